@@ -1,0 +1,87 @@
+// The link's own requests: sleeping on the phone's clock, setting the clock,
+// status and shutdown.
+#include "core/device.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+uint32_t OpPing(DevConn&, WireReader&, WireWriter&) {
+    return LINK_OK;
+}
+
+uint32_t OpSleep(DevConn& c, WireReader& in, WireWriter&) {
+    uint64_t ms = WireGetU64(in);
+    if (!in.ok) return LINK_BAD_REQUEST;
+    DevPending p;
+    p.deadline = DeviceTick() + ms;
+    return DeviceDefer(c, std::move(p));
+}
+
+uint32_t OpClockSet(DevConn&, WireReader& in, WireWriter&) {
+    uint32_t action = WireGetU32(in);
+    int64_t value = WireGetI64(in);
+    if (!in.ok) return LINK_BAD_REQUEST;
+    switch (action) {
+    case CLOCK_FREEZE:
+        DeviceClockFreeze(true);
+        break;
+    case CLOCK_RUN:
+        DeviceClockFreeze(false);
+        break;
+    case CLOCK_ADVANCE:
+        if (value < 0) return LINK_BAD_REQUEST;
+        DeviceClockAdvance((uint64_t)value);
+        break;
+    case CLOCK_SET_LOCAL:
+        DeviceClockSetLocal(value);
+        break;
+    default:
+        return LINK_BAD_REQUEST;
+    }
+    DeviceLog("clock action %u %lld", action, (long long)value);
+    return LINK_OK;
+}
+
+uint32_t OpShutdown(DevConn&, WireReader&, WireWriter&) {
+    DeviceRequestStop();
+    return LINK_OK;
+}
+
+uint32_t OpThreadName(DevConn& c, WireReader& in, WireWriter&) {
+    std::string name = WireGetStr8(in);
+    if (DevThread* t = DeviceThread(c.tid)) t->name = name;
+    return LINK_OK;
+}
+
+uint32_t OpStatus(DevConn&, WireReader&, WireWriter& out) {
+    int programs = 0;
+    for (auto& [pid, p] : g_device.processes)
+        if (!p.ended && p.kind == LINK_PROGRAM) programs++;
+    int64_t local = DeviceUtcMs() + DeviceLocalOffsetMs();
+    time_t secs = (time_t)(local / 1000);
+    tm t;
+    gmtime_r(&secs, &t);
+    char when[64];
+    strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S", &t);
+    std::string s = "tick " + std::to_string(DeviceTick()) + "\n";
+    s += std::string("clock ") + (DeviceClockFrozen() ? "frozen" : "running") + "\n";
+    s += std::string("local ") + when + "\n";
+    s += "programs " + std::to_string(programs) + "\n";
+    s += "screen " + std::to_string(g_device.profile.screen_width) + "x" +
+         std::to_string(g_device.profile.screen_height) + " " +
+         std::to_string(g_device.profile.dpi) + " dpi\n";
+    s += DeviceStatusExtra();
+    WirePutStr8(out, s);
+    return LINK_OK;
+}
+
+DEVICE_OP(OP_PING, "ping", OpPing);
+DEVICE_OP(OP_SLEEP, "sleep", OpSleep);
+DEVICE_OP(OP_CLOCK_SET, "clock", OpClockSet);
+DEVICE_OP(OP_SHUTDOWN, "shutdown", OpShutdown);
+DEVICE_OP(OP_STATUS, "status", OpStatus);
+DEVICE_OP(OP_THREAD_NAME, "thread.name", OpThreadName);
+
+} // namespace

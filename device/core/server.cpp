@@ -1,0 +1,407 @@
+// The device's event loop: accepts programs, reads their requests, answers them or
+// parks them until the phone's state lets them complete.
+#include "core/device.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+Device g_device;
+
+DevOpHandler DeviceFindOp(uint32_t op);
+
+namespace {
+
+int g_listen = -1;
+int g_signals = -1;
+bool g_kicked = false;
+uint32_t g_next_handle = 0x100;
+FILE* g_log = nullptr;
+
+struct Scheduled {
+    uint64_t tick;
+    uint64_t seq;
+    std::function<void()> fn;
+};
+std::vector<Scheduled> g_scheduled;
+uint64_t g_sched_seq = 0;
+
+void SendReply(DevConn& c, uint32_t status, const WireWriter& out) {
+    if (c.closing) return;
+    if (!WireSendFrame(c.fd, status, out.buf)) c.closing = true;
+}
+
+void EndThread(DevThread& t) {
+    if (t.ended) return;
+    t.ended = true;
+    t.conn = nullptr;
+    DeviceRunHook(HOOK_THREAD_END, t.tid);
+    DeviceKick();
+}
+
+void CloseConn(DevConn* c) {
+    if (c->tid) {
+        if (DevThread* t = DeviceThread(c->tid)) {
+            EndThread(*t);
+            DevProcess* p = DeviceProcess(t->pid);
+            // A program the device did not start has ended when its last thread has.
+            if (p && !p->launched && !p->ended) {
+                bool any = false;
+                for (uint32_t tid : p->threads) {
+                    DevThread* o = DeviceThread(tid);
+                    if (o && !o->ended) any = true;
+                }
+                if (!any) DeviceEndProcess(p->pid, 0);
+            }
+        }
+    }
+    close(c->fd);
+    g_device.conns.erase(std::find(g_device.conns.begin(), g_device.conns.end(), c));
+    delete c;
+}
+
+uint32_t HandleHello(DevConn& c, WireReader& in, WireWriter& out) {
+    int host_pid = (int)WireGetU32(in);
+    uint32_t host_tid = WireGetU32(in);
+    uint32_t kind = WireGetU32(in);
+    std::string module = WireGetStr8(in);
+    if (!in.ok || c.tid) return LINK_BAD_REQUEST;
+    DevProcess* p = DeviceProcessByHost(host_pid);
+    if (!p || p->ended) {
+        DevProcess np;
+        np.pid = g_device.next_pid;
+        g_device.next_pid += 4;
+        np.host_pid = host_pid;
+        np.module = module;
+        np.kind = kind;
+        g_device.processes[np.pid] = np;
+        p = &g_device.processes[np.pid];
+        DeviceRunHook(HOOK_PROCESS_START, p->pid);
+    }
+    DevThread t;
+    t.tid = g_device.next_tid;
+    g_device.next_tid += 4;
+    t.pid = p->pid;
+    t.host_tid = host_tid;
+    t.conn = &c;
+    g_device.threads[t.tid] = t;
+    p->threads.push_back(t.tid);
+    c.pid = p->pid;
+    c.tid = t.tid;
+    c.kind = kind;
+    WirePutU32(out, c.pid);
+    WirePutU32(out, c.tid);
+    return LINK_OK;
+}
+
+void Dispatch(DevConn& c, uint32_t op, std::vector<uint8_t>& body) {
+    WireReader in = WireReaderOf(body);
+    WireWriter out;
+    uint32_t status;
+    if (op == OP_HELLO) {
+        status = HandleHello(c, in, out);
+    } else if (!c.tid) {
+        status = LINK_BAD_REQUEST;
+    } else if (DevOpHandler h = DeviceFindOp(op)) {
+        status = h(c, in, out);
+    } else {
+        status = LINK_UNKNOWN_OP;
+    }
+    if (status == DEVICE_DEFERRED) return;
+    SendReply(c, status, out);
+}
+
+// Reads what is there; dispatches every complete frame.
+void ReadConn(DevConn* c) {
+    uint8_t buf[65536];
+    ssize_t n = read(c->fd, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) {
+        c->closing = true;
+        return;
+    }
+    c->inbuf.insert(c->inbuf.end(), buf, buf + n);
+    while (c->inbuf.size() >= 8 && !c->has_pending && !c->closing) {
+        uint32_t len, op;
+        memcpy(&len, c->inbuf.data(), 4);
+        if (len < 4 || len > WIRE_MAX_FRAME) {
+            c->closing = true;
+            return;
+        }
+        if (c->inbuf.size() < 4 + (size_t)len) return;
+        memcpy(&op, c->inbuf.data() + 4, 4);
+        std::vector<uint8_t> body(c->inbuf.begin() + 8, c->inbuf.begin() + 4 + len);
+        c->inbuf.erase(c->inbuf.begin(), c->inbuf.begin() + 4 + len);
+        Dispatch(*c, op, body);
+    }
+}
+
+void Accept() {
+    int fd = accept4(g_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    DevConn* c = new DevConn;
+    c->fd = fd;
+    g_device.conns.push_back(c);
+}
+
+void RunScheduled() {
+    uint64_t now = DeviceTick();
+    for (;;) {
+        auto it = std::min_element(g_scheduled.begin(), g_scheduled.end(),
+                                   [](const Scheduled& a, const Scheduled& b) {
+                                       return a.tick != b.tick ? a.tick < b.tick : a.seq < b.seq;
+                                   });
+        if (it == g_scheduled.end() || it->tick > now) return;
+        auto fn = std::move(it->fn);
+        g_scheduled.erase(it);
+        fn();
+        DeviceKick();
+    }
+}
+
+// Completes parked requests whose condition holds or whose deadline passed.
+void RunPendings() {
+    for (int round = 0; round < 1000; round++) {
+        RunScheduled();
+        g_kicked = false;
+        bool progress = false;
+        uint64_t now = DeviceTick();
+        for (size_t i = 0; i < g_device.conns.size(); i++) {
+            DevConn* c = g_device.conns[i];
+            if (!c->has_pending || c->closing) continue;
+            WireWriter out;
+            bool done = c->pending.ready && c->pending.ready(out);
+            if (!done && now >= c->pending.deadline) {
+                out.buf.clear();
+                if (c->pending.expired) c->pending.expired(out);
+                done = true;
+            }
+            if (done) {
+                c->has_pending = false;
+                c->pending = DevPending{};
+                SendReply(*c, LINK_OK, out);
+                progress = true;
+            }
+        }
+        if (!progress && !g_kicked) break;
+    }
+}
+
+int PollTimeoutMs() {
+    uint64_t next = UINT64_MAX;
+    for (DevConn* c : g_device.conns)
+        if (c->has_pending) next = std::min(next, c->pending.deadline);
+    for (auto& s : g_scheduled)
+        next = std::min(next, s.tick);
+    if (next == UINT64_MAX || DeviceClockFrozen()) return -1;
+    uint64_t now = DeviceTick();
+    if (next <= now) return 0;
+    return (int)std::min<uint64_t>(next - now, 60000);
+}
+
+void Reap() {
+    for (;;) {
+        int status = 0;
+        pid_t pid = waitpid(-1, &status, WNOHANG);
+        if (pid <= 0) return;
+        if (DevProcess* p = DeviceProcessByHost(pid)) {
+            uint32_t code = WIFEXITED(status) ? (uint32_t)WEXITSTATUS(status)
+                                              : (uint32_t)(0xC0000000u | WTERMSIG(status));
+            DeviceEndProcess(p->pid, code);
+        }
+    }
+}
+
+void HandleSignals() {
+    signalfd_siginfo si;
+    while (read(g_signals, &si, sizeof si) == (ssize_t)sizeof si) {
+        if (si.ssi_signo == SIGCHLD) Reap();
+        if (si.ssi_signo == SIGTERM || si.ssi_signo == SIGINT) DeviceRequestStop();
+    }
+}
+
+bool OpenSocket() {
+    std::string run = g_device.folder + "/run";
+    mkdir(run.c_str(), 0755);
+    // Bind relative to the folder: socket paths are limited to 108 bytes.
+    int dir = open(run.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return false;
+    std::string via = "/proc/self/fd/" + std::to_string(dir) + "/device.sock";
+    unlinkat(dir, "device.sock", 0);
+    g_listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    strncpy(addr.sun_path, via.c_str(), sizeof addr.sun_path - 1);
+    bool ok = bind(g_listen, (sockaddr*)&addr, sizeof addr) == 0 && listen(g_listen, 64) == 0;
+    close(dir);
+    return ok;
+}
+
+void StopPrograms() {
+    for (auto& [pid, p] : g_device.processes)
+        if (p.launched && !p.ended && p.host_pid > 0) kill(p.host_pid, SIGTERM);
+    // Give them two seconds of real time, then kill what is left.
+    for (int i = 0; i < 200; i++) {
+        bool any = false;
+        for (auto& [pid, p] : g_device.processes)
+            if (p.launched && !p.ended) any = true;
+        if (!any) break;
+        usleep(10000);
+        Reap();
+    }
+    for (auto& [pid, p] : g_device.processes)
+        if (p.launched && !p.ended && p.host_pid > 0) kill(p.host_pid, SIGKILL);
+    Reap();
+}
+
+} // namespace
+
+void DeviceLog(const char* fmt, ...) {
+    char buf[2048];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (!g_log && !g_device.folder.empty())
+        g_log = fopen((g_device.folder + "/run/device.log").c_str(), "a");
+    if (g_log) {
+        fprintf(g_log, "[%llu] %s\n", (unsigned long long)DeviceTick(), buf);
+        fflush(g_log);
+    }
+}
+
+uint32_t DeviceDefer(DevConn& conn, DevPending pending) {
+    conn.has_pending = true;
+    conn.pending = std::move(pending);
+    DeviceKick();
+    return DEVICE_DEFERRED;
+}
+
+void DeviceKick() {
+    g_kicked = true;
+}
+
+void DeviceSchedule(uint64_t tick, std::function<void()> fn) {
+    g_scheduled.push_back(Scheduled{tick, g_sched_seq++, std::move(fn)});
+}
+
+DevProcess* DeviceProcess(uint32_t pid) {
+    auto it = g_device.processes.find(pid);
+    return it == g_device.processes.end() ? nullptr : &it->second;
+}
+
+DevThread* DeviceThread(uint32_t tid) {
+    auto it = g_device.threads.find(tid);
+    return it == g_device.threads.end() ? nullptr : &it->second;
+}
+
+DevProcess* DeviceProcessByHost(int host_pid) {
+    DevProcess* found = nullptr;
+    for (auto& [pid, p] : g_device.processes)
+        if (p.host_pid == host_pid && (!found || !p.ended)) found = &p;
+    return found;
+}
+
+uint32_t DeviceAddLaunchedProcess(int host_pid, const std::string& module,
+                                  const std::string& command_line) {
+    DevProcess p;
+    p.pid = g_device.next_pid;
+    g_device.next_pid += 4;
+    p.host_pid = host_pid;
+    p.module = module;
+    p.command_line = command_line;
+    p.launched = true;
+    g_device.processes[p.pid] = p;
+    DeviceRunHook(HOOK_PROCESS_START, p.pid);
+    return p.pid;
+}
+
+void DeviceEndProcess(uint32_t pid, uint32_t exit_code) {
+    DevProcess* p = DeviceProcess(pid);
+    if (!p || p->ended) return;
+    for (uint32_t tid : p->threads)
+        if (DevThread* t = DeviceThread(tid)) EndThread(*t);
+    p = DeviceProcess(pid);
+    p->ended = true;
+    p->exit_code = exit_code;
+    DeviceLog("process %u (%s) ended with %u", pid, p->module.c_str(), exit_code);
+    DeviceRunHook(HOOK_PROCESS_END, pid);
+    DeviceKick();
+}
+
+uint32_t DeviceNewHandleValue() {
+    uint32_t h = g_next_handle;
+    g_next_handle += 4;
+    return h;
+}
+
+void DeviceRequestStop() {
+    g_device.stopping = true;
+}
+
+bool DeviceServe(const std::string& folder) {
+    g_device.folder = folder;
+    if (!OpenSocket()) {
+        fprintf(stderr, "device: cannot open the socket in %s/run\n", folder.c_str());
+        return false;
+    }
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, SIGCHLD);
+    sigaddset(&mask, SIGTERM);
+    sigaddset(&mask, SIGINT);
+    sigprocmask(SIG_BLOCK, &mask, nullptr);
+    g_signals = signalfd(-1, &mask, SFD_NONBLOCK | SFD_CLOEXEC);
+    signal(SIGPIPE, SIG_IGN);
+
+    DeviceRunHook(HOOK_START, 0);
+    DeviceLog("device ready in %s", folder.c_str());
+
+    std::vector<pollfd> fds;
+    while (!g_device.stopping) {
+        RunPendings();
+        fds.clear();
+        fds.push_back({g_listen, POLLIN, 0});
+        fds.push_back({g_signals, POLLIN, 0});
+        for (DevConn* c : g_device.conns)
+            fds.push_back({c->fd, POLLIN, 0});
+        int rc = poll(fds.data(), fds.size(), PollTimeoutMs());
+        if (rc < 0 && errno != EINTR) break;
+        if (fds[1].revents) HandleSignals();
+        if (fds[0].revents & POLLIN) Accept();
+        // conns may change while handling; walk a copy of the pointers that were polled.
+        std::vector<DevConn*> polled;
+        for (size_t i = 2; i < fds.size(); i++)
+            if (fds[i].revents) polled.push_back(g_device.conns[i - 2]);
+        for (DevConn* c : polled)
+            if (std::find(g_device.conns.begin(), g_device.conns.end(), c) != g_device.conns.end())
+                ReadConn(c);
+        for (size_t i = 0; i < g_device.conns.size();) {
+            DevConn* c = g_device.conns[i];
+            if (c->closing) {
+                CloseConn(c);
+                continue;
+            }
+            i++;
+        }
+    }
+    DeviceLog("device stopping");
+    StopPrograms();
+    DeviceRunHook(HOOK_STOP, 0);
+    for (DevConn* c : std::vector<DevConn*>(g_device.conns))
+        CloseConn(c);
+    close(g_listen);
+    unlink((folder + "/run/device.sock").c_str());
+    return true;
+}

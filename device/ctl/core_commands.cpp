@@ -1,0 +1,70 @@
+// status, clock and shutdown.
+#include "ctl/ctl.h"
+
+#include "ipc/link.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+int CmdStatus(const CtlArgs& args) {
+    if (!args.empty()) return CtlUsage("status");
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_STATUS, WireWriter{}, reply)) return CtlFail("the phone did not answer");
+    WireReader r = WireReaderOf(reply);
+    fputs(WireGetStr8(r).c_str(), stdout);
+    return 0;
+}
+
+bool ParseLocal(const std::string& s, int64_t& ms) {
+    tm t{};
+    int y, mo, d, h, mi, se;
+    if (sscanf(s.c_str(), "%d-%d-%dT%d:%d:%d", &y, &mo, &d, &h, &mi, &se) != 6) return false;
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 59) return false;
+    t.tm_year = y - 1900;
+    t.tm_mon = mo - 1;
+    t.tm_mday = d;
+    t.tm_hour = h;
+    t.tm_min = mi;
+    t.tm_sec = se;
+    ms = (int64_t)timegm(&t) * 1000;
+    return true;
+}
+
+int CmdClock(const CtlArgs& args) {
+    WireWriter w;
+    if (args.empty()) return CmdStatus(args);
+    long long n = 0;
+    int64_t local = 0;
+    if (args[0] == "freeze" && args.size() == 1) {
+        WirePutU32(w, CLOCK_FREEZE);
+        WirePutI64(w, 0);
+    } else if (args[0] == "run" && args.size() == 1) {
+        WirePutU32(w, CLOCK_RUN);
+        WirePutI64(w, 0);
+    } else if (args[0] == "advance" && args.size() == 2 && CtlParseNumber(args[1], n) && n >= 0) {
+        WirePutU32(w, CLOCK_ADVANCE);
+        WirePutI64(w, n);
+    } else if (args[0] == "set" && args.size() == 2 && ParseLocal(args[1], local)) {
+        WirePutU32(w, CLOCK_SET_LOCAL);
+        WirePutI64(w, local);
+    } else {
+        return CtlUsage("clock");
+    }
+    if (!LinkCall(OP_CLOCK_SET, w)) return CtlFail("the phone refused the clock change");
+    return 0;
+}
+
+int CmdShutdown(const CtlArgs& args) {
+    if (!args.empty()) return CtlUsage("shutdown");
+    if (!LinkCall(OP_SHUTDOWN, WireWriter{})) return CtlFail("the phone did not answer");
+    return 0;
+}
+
+CTL_COMMAND("status", "status", "the phone's tick, clock, local time and counts", CmdStatus);
+CTL_COMMAND("clock", "clock [freeze|run|advance MS|set YYYY-MM-DDTHH:MM:SS]",
+            "show, freeze, run, step or set the phone's clock", CmdClock);
+CTL_COMMAND("shutdown", "shutdown", "end every program and stop the phone", CmdShutdown);
+
+} // namespace

@@ -1,0 +1,33 @@
+// devicectl: the world around the phone, as commands. Each file of this folder adds
+// its commands with CTL_COMMAND; main dispatches on the first word.
+#pragma once
+
+#include <string>
+#include <vector>
+
+typedef std::vector<std::string> CtlArgs; // the words after the command name
+
+struct CtlCommand {
+    const char* name;
+    const char* usage;               // "reg get KEY VALUE | reg set KEY VALUE TYPE DATA | ..."
+    const char* summary;             // one line
+    int (*run)(const CtlArgs& args); // exit status: 0 done, 1 failed
+};
+
+void CtlRegister(const CtlCommand& command);
+const std::vector<CtlCommand>& CtlCommands();
+
+struct CtlRegistrar {
+    explicit CtlRegistrar(const CtlCommand& c) { CtlRegister(c); }
+};
+#define CTL_CONCAT2(a, b) a##b
+#define CTL_CONCAT(a, b) CTL_CONCAT2(a, b)
+#define CTL_COMMAND(name, usage, summary, fn)                                                      \
+    static CtlRegistrar CTL_CONCAT(s_ctl_, __LINE__)(CtlCommand{name, usage, summary, fn})
+
+// Prints "devicectl: <message>" to stderr and returns 1.
+int CtlFail(const std::string& message);
+// Prints the usage of the command and returns 1.
+int CtlUsage(const char* name);
+// Parses a whole number (decimal or 0x hex); false when it is not one.
+bool CtlParseNumber(const std::string& s, long long& out);

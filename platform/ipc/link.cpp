@@ -1,0 +1,158 @@
+#include "ipc/link.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+std::mutex g_folder_lock;
+std::string g_folder;
+bool g_folder_set = false;
+std::atomic<uint32_t> g_kind{LINK_PROGRAM};
+std::atomic<uint32_t> g_process_id{0};
+
+struct ThreadLink {
+    int fd = -1;
+    bool failed = false;
+    uint32_t tid = 0;
+    ~ThreadLink() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+thread_local ThreadLink t_link;
+
+std::string ModuleName() {
+    if (const char* m = getenv("VEYRA_MODULE")) return m;
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "program";
+    buf[n] = 0;
+    const char* slash = strrchr(buf, '/');
+    return slash ? slash + 1 : buf;
+}
+
+bool Connect(ThreadLink& link) {
+    if (link.fd >= 0) return true;
+    if (link.failed) return false;
+    std::string folder = LinkDeviceFolder();
+    if (folder.empty()) {
+        link.failed = true;
+        return false;
+    }
+    std::string path = folder + "/run/device.sock";
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path) {
+        // Long folders: connect through a path relative to the folder.
+        path = "run/device.sock";
+    }
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    int rc;
+    if (path[0] != '/' && path.compare(0, 4, "run/") == 0) {
+        // Resolve through /proc/self/fd so an over-long folder still works.
+        int dir = open(folder.c_str(), O_PATH | O_CLOEXEC);
+        std::string via = "/proc/self/fd/" + std::to_string(dir) + "/run/device.sock";
+        strncpy(addr.sun_path, via.c_str(), sizeof addr.sun_path - 1);
+        rc = connect(fd, (sockaddr*)&addr, sizeof addr);
+        if (dir >= 0) close(dir);
+    } else {
+        strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        rc = connect(fd, (sockaddr*)&addr, sizeof addr);
+    }
+    if (rc != 0) {
+        close(fd);
+        return false;
+    }
+    WireWriter w;
+    WirePutU32(w, (uint32_t)getpid());
+    WirePutU32(w, (uint32_t)syscall(SYS_gettid));
+    WirePutU32(w, g_kind.load());
+    WirePutStr8(w, ModuleName());
+    uint32_t status = 0;
+    std::vector<uint8_t> reply;
+    if (!WireSendFrame(fd, OP_HELLO, w.buf) || !WireRecvFrame(fd, status, reply) ||
+        status != LINK_OK) {
+        close(fd);
+        return false;
+    }
+    WireReader r = WireReaderOf(reply);
+    g_process_id = WireGetU32(r);
+    link.tid = WireGetU32(r);
+    link.fd = fd;
+    return true;
+}
+
+} // namespace
+
+std::string LinkDeviceFolder() {
+    std::lock_guard<std::mutex> lock(g_folder_lock);
+    if (!g_folder_set) {
+        const char* env = getenv("VEYRA_DEVICE");
+        g_folder = env ? env : "";
+        g_folder_set = true;
+    }
+    return g_folder;
+}
+
+void LinkSetDeviceFolder(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(g_folder_lock);
+    g_folder = folder;
+    g_folder_set = true;
+}
+
+void LinkSetKind(LinkKind kind) {
+    g_kind = kind;
+}
+
+bool LinkCall(uint32_t op, const WireWriter& request, std::vector<uint8_t>& reply) {
+    reply.clear();
+    ThreadLink& link = t_link;
+    if (!Connect(link)) return false;
+    uint32_t status = 0;
+    if (!WireSendFrame(link.fd, op, request.buf) || !WireRecvFrame(link.fd, status, reply)) {
+        // The phone went away: every later call of this thread fails at once.
+        close(link.fd);
+        link.fd = -1;
+        link.failed = true;
+        reply.clear();
+        return false;
+    }
+    if (status != LINK_OK) {
+        reply.clear();
+        return false;
+    }
+    return true;
+}
+
+bool LinkCall(uint32_t op, const WireWriter& request) {
+    std::vector<uint8_t> reply;
+    return LinkCall(op, request, reply);
+}
+
+bool LinkAvailable() {
+    return Connect(t_link);
+}
+
+uint32_t LinkProcessId() {
+    Connect(t_link);
+    return g_process_id;
+}
+
+uint32_t LinkThreadId() {
+    Connect(t_link);
+    return t_link.tid;
+}
+
+void LinkCloseThread() {
+    if (t_link.fd >= 0) close(t_link.fd);
+    t_link.fd = -1;
+}
