@@ -140,6 +140,11 @@ void DeviceEndProcess(uint32_t pid, uint32_t exit_code);
 // Handles for programs: one global table, shared with every program.
 uint32_t DeviceNewHandleValue();
 
+// Posts a message to a window as the phone's shell would (registry notifications,
+// input, the system's own windows). Provided by the windows area; until it is set, or
+// when the window is gone, it returns false.
+extern bool (*DevicePostMessage)(uint32_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam);
+
 // ---- Logging of the device itself (stderr and run/device.log). ----
 void DeviceLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 Device g_device;
+bool (*DevicePostMessage)(uint32_t, uint32_t, uint64_t, int64_t) = nullptr;
 
 DevOpHandler DeviceFindOp(uint32_t op);
 
