@@ -1,0 +1,47 @@
+// A real phone for tests: a temporary device folder with the `device` daemon running
+// on it, stopped (with every program it started) when the object goes away.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct TestPhone {
+    std::string folder;
+    int device_pid = -1;
+    std::vector<int> children; // programs the test started itself
+};
+
+// Starts a phone on a new temporary folder (profile: default, wm65, qvga). With
+// install, the built suite is installed first. Points this process's layer at it.
+bool TestPhoneStart(TestPhone& phone, const std::string& profile = "default", bool install = false,
+                    const std::vector<std::string>& device_args = {});
+// Stops the device, kills what the test started and removes the folder.
+void TestPhoneStop(TestPhone& phone);
+// Kills the device at once (SIGKILL), as a crash would, and waits for it.
+void TestPhoneKill(TestPhone& phone);
+
+// Runs a host program with VEYRA_DEVICE set to the phone; returns its host pid.
+int TestPhoneSpawn(TestPhone& phone, const std::string& program,
+                   const std::vector<std::string>& args = {});
+// Waits for a spawned program to end; its exit status, or -1 on timeout.
+int TestPhoneWaitExit(int pid, int timeout_ms = 10000);
+// Runs devicectl on the phone and returns its exit status; output gets stdout.
+int TestPhoneCtl(TestPhone& phone, const std::vector<std::string>& args,
+                 std::string* output = nullptr);
+
+// Polls cond every few milliseconds until it holds or timeout_ms pass (real time).
+bool WaitFor(const std::function<bool()>& cond, int timeout_ms = 5000);
+
+// Where the build puts the programs.
+std::string TestBinDir();
+
+// An RAII holder for tests.
+struct ScopedTestPhone {
+    TestPhone phone;
+    bool ok = false;
+    explicit ScopedTestPhone(const std::string& profile = "default", bool install = false)
+        : ok(TestPhoneStart(phone, profile, install)) {}
+    ~ScopedTestPhone() { TestPhoneStop(phone); }
+};
