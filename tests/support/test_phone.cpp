@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #ifndef VEYRA_BIN_DIR
-#error VEYRA_BIN_DIR must name the build's bin folder
+#error "VEYRA_BIN_DIR must name the build bin folder"
 #endif
 
 std::string TestBinDir() {
