@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <fcntl.h>
+#include <atomic>
 #include <mutex>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -37,11 +38,14 @@ uint64_t ClockSnapshotTick(const ClockSnapshot& s, int64_t now_ns) {
 
 namespace {
 
-std::once_flag g_once;
+std::mutex g_map_lock;
+std::atomic<uint32_t> g_mapped_generation{0};
 const ClockPage* g_page = nullptr;
 ClockSnapshot g_local; // without a phone: a clock of this process alone
 
 void MapPage() {
+    if (g_page) munmap((void*)g_page, sizeof(ClockPage));
+    g_page = nullptr;
     std::string folder = LinkDeviceFolder();
     if (!folder.empty()) {
         int fd = open((folder + "/" + CLOCK_PAGE_FILE).c_str(), O_RDONLY | O_CLOEXEC);
@@ -67,7 +71,14 @@ void MapPage() {
 }
 
 ClockSnapshot Snapshot() {
-    std::call_once(g_once, MapPage);
+    uint32_t generation = LinkGeneration();
+    if (g_mapped_generation.load(std::memory_order_acquire) != generation) {
+        std::lock_guard<std::mutex> lock(g_map_lock);
+        if (g_mapped_generation.load() != generation) {
+            MapPage();
+            g_mapped_generation.store(generation, std::memory_order_release);
+        }
+    }
     return g_page ? ClockPageRead(g_page) : g_local;
 }
 

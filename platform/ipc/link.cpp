@@ -17,11 +17,14 @@ std::string g_folder;
 bool g_folder_set = false;
 std::atomic<uint32_t> g_kind{LINK_PROGRAM};
 std::atomic<uint32_t> g_process_id{0};
+// Bumped when the folder changes, so every thread reconnects to the new phone.
+std::atomic<uint32_t> g_generation{1};
 
 struct ThreadLink {
     int fd = -1;
     bool failed = false;
     uint32_t tid = 0;
+    uint32_t generation = 0;
     ~ThreadLink() {
         if (fd >= 0) close(fd);
     }
@@ -40,6 +43,13 @@ std::string ModuleName() {
 }
 
 bool Connect(ThreadLink& link) {
+    uint32_t generation = g_generation.load();
+    if (link.generation != generation) {
+        if (link.fd >= 0) close(link.fd);
+        link.fd = -1;
+        link.failed = false;
+        link.generation = generation;
+    }
     if (link.fd >= 0) return true;
     if (link.failed) return false;
     std::string folder = LinkDeviceFolder();
@@ -107,6 +117,7 @@ void LinkSetDeviceFolder(const std::string& folder) {
     std::lock_guard<std::mutex> lock(g_folder_lock);
     g_folder = folder;
     g_folder_set = true;
+    g_generation++;
 }
 
 void LinkSetKind(LinkKind kind) {
@@ -156,3 +167,5 @@ void LinkCloseThread() {
     if (t_link.fd >= 0) close(t_link.fd);
     t_link.fd = -1;
 }
+
+uint32_t LinkGeneration() { return g_generation.load(std::memory_order_relaxed); }

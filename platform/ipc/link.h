@@ -13,6 +13,8 @@ std::string LinkDeviceFolder();
 // Must be called before the first call of any thread.
 void LinkSetDeviceFolder(const std::string& folder);
 void LinkSetKind(LinkKind kind);
+// Changes whenever the folder is set anew (cached views of the phone compare it).
+uint32_t LinkGeneration();
 
 // Sends one request and waits for its reply. False when there is no phone, the phone
 // went away or it did not know the request; reply then is empty.
