@@ -20,9 +20,6 @@ typedef DWORD LCID;
 #define DATE_SHORTDATE 0x1
 #define DATE_LONGDATE 0x2
 
-#ifndef ERROR_INVALID_FLAGS
-#define ERROR_INVALID_FLAGS 1004L
-#endif
 
 // The user's pictures, used when no picture is given.
 constexpr const WCHAR* USER_SHORT_DATE_FORMAT = u"M/d/yyyy";
