@@ -1,0 +1,98 @@
+#include "power/power.h"
+
+#include "ipc/link.h"
+#include "power/power_ops.h"
+
+#include <cstring>
+
+BOOL GetSystemPowerStatusEx(PSYSTEM_POWER_STATUS_EX pstatus, BOOL) {
+    if (!pstatus) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_POWER_STATUS, WireWriter{}, reply)) {
+        SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+        return FALSE;
+    }
+    WireReader r = WireReaderOf(reply);
+    uint32_t ac = WireGetU32(r);
+    uint32_t percent = WireGetU32(r);
+    if (!r.ok) {
+        SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+        return FALSE;
+    }
+    memset(pstatus, 0, sizeof *pstatus);
+    pstatus->ACLineStatus = (BYTE)ac;
+    pstatus->BatteryLifePercent = (BYTE)percent;
+    BYTE flag = percent > 66 ? BATTERY_FLAG_HIGH : percent > 10 ? 0 : BATTERY_FLAG_LOW;
+    if (percent <= 5) flag = BATTERY_FLAG_CRITICAL;
+    if (ac == AC_LINE_ONLINE && percent < 100) flag |= BATTERY_FLAG_CHARGING;
+    pstatus->BatteryFlag = flag;
+    pstatus->BatteryLifeTime = BATTERY_LIFE_UNKNOWN;
+    pstatus->BatteryFullLifeTime = BATTERY_LIFE_UNKNOWN;
+    pstatus->BackupBatteryFlag = BATTERY_FLAG_UNKNOWN;
+    pstatus->BackupBatteryLifePercent = BATTERY_PERCENTAGE_UNKNOWN;
+    pstatus->BackupBatteryLifeTime = BATTERY_LIFE_UNKNOWN;
+    pstatus->BackupBatteryFullLifeTime = BATTERY_LIFE_UNKNOWN;
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL NLedGetDeviceInfo(UINT nInfoId, void* pOutput) {
+    if (!pOutput) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (nInfoId != NLED_COUNT_INFO_ID) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_LED_COUNT, WireWriter{}, reply)) {
+        SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+        return FALSE;
+    }
+    WireReader r = WireReaderOf(reply);
+    uint32_t count = WireGetU32(r);
+    if (!r.ok) {
+        SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+        return FALSE;
+    }
+    static_cast<NLED_COUNT_INFO*>(pOutput)->cLeds = count;
+    return TRUE;
+}
+
+BOOL NLedSetDevice(UINT nDeviceId, void* pInput) {
+    if (nDeviceId != NLED_SETTINGS_INFO_ID || !pInput) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const NLED_SETTINGS_INFO* s = static_cast<const NLED_SETTINGS_INFO*>(pInput);
+    if (s->OffOnBlink < 0 || s->OffOnBlink > 2) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    WireWriter w;
+    WirePutU32(w, s->LedNum);
+    WirePutU32(w, (uint32_t)s->OffOnBlink);
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_LED_SET, w, reply)) {
+        // The phone answers a request it refuses with an error reply: no LED of that number.
+        SetLastError(LinkAvailable() ? ERROR_INVALID_PARAMETER : ERROR_DEVICE_NOT_CONNECTED);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void SystemIdleTimerReset() {
+    LinkCall(OP_IDLE_RESET, WireWriter{});
+}
+
+DWORD SetSystemPowerState(LPCWSTR pwsSystemState, DWORD StateFlags, DWORD) {
+    if (pwsSystemState && pwsSystemState[0]) return ERROR_NOT_SUPPORTED;
+    WireWriter w;
+    WirePutU32(w, StateFlags);
+    if (!LinkCall(OP_POWER_REQUEST, w)) return ERROR_DEVICE_NOT_CONNECTED;
+    return ERROR_SUCCESS;
+}
