@@ -1,0 +1,34 @@
+// The object model the phone's libraries hand out (DirectDraw, the imaging library):
+// reference-counted interfaces that callers release when they are done.
+#pragma once
+
+#include "base/types.h"
+
+struct GUID {
+    DWORD Data1;
+    WORD Data2;
+    WORD Data3;
+    BYTE Data4[8];
+};
+typedef GUID IID;
+typedef GUID CLSID;
+typedef const GUID& REFIID;
+typedef const GUID& REFCLSID;
+typedef GUID* LPGUID;
+
+inline bool operator==(const GUID& a, const GUID& b) {
+    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
+    for (int i = 0; i < 8; i++)
+        if (a.Data4[i] != b.Data4[i]) return false;
+    return true;
+}
+
+struct IUnknown {
+    virtual HRESULT QueryInterface(REFIID iid, void** out) = 0;
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+
+  protected:
+    ~IUnknown() = default; // objects go away through Release only
+};
+typedef IUnknown* LPUNKNOWN;
