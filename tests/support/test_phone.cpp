@@ -88,6 +88,24 @@ void TestPhoneKill(TestPhone& phone) {
     }
 }
 
+bool TestPhoneRestart(TestPhone& phone, const std::vector<std::string>& device_args) {
+    if (phone.device_pid > 0) {
+        kill(phone.device_pid, SIGTERM);
+        if (TestPhoneWaitExit(phone.device_pid, 5000) < 0) TestPhoneKill(phone);
+        phone.device_pid = -1;
+    }
+    // A killed device leaves its socket behind; wait for the new one.
+    std::string sock = phone.folder + "/run/device.sock";
+    unlink(sock.c_str());
+    std::vector<std::string> args = {phone.folder};
+    args.insert(args.end(), device_args.begin(), device_args.end());
+    phone.device_pid = Spawn(TestBinDir() + "/device", args, "", -1);
+    struct stat st;
+    if (!WaitFor([&] { return stat(sock.c_str(), &st) == 0; }, 10000)) return false;
+    LinkSetDeviceFolder(phone.folder);
+    return true;
+}
+
 void TestPhoneStop(TestPhone& phone) {
     for (int pid : phone.children) {
         kill(pid, SIGKILL);

@@ -21,6 +21,9 @@ bool TestPhoneStart(TestPhone& phone, const std::string& profile = "default", bo
 void TestPhoneStop(TestPhone& phone);
 // Kills the device at once (SIGKILL), as a crash would, and waits for it.
 void TestPhoneKill(TestPhone& phone);
+// Starts the device again on the same folder (stopping it first if it still runs) and
+// points this process's layer at it anew.
+bool TestPhoneRestart(TestPhone& phone, const std::vector<std::string>& device_args = {});
 
 // Runs a host program with VEYRA_DEVICE set to the phone; returns its host pid.
 int TestPhoneSpawn(TestPhone& phone, const std::string& program,
