@@ -1,0 +1,188 @@
+// The registry functions: each is one request to the phone, which owns the tree.
+#include "registry/registry.h"
+#include "registry/registry_link.h"
+#include "registry/registry_ops.h"
+
+#include "ipc/link.h"
+
+#include <cstring>
+
+LONG RegCall(uint32_t op, const WireWriter& w, std::vector<uint8_t>& reply, WireReader& r) {
+    if (!LinkCall(op, w, reply)) return ERROR_DEVICE_NOT_CONNECTED;
+    r = WireReaderOf(reply);
+    LONG error = (LONG)WireGetU32(r);
+    return r.ok ? error : ERROR_DEVICE_NOT_CONNECTED;
+}
+
+namespace {
+
+// Copies name into a caller's buffer of *cch characters; ERROR_MORE_DATA when it
+// does not fit with its zero.
+LONG PutName(const std::u16string& name, LPWSTR buf, LPDWORD cch) {
+    if (name.size() + 1 > *cch) return ERROR_MORE_DATA;
+    memcpy(buf, name.data(), name.size() * 2);
+    buf[name.size()] = 0;
+    *cch = (DWORD)name.size();
+    return ERROR_SUCCESS;
+}
+
+// Hands out type and data as RegQueryValueExW does.
+LONG PutData(DWORD type, const std::vector<uint8_t>& data, LPDWORD lpType, LPBYTE lpData,
+             LPDWORD lpcbData) {
+    if (lpType) *lpType = type;
+    if (!lpcbData) return ERROR_SUCCESS;
+    if (lpData && *lpcbData < data.size()) {
+        *lpcbData = (DWORD)data.size();
+        return ERROR_MORE_DATA;
+    }
+    if (lpData && !data.empty()) memcpy(lpData, data.data(), data.size());
+    *lpcbData = (DWORD)data.size();
+    return ERROR_SUCCESS;
+}
+
+LONG Open(HKEY hKey, LPCWSTR lpSubKey, bool create, PHKEY phkResult, LPDWORD disposition) {
+    if (!phkResult) return ERROR_INVALID_PARAMETER;
+    uint64_t id;
+    if (!RegHandleKeyId(hKey, &id)) return ERROR_INVALID_HANDLE;
+    WireWriter w;
+    WirePutU64(w, id);
+    WirePutStr16(w, RegName(lpSubKey));
+    WirePutU32(w, create ? 1 : 0);
+    std::vector<uint8_t> reply;
+    WireReader r;
+    if (LONG e = RegCall(OP_REG_OPEN, w, reply, r)) return e;
+    uint64_t key = WireGetU64(r);
+    DWORD disp = WireGetU32(r);
+    if (!r.ok) return ERROR_DEVICE_NOT_CONNECTED;
+    *phkResult = RegHandleNew(key);
+    if (disposition) *disposition = disp;
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+LONG RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSAM,
+                     LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition) {
+    return Open(hKey, lpSubKey, true, phkResult, lpdwDisposition);
+}
+
+LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM, PHKEY phkResult) {
+    return Open(hKey, lpSubKey, false, phkResult, nullptr);
+}
+
+LONG RegCloseKey(HKEY hKey) {
+    if (RegRootId(hKey)) return ERROR_SUCCESS;
+    return RegHandleClose(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
+                      LPDWORD lpcbData) {
+    if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
+    uint64_t id;
+    if (!RegHandleKeyId(hKey, &id)) return ERROR_INVALID_HANDLE;
+    WireWriter w;
+    WirePutU64(w, id);
+    WirePutStr16(w, u"");
+    WirePutStr16(w, RegName(lpValueName));
+    std::vector<uint8_t> reply;
+    WireReader r;
+    if (LONG e = RegCall(OP_REG_GET, w, reply, r)) return e;
+    DWORD type = WireGetU32(r);
+    std::vector<uint8_t> data = WireGetBytes(r);
+    if (!r.ok) return ERROR_DEVICE_NOT_CONNECTED;
+    return PutData(type, data, lpType, lpData, lpcbData);
+}
+
+LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
+                    DWORD cbData) {
+    if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
+    if (cbData > REG_MAX_DATA) return ERROR_INVALID_PARAMETER;
+    uint64_t id;
+    if (!RegHandleKeyId(hKey, &id)) return ERROR_INVALID_HANDLE;
+    WireWriter w;
+    WirePutU64(w, id);
+    WirePutStr16(w, u"");
+    WirePutStr16(w, RegName(lpValueName));
+    WirePutU32(w, dwType);
+    WirePutBytes(w, lpData, cbData);
+    std::vector<uint8_t> reply;
+    WireReader r;
+    return RegCall(OP_REG_SET, w, reply, r);
+}
+
+LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
+    uint64_t id;
+    if (!RegHandleKeyId(hKey, &id)) return ERROR_INVALID_HANDLE;
+    WireWriter w;
+    WirePutU64(w, id);
+    WirePutStr16(w, RegName(lpValueName));
+    std::vector<uint8_t> reply;
+    WireReader r;
+    return RegCall(OP_REG_DELETE_VALUE, w, reply, r);
+}
+
+LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
+    uint64_t id;
+    if (!RegHandleKeyId(hKey, &id)) return ERROR_INVALID_HANDLE;
+    WireWriter w;
+    WirePutU64(w, id);
+    WirePutStr16(w, RegName(lpSubKey));
+    std::vector<uint8_t> reply;
+    WireReader r;
+    return RegCall(OP_REG_DELETE_KEY, w, reply, r);
+}
+
+LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD,
+                   LPWSTR lpClass, LPDWORD lpcchClass, LPFILETIME lpftLastWriteTime) {
+    if (!lpName || !lpcchName) return ERROR_INVALID_PARAMETER;
+    uint64_t id;
+    if (!RegHandleKeyId(hKey, &id)) return ERROR_INVALID_HANDLE;
+    WireWriter w;
+    WirePutU64(w, id);
+    WirePutU32(w, dwIndex);
+    std::vector<uint8_t> reply;
+    WireReader r;
+    if (LONG e = RegCall(OP_REG_ENUM_KEY, w, reply, r)) return e;
+    std::u16string name = WireGetStr16(r);
+    if (!r.ok) return ERROR_DEVICE_NOT_CONNECTED;
+    if (LONG e = PutName(name, lpName, lpcchName)) return e;
+    // Keys have no class and no recorded write time here.
+    if (lpClass && lpcchClass && *lpcchClass) lpClass[0] = 0;
+    if (lpcchClass) *lpcchClass = 0;
+    if (lpftLastWriteTime) *lpftLastWriteTime = FILETIME{0, 0};
+    return ERROR_SUCCESS;
+}
+
+LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName, LPDWORD,
+                   LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+    if (!lpValueName || !lpcchValueName || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
+    uint64_t id;
+    if (!RegHandleKeyId(hKey, &id)) return ERROR_INVALID_HANDLE;
+    WireWriter w;
+    WirePutU64(w, id);
+    WirePutU32(w, dwIndex);
+    std::vector<uint8_t> reply;
+    WireReader r;
+    if (LONG e = RegCall(OP_REG_ENUM_VALUE, w, reply, r)) return e;
+    std::u16string name = WireGetStr16(r);
+    DWORD type = WireGetU32(r);
+    std::vector<uint8_t> data = WireGetBytes(r);
+    if (!r.ok) return ERROR_DEVICE_NOT_CONNECTED;
+    if (lpData && *lpcbData < data.size()) {
+        *lpcbData = (DWORD)data.size();
+        if (lpType) *lpType = type;
+        return ERROR_MORE_DATA;
+    }
+    if (LONG e = PutName(name, lpValueName, lpcchValueName)) return e;
+    return PutData(type, data, lpType, lpData, lpcbData);
+}
+
+LONG RegFlushKey(HKEY hKey) {
+    uint64_t id;
+    if (!RegHandleKeyId(hKey, &id)) return ERROR_INVALID_HANDLE;
+    WireWriter w;
+    WirePutU64(w, id);
+    std::vector<uint8_t> reply;
+    WireReader r;
+    return RegCall(OP_REG_CHECK_KEY, w, reply, r);
+}
