@@ -1,0 +1,99 @@
+// Events: manual or auto reset, set, reset and pulsed by any program holding a handle.
+#include "objects/objects.h"
+
+#include "base/errors.h"
+#include "core/device.h"
+#include "kernel/kernel_ops.h"
+#include "kernel/sync.h"
+
+#include <map>
+
+namespace {
+
+struct Event {
+    bool manual = false;
+    bool signaled = false;
+};
+std::map<uint32_t, Event> g_events;
+uint32_t g_next_event = 1;
+
+bool EventSignaled(uint32_t obj, uint32_t) {
+    auto it = g_events.find(obj);
+    return it != g_events.end() && it->second.signaled;
+}
+
+void EventAcquire(uint32_t obj, uint32_t) {
+    auto it = g_events.find(obj);
+    if (it != g_events.end() && !it->second.manual) it->second.signaled = false;
+}
+
+void EventReleased(uint32_t obj) {
+    g_events.erase(obj);
+    NameRemove(HK_EVENT, obj);
+}
+
+uint32_t OpEventCreate(DevConn& c, WireReader& in, WireWriter& out) {
+    bool manual = WireGetU32(in) != 0;
+    bool initial = WireGetU32(in) != 0;
+    std::u16string name = WireGetStr16(in);
+    if (!in.ok) return LINK_BAD_REQUEST;
+    if (!name.empty() && NameOpenExisting(c.pid, HK_EVENT, name, out)) return LINK_OK;
+    uint32_t obj = g_next_event++;
+    g_events[obj] = Event{manual, initial};
+    if (!name.empty()) NameAdd(name, HK_EVENT, obj);
+    WirePutU32(out, ERROR_SUCCESS);
+    WirePutU32(out, HandleCreate(c.pid, HK_EVENT, obj));
+    return LINK_OK;
+}
+
+uint32_t Modify(uint32_t handle, uint32_t func) {
+    DevHandleKind kind;
+    uint32_t obj;
+    if (!HandleLookup(handle, &kind, &obj) || kind != HK_EVENT) return ERROR_INVALID_HANDLE;
+    Event& e = g_events[obj];
+    switch (func) {
+    case EVENT_SET:
+        e.signaled = true;
+        break;
+    case EVENT_RESET:
+        e.signaled = false;
+        break;
+    case EVENT_PULSE:
+        // Only the threads waiting now may see it.
+        e.signaled = true;
+        WaitsSettle(HK_EVENT, obj);
+        e.signaled = false;
+        break;
+    default:
+        return ERROR_INVALID_PARAMETER;
+    }
+    DeviceKick();
+    return ERROR_SUCCESS;
+}
+
+uint32_t OpEventModify(DevConn&, WireReader& in, WireWriter& out) {
+    uint32_t handle = WireGetU32(in);
+    uint32_t func = WireGetU32(in);
+    if (!in.ok) return LINK_BAD_REQUEST;
+    WirePutU32(out, Modify(handle, func));
+    return LINK_OK;
+}
+
+void RegisterEvents(uint32_t) {
+    DevHandleKindOps ops;
+    ops.signaled = EventSignaled;
+    ops.acquire = EventAcquire;
+    ops.released = EventReleased;
+    HandleRegisterKind(HK_EVENT, ops);
+}
+
+std::string EventsStatus() {
+    return "events " + std::to_string(g_events.size()) + "\n";
+}
+
+DEVICE_HOOK(HOOK_START, 10, RegisterEvents);
+DEVICE_OP(OP_EVENT_CREATE, "event.create", OpEventCreate);
+DEVICE_OP(OP_EVENT_MODIFY, "event.modify", OpEventModify);
+DEVICE_STATUS(EventsStatus);
+
+} // namespace

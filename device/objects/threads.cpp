@@ -1,0 +1,75 @@
+// Thread handles: a program's new thread made waitable, its exit code, and ending a
+// thread as the phone sees it when its program terminates it.
+#include "core/device.h"
+#include "core/handles.h"
+
+#include "base/errors.h"
+#include "kernel/kernel_ops.h"
+#include "kernel/thread.h"
+
+namespace {
+
+// The thread behind a handle, or null when the handle is not a thread's.
+DevThread* ThreadOf(uint32_t handle) {
+    DevHandleKind kind;
+    uint32_t tid;
+    if (!HandleLookup(handle, &kind, &tid) || kind != HK_THREAD) return nullptr;
+    return DeviceThread(tid);
+}
+
+uint32_t OpThreadOpen(DevConn& c, WireReader& in, WireWriter& out) {
+    uint32_t tid = WireGetU32(in);
+    if (!in.ok) return LINK_BAD_REQUEST;
+    DevThread* t = DeviceThread(tid);
+    bool ours = t && t->pid == c.pid && !t->ended;
+    WirePutU32(out, ours ? HandleCreate(c.pid, HK_THREAD, tid) : 0);
+    return LINK_OK;
+}
+
+uint32_t OpThreadExit(DevConn& c, WireReader& in, WireWriter&) {
+    uint32_t code = WireGetU32(in);
+    if (!in.ok) return LINK_BAD_REQUEST;
+    // A terminated thread keeps the code it was terminated with.
+    DevThread* t = DeviceThread(c.tid);
+    if (t && !t->ended) t->exit_code = code;
+    return LINK_OK;
+}
+
+uint32_t OpThreadTerminate(DevConn&, WireReader& in, WireWriter& out) {
+    uint32_t handle = WireGetU32(in);
+    uint32_t code = WireGetU32(in);
+    if (!in.ok) return LINK_BAD_REQUEST;
+    DevThread* t = ThreadOf(handle);
+    if (!t) {
+        WirePutU32(out, ERROR_INVALID_HANDLE);
+        return LINK_OK;
+    }
+    // Its host thread and link live on; the phone treats it as ended from now on: its
+    // handle is signalled, its mutexes are abandoned and its waits fail.
+    if (!t->ended) {
+        t->exit_code = code;
+        t->ended = true;
+        t->conn = nullptr;
+        DeviceLog("thread %u terminated with %u", t->tid, code);
+        DeviceRunHook(HOOK_THREAD_END, t->tid);
+        DeviceKick();
+    }
+    WirePutU32(out, ERROR_SUCCESS);
+    return LINK_OK;
+}
+
+uint32_t OpThreadExitCode(DevConn&, WireReader& in, WireWriter& out) {
+    uint32_t handle = WireGetU32(in);
+    if (!in.ok) return LINK_BAD_REQUEST;
+    DevThread* t = ThreadOf(handle);
+    WirePutU32(out, t ? ERROR_SUCCESS : ERROR_INVALID_HANDLE);
+    WirePutU32(out, t && t->ended ? t->exit_code : STILL_ACTIVE);
+    return LINK_OK;
+}
+
+DEVICE_OP(OP_THREAD_OPEN, "thread.open", OpThreadOpen);
+DEVICE_OP(OP_THREAD_EXIT, "thread.exit", OpThreadExit);
+DEVICE_OP(OP_THREAD_TERMINATE, "thread.terminate", OpThreadTerminate);
+DEVICE_OP(OP_THREAD_EXIT_CODE, "thread.exitcode", OpThreadExitCode);
+
+} // namespace
