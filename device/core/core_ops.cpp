@@ -15,7 +15,8 @@ uint32_t OpSleep(DevConn& c, WireReader& in, WireWriter&) {
     uint64_t ms = WireGetU64(in);
     if (!in.ok) return LINK_BAD_REQUEST;
     DevPending p;
-    p.deadline = DeviceTick() + ms;
+    uint64_t now = DeviceTick();
+    p.deadline = ms >= UINT64_MAX - now ? UINT64_MAX : now + ms; // INFINITE never wraps
     return DeviceDefer(c, std::move(p));
 }
 
