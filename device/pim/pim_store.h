@@ -1,0 +1,24 @@
+// The phone's store of personal information: DIR/pim.db (SQLite), open while the phone
+// runs. Contacts keep their tables in it; the calendar and tasks add theirs the same way:
+// each area names itself with a schema version, and its script runs once per version.
+#pragma once
+
+#include <sqlite3.h>
+
+// The open store, or none when it could not be opened (the areas then answer that
+// nothing is there).
+sqlite3* PimDb();
+
+// Runs script (CREATE TABLE ... statements, or the changes from the version before)
+// when the store records an older version for area than version. Call from a
+// HOOK_START hook of order above 40.
+bool PimStoreEnsure(const char* area, int version, const char* script);
+
+// One prepared statement, finalised when it goes out of scope. s is null on failure.
+struct PimQuery {
+    sqlite3_stmt* s = nullptr;
+    explicit PimQuery(const char* sql);
+    ~PimQuery();
+    PimQuery(const PimQuery&) = delete;
+    PimQuery& operator=(const PimQuery&) = delete;
+};

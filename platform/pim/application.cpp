@@ -1,0 +1,169 @@
+// The application object and contact items. Items name a contact by its object
+// identifier; their properties are fetched from the phone when opened.
+#include "pim/pim.h"
+#include "pim/pim_ops.h"
+
+#include "com/com.h"
+#include "com/global_memory.h"
+#include "ipc/link.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+
+const CLSID CLSID_Application = {
+    0x05058F23, 0x20BE, 0x11D2, {0x8F, 0x18, 0x00, 0x00, 0xF8, 0x7A, 0x43, 0x35}};
+const IID IID_IPOutlookApp = {
+    0x05058F22, 0x20BE, 0x11D2, {0x8F, 0x18, 0x00, 0x00, 0xF8, 0x7A, 0x43, 0x35}};
+const IID IID_IPOutlookApp2 = {
+    0xAF7D0DC7, 0x3D35, 0x424B, {0xAA, 0x60, 0x27, 0xA3, 0x8B, 0x8B, 0x62, 0x9E}};
+const IID IID_IItem = {
+    0xFAC3B3E5, 0x6BB4, 0x4E0D, {0x9A, 0x21, 0x3D, 0x3A, 0x5E, 0x7C, 0x2B, 0x11}};
+
+namespace {
+
+std::atomic<int> g_live{0};
+
+class Application;
+
+class Item final : public IItem {
+  public:
+    explicit Item(CEOID oid) : oid_(oid) { g_live++; }
+
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IItem) {
+            *out = static_cast<IItem*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT GetOid(CEOID* oid) override {
+        if (!oid) return E_POINTER;
+        *oid = oid_;
+        return S_OK;
+    }
+
+    HRESULT OpenProperty(CEPROPID property, DWORD access, IStream** stream) override {
+        if (!stream) return E_POINTER;
+        *stream = nullptr;
+        if (access != PIM_GENERIC_READ) return E_INVALIDARG;
+        WireWriter w;
+        WirePutU32(w, oid_);
+        WirePutU32(w, property);
+        std::vector<uint8_t> reply;
+        if (!LinkCall(OP_PIM_CONTACT_PROPERTY, w, reply)) return E_FAIL;
+        WireReader r = WireReaderOf(reply);
+        uint32_t found = WireGetU32(r);
+        std::vector<uint8_t> value = WireGetBytes(r);
+        if (!r.ok) return E_FAIL;
+        if (!found) return E_PIM_NOTFOUND;
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, value.size());
+        if (!memory) return E_OUTOFMEMORY;
+        if (!value.empty()) {
+            void* p = GlobalLock(memory);
+            memcpy(p, value.data(), value.size());
+            GlobalUnlock(memory);
+        }
+        HRESULT hr = CreateStreamOnHGlobal(memory, TRUE, stream);
+        if (FAILED(hr)) GlobalFree(memory);
+        return hr;
+    }
+
+  private:
+    ~Item() { g_live--; }
+    std::atomic<ULONG> refs_{1};
+    CEOID oid_;
+};
+
+class Application final : public IPOutlookApp2 {
+  public:
+    Application() { g_live++; }
+
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IPOutlookApp || iid == IID_IPOutlookApp2) {
+            *out = static_cast<IPOutlookApp2*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT Logon(HWND) override {
+        // The store is the phone's: without one there is nothing to log on to.
+        if (!LinkAvailable()) return E_FAIL;
+        logged_on_ = true;
+        return S_OK;
+    }
+    HRESULT Logoff() override {
+        if (!logged_on_) return E_PIM_NOTLOGGEDON;
+        logged_on_ = false;
+        return S_OK;
+    }
+
+    bool logged_on() const { return logged_on_; }
+
+  private:
+    ~Application() { g_live--; }
+    std::atomic<ULONG> refs_{1};
+    std::atomic<bool> logged_on_{false};
+};
+
+} // namespace
+
+HRESULT PimCreateApplication(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    Application* app = new (std::nothrow) Application;
+    if (!app) return E_OUTOFMEMORY;
+    HRESULT hr = app->QueryInterface(iid, out);
+    app->Release();
+    return hr;
+}
+
+HRESULT FindMatchingContact(IPOutlookApp* app, LPCWSTR text, DWORD flags, IItem** contact,
+                            CEPROPID* matched) {
+    if (contact) *contact = nullptr;
+    if (matched) *matched = 0;
+    if (!app || !text || !contact) return E_INVALIDARG;
+    Application* a = dynamic_cast<Application*>(app);
+    if (!a) return E_INVALIDARG;
+    if (!a->logged_on()) return E_PIM_NOTLOGGEDON;
+    if (!(flags & (FMCF_FINDPHONE | FMCF_FINDEMAIL | FMCF_FINDFILEAS))) return E_INVALIDARG;
+    WireWriter w;
+    WirePutStr16(w, text);
+    WirePutU32(w, flags);
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_PIM_CONTACT_FIND, w, reply)) return E_FAIL;
+    WireReader r = WireReaderOf(reply);
+    uint32_t oid = WireGetU32(r);
+    uint32_t property = WireGetU32(r);
+    if (!r.ok) return E_FAIL;
+    if (!oid) return S_OK;
+    Item* item = new (std::nothrow) Item(oid);
+    if (!item) return E_OUTOFMEMORY;
+    *contact = item;
+    if (matched) *matched = property;
+    return S_OK;
+}
+
+int PimLiveObjects() {
+    return g_live;
+}
