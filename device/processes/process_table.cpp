@@ -1,0 +1,108 @@
+// The phone's process table as programs see it: lists, exit codes, termination and
+// opening a program by id.
+#include "core/device.h"
+#include "core/handles.h"
+#include "process/process.h"
+#include "process/process_ops.h"
+#include "processes/processes.h"
+
+#include <csignal>
+#include <map>
+
+namespace {
+
+std::map<uint32_t, uint32_t> g_parents;
+
+// The process a process handle names, or null.
+DevProcess* ProcessOfHandle(uint32_t handle) {
+    DevHandleKind kind;
+    uint32_t pid;
+    if (!HandleLookup(handle, &kind, &pid) || kind != HK_PROCESS) return nullptr;
+    return DeviceProcess(pid);
+}
+
+uint32_t OpList(DevConn&, WireReader&, WireWriter& out) {
+    WirePutU32(out, 0);
+    WirePutU32(out, (uint32_t)g_device.processes.size());
+    for (auto& [pid, p] : g_device.processes) {
+        uint32_t threads = 0;
+        for (uint32_t tid : p.threads)
+            if (DevThread* t = DeviceThread(tid); t && !t->ended) threads++;
+        WirePutU32(out, pid);
+        WirePutU32(out, ProcParent(pid));
+        WirePutU32(out, threads);
+        WirePutI32(out, p.host_pid);
+        WirePutU32(out, p.ended ? 1 : 0);
+        WirePutU32(out, p.exit_code);
+        WirePutU32(out, p.kind);
+        WirePutU32(out, p.launched ? 1 : 0);
+        WirePutStr8(out, p.module);
+    }
+    return LINK_OK;
+}
+
+uint32_t OpExitCode(DevConn&, WireReader& in, WireWriter& out) {
+    uint32_t handle = WireGetU32(in);
+    if (!in.ok) return LINK_BAD_REQUEST;
+    DevProcess* p = ProcessOfHandle(handle);
+    WirePutU32(out, p ? ERROR_SUCCESS : ERROR_INVALID_HANDLE);
+    WirePutU32(out, p ? (p->ended ? p->exit_code : STILL_ACTIVE) : 0);
+    return LINK_OK;
+}
+
+uint32_t OpTerminate(DevConn&, WireReader& in, WireWriter& out) {
+    uint32_t handle = WireGetU32(in);
+    uint32_t code = WireGetU32(in);
+    if (!in.ok) return LINK_BAD_REQUEST;
+    DevProcess* p = ProcessOfHandle(handle);
+    uint32_t error = ERROR_SUCCESS;
+    if (!p) {
+        error = ERROR_INVALID_HANDLE;
+    } else if (p->ended || p->kind != LINK_PROGRAM || p->host_pid <= 0) {
+        // Already over, or a tool driving the phone from outside: not the phone's to end.
+        error = ERROR_ACCESS_DENIED;
+    } else {
+        uint32_t pid = p->pid;
+        kill(p->host_pid, SIGKILL);
+        DeviceLog("terminated process %u (%s) with %u", pid, p->module.c_str(), code);
+        // The reaper finds it ended already and keeps this code.
+        DeviceEndProcess(pid, code);
+    }
+    WirePutU32(out, error);
+    return LINK_OK;
+}
+
+uint32_t OpOpen(DevConn& c, WireReader& in, WireWriter& out) {
+    uint32_t pid = WireGetU32(in);
+    if (!in.ok) return LINK_BAD_REQUEST;
+    DevProcess* p = DeviceProcess(pid);
+    if (!p || p->ended || p->kind != LINK_PROGRAM) {
+        WirePutU32(out, ERROR_INVALID_PARAMETER);
+        WirePutU32(out, 0);
+    } else {
+        WirePutU32(out, ERROR_SUCCESS);
+        WirePutU32(out, HandleCreate(c.pid, HK_PROCESS, pid));
+    }
+    return LINK_OK;
+}
+
+void Reset(uint32_t) {
+    g_parents.clear();
+}
+
+DEVICE_OP(OP_PROC_LIST, "proc.list", OpList);
+DEVICE_OP(OP_PROC_EXIT_CODE, "proc.exit_code", OpExitCode);
+DEVICE_OP(OP_PROC_TERMINATE, "proc.terminate", OpTerminate);
+DEVICE_OP(OP_PROC_OPEN, "proc.open", OpOpen);
+DEVICE_HOOK(HOOK_START, 10, Reset);
+
+} // namespace
+
+void ProcSetParent(uint32_t pid, uint32_t parent) {
+    g_parents[pid] = parent;
+}
+
+uint32_t ProcParent(uint32_t pid) {
+    auto it = g_parents.find(pid);
+    return it == g_parents.end() ? 0 : it->second;
+}

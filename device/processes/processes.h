@@ -1,0 +1,18 @@
+// The device's processes area, shared by its files: started programs and the record of
+// outside programs the phone was asked to start.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Remembers who started pid (0: nobody on the phone).
+void ProcSetParent(uint32_t pid, uint32_t parent);
+uint32_t ProcParent(uint32_t pid);
+
+// Records a start that ran nothing here: an outside program, a web address, a missing
+// file. result is the error the caller got (0: success).
+void ProcRecordStarted(uint32_t how, const std::u16string& file, const std::u16string& parameters,
+                       const std::u16string& verb, uint32_t result);
+
+// The placeholder the phone keeps for its own programs and libraries in \Windows.
+extern const char kPhoneFilePlaceholder[];
