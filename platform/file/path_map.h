@@ -9,7 +9,9 @@
 //
 // Each component matches the host folder's entries without regard to case, as on the
 // phone: an exact match wins, else the first case-insensitive one in byte order. A
-// component that does not exist yet keeps the case it was given.
+// component that does not exist yet keeps the case it was given. Links that the host put
+// into fs/ (the installed programs are links to the build) are followed; a program of the
+// phone cannot make one.
 #pragma once
 
 #include "base/types.h"
