@@ -3,6 +3,7 @@
 // CoCreateInstance.
 #include "com/class_table.h"
 
+#include "imaging/imaging.h"
 #include "pim/pim.h"
 
 namespace {
@@ -13,6 +14,7 @@ struct ComClass {
 };
 
 const ComClass kClasses[] = {
+    {&CLSID_ImagingFactory, ImagingCreateFactory},
     {&CLSID_Application, PimCreateApplication},
 };
 
