@@ -1,0 +1,121 @@
+// The open message boxes of every program, for `devicectl msgbox`, and the journal
+// lines that keep every box ever shown.
+#include "windows/win_state.h"
+
+#include "base/errors.h"
+#include "window/window.h"
+
+#include <cstdio>
+
+namespace {
+
+void JournalEnd(const WinBox& b, int32_t result) {
+    char line[64];
+    snprintf(line, sizeof line, "msgbox-end %u %d", b.id, result);
+    JournalWrite(line);
+}
+
+// The buttons a box of this type shows.
+bool HasButton(uint32_t type, int32_t button) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OK:
+        return button == IDOK;
+    case MB_OKCANCEL:
+        return button == IDOK || button == IDCANCEL;
+    case MB_ABORTRETRYIGNORE:
+        return button == IDABORT || button == IDRETRY || button == IDIGNORE;
+    case MB_YESNOCANCEL:
+        return button == IDYES || button == IDNO || button == IDCANCEL;
+    case MB_YESNO:
+        return button == IDYES || button == IDNO;
+    case MB_RETRYCANCEL:
+        return button == IDRETRY || button == IDCANCEL;
+    }
+    return false;
+}
+
+uint32_t OpOpen(DevConn& c, WireReader& in, WireWriter& out) {
+    WinBox b;
+    b.hwnd = WireGetU32(in);
+    b.type = WireGetU32(in);
+    b.caption = WireGetStr16(in);
+    b.text = WireGetStr16(in);
+    if (!in.ok) return LINK_BAD_REQUEST;
+    DevWindow* w = WinWindow(b.hwnd);
+    if (!w || w->tid != c.tid) {
+        WirePutU32(out, 0);
+        return LINK_OK;
+    }
+    WinState& s = Win();
+    b.id = s.next_box++;
+    b.pid = c.pid;
+    b.tid = c.tid;
+    s.boxes[b.id] = b;
+    char head[96];
+    snprintf(head, sizeof head, "msgbox %u 0x%x %s 0x%x 0x%x ", b.id, b.pid,
+             JournalModule(b.pid).c_str(), b.hwnd, b.type);
+    JournalWrite(head + JournalQuote(b.caption) + " " + JournalQuote(b.text));
+    WirePutU32(out, b.id);
+    return LINK_OK;
+}
+
+uint32_t OpEnd(DevConn& c, WireReader& in, WireWriter&) {
+    uint32_t id = WireGetU32(in);
+    int32_t result = WireGetI32(in);
+    if (!in.ok) return LINK_BAD_REQUEST;
+    auto it = Win().boxes.find(id);
+    if (it != Win().boxes.end() && it->second.tid == c.tid) {
+        JournalEnd(it->second, result);
+        Win().boxes.erase(it);
+    }
+    return LINK_OK;
+}
+
+uint32_t OpList(DevConn&, WireReader&, WireWriter& out) {
+    WirePutU32(out, (uint32_t)Win().boxes.size());
+    for (auto& [id, b] : Win().boxes) {
+        WirePutU32(out, b.id);
+        WirePutU32(out, b.hwnd);
+        WirePutU32(out, b.pid);
+        WirePutU32(out, b.type);
+        WirePutStr16(out, b.caption);
+        WirePutStr16(out, b.text);
+    }
+    return LINK_OK;
+}
+
+// Presses a button of the box: the box's own loop receives WM_COMMAND with its id.
+uint32_t OpAnswer(DevConn& c, WireReader& in, WireWriter& out) {
+    uint32_t id = WireGetU32(in);
+    int32_t button = WireGetI32(in);
+    if (!in.ok) return LINK_BAD_REQUEST;
+    auto it = Win().boxes.find(id);
+    uint32_t error = 0;
+    if (it == Win().boxes.end())
+        error = ERROR_INVALID_HANDLE;
+    else if (!HasButton(it->second.type, button))
+        error = ERROR_INVALID_PARAMETER;
+    else if (!WinPost(c.pid, it->second.hwnd, WM_COMMAND, (uint32_t)button, 0, false))
+        error = ERROR_INVALID_WINDOW_HANDLE;
+    WirePutU32(out, error);
+    return LINK_OK;
+}
+
+DEVICE_OP(OP_WIN_MSGBOX_OPEN, "win.msgbox_open", OpOpen);
+DEVICE_OP(OP_WIN_MSGBOX_END, "win.msgbox_end", OpEnd);
+DEVICE_OP(OP_WIN_MSGBOX_LIST, "win.msgbox_list", OpList);
+DEVICE_OP(OP_WIN_MSGBOX_ANSWER, "win.msgbox_answer", OpAnswer);
+
+} // namespace
+
+void WinBoxWindowGone(uint32_t hwnd) {
+    auto& boxes = Win().boxes;
+    for (auto it = boxes.begin(); it != boxes.end();) {
+        if (it->second.hwnd == hwnd) {
+            JournalEnd(it->second, 0);
+            it = boxes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}

@@ -1,0 +1,142 @@
+// Where a window's messages go: the thread of the procedure on top of its chain (the
+// owner, or a program that subclassed it), or the device for a system window.
+#include "windows/win_state.h"
+
+#include "base/errors.h"
+#include "window/window.h"
+
+#include <cstdio>
+
+WinQueue& WinQueueOf(uint32_t tid) {
+    return Win().queues[tid];
+}
+
+bool WinRoute(const DevWindow& w, WinProcEntry& top) {
+    if (w.procs.empty()) return false;
+    top = w.procs.back();
+    return true;
+}
+
+uint64_t WinProcView(const WinProcEntry& e, uint32_t pid) {
+    if (e.tid != 0 && e.pid == pid) return e.proc;
+    for (auto& [token, entry] : Win().tokens)
+        if (WinSameEntry(entry, e)) return token;
+    uint64_t token = WIN_PROC_TOKEN_TAG | Win().next_token++;
+    Win().tokens[token] = e;
+    return token;
+}
+
+int64_t WinCallSystem(const WinProcEntry& e, uint32_t hwnd, uint32_t msg, uint64_t w, int64_t l) {
+    SysWndProc proc = (SysWndProc)e.proc;
+    return proc ? proc(hwnd, msg, w, l) : 0;
+}
+
+void WinJournalMessage(const char* kind, uint32_t from_pid, const DevWindow& w,
+                       const WinProcEntry& to, uint32_t msg, uint64_t wp, int64_t lp) {
+    if (from_pid == w.pid && from_pid == to.pid) return; // stays inside one program
+    char nums[128];
+    if (lp < 0)
+        snprintf(nums, sizeof nums, "0x%x 0x%llx -0x%llx", msg, (unsigned long long)wp,
+                 (unsigned long long)(-(uint64_t)lp));
+    else
+        snprintf(nums, sizeof nums, "0x%x 0x%llx 0x%llx", msg, (unsigned long long)wp,
+                 (unsigned long long)lp);
+    char head[64];
+    snprintf(head, sizeof head, " 0x%x ", from_pid);
+    char target[32];
+    snprintf(target, sizeof target, " -> 0x%x ", w.hwnd);
+    JournalWrite(std::string(kind) + head + JournalModule(from_pid) + target + WinUtf8(w.cls) +
+                 " " + nums);
+}
+
+// Hands a posted message to the window's current procedure.
+static void Deliver(uint32_t hwnd, const WinWireMsg& m, bool input) {
+    DevWindow* w = WinWindow(hwnd);
+    WinProcEntry top;
+    if (!w || !WinRoute(*w, top)) return;
+    if (top.tid == 0) {
+        // The phone's own window handles it on the loop, a moment later, as a post.
+        DeviceSchedule(DeviceTick(), [top, m] {
+            if (WinWindow(m.hwnd)) WinCallSystem(top, m.hwnd, m.msg, m.wparam, m.lparam);
+        });
+        return;
+    }
+    if (WinThreadGone(top.tid)) return;
+    WinWireMsg q = m;
+    q.proc = top.proc;
+    WinQueue& queue = WinQueueOf(top.tid);
+    (input ? queue.input : queue.posted).push_back(q);
+    DeviceKick();
+}
+
+bool WinPost(uint32_t from_pid, uint32_t hwnd, uint32_t msg, uint64_t w, int64_t l, bool input) {
+    DevWindow* win = WinWindow(hwnd);
+    WinProcEntry top;
+    if (!win || !WinRoute(*win, top)) return false;
+    WinJournalMessage(input ? "input" : "post", from_pid, *win, top, msg, w, l);
+    WinWireMsg m;
+    m.hwnd = hwnd;
+    m.msg = msg;
+    m.wparam = w;
+    m.lparam = l;
+    Deliver(hwnd, m, input);
+    return true;
+}
+
+void WinBroadcast(uint32_t from_pid, uint32_t msg, uint64_t w, int64_t l) {
+    for (uint32_t h : WinChildren(0))
+        WinPost(from_pid, h, msg, w, l, false);
+}
+
+void WinPutLocalCalls(WireWriter& out, const WinLocalCalls& calls) {
+    WirePutU32(out, (uint32_t)calls.size());
+    for (auto& m : calls)
+        WinPutMsg(out, m);
+}
+
+void WinNotify(uint32_t from_pid, uint32_t caller_tid, uint32_t hwnd, uint32_t msg, uint64_t w,
+               int64_t l, WinLocalCalls* calls) {
+    DevWindow* win = WinWindow(hwnd);
+    WinProcEntry top;
+    if (!win || !WinRoute(*win, top)) return;
+    WinWireMsg m;
+    m.hwnd = hwnd;
+    m.msg = msg;
+    m.wparam = w;
+    m.lparam = l;
+    m.proc = top.proc;
+    if (top.tid == 0) {
+        WinJournalMessage("notify", from_pid, *win, top, msg, w, l);
+        WinCallSystem(top, hwnd, msg, w, l);
+        return;
+    }
+    if (calls && caller_tid && top.tid == caller_tid) {
+        calls->push_back(m);
+        return;
+    }
+    if (WinThreadGone(top.tid)) return;
+    WinJournalMessage("notify", from_pid, *win, top, msg, w, l);
+    WinState& s = Win();
+    WinSent sent;
+    sent.id = s.next_sent++;
+    sent.from_pid = from_pid;
+    sent.from_tid = caller_tid;
+    sent.to_tid = top.tid;
+    sent.m = m;
+    sent.wants_reply = false;
+    s.sent[sent.id] = sent;
+    WinQueueOf(top.tid).sent.push_back(sent.id);
+    DeviceKick();
+}
+
+bool WinDevicePost(uint32_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam) {
+    if (hwnd == (uint32_t)HWND_BROADCAST) {
+        WinBroadcast(0, msg, wparam, lparam);
+        return true;
+    }
+    return WinPost(0, hwnd, msg, wparam, lparam, false);
+}
+
+bool WinDevicePostInput(uint32_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam) {
+    return WinPost(0, hwnd, msg, wparam, lparam, true);
+}

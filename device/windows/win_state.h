@@ -1,0 +1,164 @@
+// The windows area's own state: the window table, z-order, the threads' queues, sent
+// messages, timers, procedure tokens and message boxes. Only this area includes it.
+#pragma once
+
+#include "core/device.h"
+#include "window/window.h"
+#include "window/window_ops.h"
+#include "windows/windows.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+// One procedure of a window: whose thread runs it and its value in that program.
+struct WinProcEntry {
+    uint32_t pid = 0;
+    uint32_t tid = 0; // 0: a procedure of the device itself (proc holds a SysWndProc)
+    uint64_t proc = 0;
+};
+
+inline bool WinSameEntry(const WinProcEntry& a, const WinProcEntry& b) {
+    return a.pid == b.pid && a.tid == b.tid && a.proc == b.proc;
+}
+
+struct DevWindow {
+    uint32_t hwnd = 0, pid = 0, tid = 0;
+    std::u16string cls, title;
+    uint32_t style = 0, exstyle = 0, id = 0;
+    uint64_t userdata = 0;
+    int32_t x = 0, y = 0, cx = 0, cy = 0; // in the parent's client area (the screen at top level)
+    uint32_t parent = 0, owner = 0;
+    // The class's procedure first; the last one receives the window's messages
+    // (a subclass pushes itself, restoring the former procedure pops).
+    std::vector<WinProcEntry> procs;
+    bool invalid = false, erase = false;
+    bool destroying = false;
+    bool bottom = false; // stays behind all other windows
+};
+
+struct WinQueue {
+    std::deque<uint64_t> sent; // ids of sent messages waiting for this thread
+    std::deque<WinWireMsg> posted;
+    std::deque<WinWireMsg> input;
+    bool quit = false;
+    int32_t quit_code = 0;
+};
+
+struct WinSent {
+    uint64_t id = 0;
+    uint32_t from_pid = 0, from_tid = 0; // from_tid 0: the device
+    uint32_t to_tid = 0;
+    WinWireMsg m;
+    bool wants_reply = true;
+    bool taken = false, done = false, sender_gone = false;
+    int64_t result = 0;
+};
+
+struct WinTimer {
+    uint32_t hwnd = 0; // 0: a timer of thread tid
+    uint64_t id = 0;
+    uint32_t tid = 0;
+    uint64_t due = 0, period = 0;
+    uint64_t proc = 0; // the program's TIMERPROC; 0: WM_TIMER goes to the window procedure
+};
+
+struct WinBox {
+    uint32_t id = 0, hwnd = 0, pid = 0, tid = 0, type = 0;
+    std::u16string caption, text;
+};
+
+struct WinState {
+    std::map<uint32_t, DevWindow> windows;
+    std::vector<uint32_t> z; // every window, front first
+    std::map<uint32_t, WinQueue> queues;
+    std::map<uint64_t, WinSent> sent;
+    uint64_t next_sent = 1;
+    std::vector<WinTimer> timers;
+    uint64_t next_thread_timer = 0x1000;
+    std::map<uint64_t, WinProcEntry> tokens;
+    uint64_t next_token = 1;
+    std::map<uint32_t, WinBox> boxes;
+    uint32_t next_box = 1;
+    uint32_t foreground = 0, focus = 0;
+};
+
+WinState& Win();
+
+// ---- The table (win_table.cpp). ----
+DevWindow* WinWindow(uint32_t hwnd);
+DevWindow& WinAddWindow(DevWindow w); // puts it in front of its group
+// Removes the window and its children at once (no messages), with their timers,
+// queued messages and boxes.
+void WinRemoveWindow(uint32_t hwnd);
+bool WinThreadGone(uint32_t tid);
+uint32_t WinTopLevel(uint32_t hwnd);
+bool WinIsInTree(uint32_t root, uint32_t hwnd);
+// The window and its descendants, parent before child.
+std::vector<uint32_t> WinTree(uint32_t root);
+// Children of parent (0: top-level windows), front first.
+std::vector<uint32_t> WinChildren(uint32_t parent);
+void WinZFront(uint32_t hwnd);
+void WinZBack(uint32_t hwnd);
+void WinZAfter(uint32_t hwnd, uint32_t after);
+void WinScreenRect(const DevWindow& w, int32_t& left, int32_t& top, int32_t& right,
+                   int32_t& bottom);
+bool WinTextMatches(const std::u16string& a, const std::u16string& b); // ignoring case
+std::string WinUtf8(const std::u16string& s);
+uint32_t WinFind(const std::u16string* cls, const std::u16string* title);
+bool WinVisible(const DevWindow& w);
+
+// ---- Delivery (win_route.cpp). ----
+WinQueue& WinQueueOf(uint32_t tid);
+// The procedure that receives the window's messages now.
+bool WinRoute(const DevWindow& w, WinProcEntry& top);
+// The procedure as program pid holds it: its own pointer, or a token.
+uint64_t WinProcView(const WinProcEntry& e, uint32_t pid);
+int64_t WinCallSystem(const WinProcEntry& e, uint32_t hwnd, uint32_t msg, uint64_t w, int64_t l);
+// Queues a posted (or input) message for the window's procedure. False: no such window.
+bool WinPost(uint32_t from_pid, uint32_t hwnd, uint32_t msg, uint64_t w, int64_t l, bool input);
+// Posts to every top-level window.
+void WinBroadcast(uint32_t from_pid, uint32_t msg, uint64_t w, int64_t l);
+// Messages the calling thread's own procedures must receive inside the call.
+typedef std::vector<WinWireMsg> WinLocalCalls;
+void WinPutLocalCalls(WireWriter& out, const WinLocalCalls& calls);
+// A sent message whose result nobody waits for (activation, showing, sizes): a call of
+// the caller's own procedure goes to calls, others are queued to their thread.
+void WinNotify(uint32_t from_pid, uint32_t caller_tid, uint32_t hwnd, uint32_t msg, uint64_t w,
+               int64_t l, WinLocalCalls* calls);
+void WinJournalMessage(const char* kind, uint32_t from_pid, const DevWindow& w,
+                       const WinProcEntry& to, uint32_t msg, uint64_t wp, int64_t lp);
+
+// ---- Sent messages (win_send.cpp). ----
+// Writes WINR_SENT (with wait_id first when not 0) for the next sent message waiting
+// for tid. False when there is none.
+bool WinTakeSent(uint32_t tid, WireWriter& out, uint64_t wait_id);
+void WinSentComplete(uint64_t id, int64_t result);
+// Completes or forgets what the ended thread sent or was to handle.
+void WinSentThreadEnded(uint32_t tid);
+
+// ---- Activation (win_activation.cpp). ----
+void WinChangeForeground(uint32_t hwnd, uint32_t from_pid, uint32_t caller_tid,
+                         WinLocalCalls* calls);
+// When the foreground (or focus) window is inside root and goes away or is hidden, the
+// owner takes over (or nobody).
+void WinLoseForeground(uint32_t root, uint32_t from_pid, uint32_t caller_tid, WinLocalCalls* calls);
+uint32_t WinShow(uint32_t hwnd, int cmd, uint32_t from_pid, uint32_t caller_tid,
+                 WinLocalCalls* calls, bool& was_visible);
+uint32_t WinSetPos(uint32_t hwnd, uint32_t after, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                   uint32_t flags, uint32_t from_pid, uint32_t caller_tid, WinLocalCalls* calls);
+
+// ---- Timers (win_timers.cpp). ----
+// The thread that receives the timer's WM_TIMER now (0: none), and the procedure.
+uint32_t WinTimerThread(const WinTimer& t, uint64_t& proc);
+uint64_t WinNextTimerDue(uint32_t tid);
+
+// ---- Message boxes (win_msgbox.cpp). ----
+void WinBoxWindowGone(uint32_t hwnd);
+
+// ---- Start (win_system.cpp, win_journal.cpp). ----
+void WinCreateSystemWindows();
+void JournalBegin();
+// A text for a journal line: quoted, with quotes, backslashes and line breaks escaped.
+std::string JournalQuote(const std::u16string& s);

@@ -1,0 +1,89 @@
+// The system's own windows: a table of definitions that areas add to, created when
+// the phone starts, each with a behaviour function that runs on the device.
+#include "windows/win_state.h"
+
+#include "window/window.h"
+
+namespace {
+
+std::vector<SysWindowDef>& Defs() {
+    static std::vector<SysWindowDef> defs;
+    return defs;
+}
+
+// The task bar is the strip above the work area: 26 points high.
+void PlaceTaskBar(int32_t& x, int32_t& y, int32_t& cx, int32_t& cy) {
+    x = 0;
+    y = 0;
+    cx = g_device.profile.screen_width;
+    cy = 26 * g_device.profile.dpi / 96;
+}
+
+const SysWindowDef kTaskBar = [] {
+    SysWindowDef d;
+    d.cls = u"HHTaskBar";
+    d.title = u"";
+    d.place = PlaceTaskBar;
+    d.topmost = true;
+    return d;
+}();
+DEVICE_SYSTEM_WINDOW(kTaskBar);
+
+const SysWindowDef kDesktop = [] {
+    SysWindowDef d;
+    d.cls = u"DesktopExplorerWindow";
+    d.title = u"Desktop";
+    d.bottom = true;
+    return d;
+}();
+DEVICE_SYSTEM_WINDOW(kDesktop);
+
+} // namespace
+
+int64_t SysWindowDefProc(uint32_t, uint32_t, uint64_t, int64_t) {
+    return 0;
+}
+
+void SysWindowRegister(const SysWindowDef& def) {
+    Defs().push_back(def);
+}
+
+uint32_t SysWindowCreate(const SysWindowDef& def, uint32_t parent) {
+    if (parent && !WinWindow(parent)) return 0;
+    DevWindow w;
+    w.hwnd = DeviceNewHandleValue();
+    w.pid = WIN_SYSTEM_PID;
+    w.tid = WIN_SYSTEM_TID;
+    w.cls = def.cls ? def.cls : u"";
+    w.title = def.title ? def.title : u"";
+    w.style = (def.visible ? WS_VISIBLE : 0) | (parent ? WS_CHILD : WS_POPUP);
+    w.exstyle = def.topmost && !parent ? WS_EX_TOPMOST : 0;
+    w.parent = parent;
+    w.bottom = def.bottom && !parent;
+    if (def.place) {
+        def.place(w.x, w.y, w.cx, w.cy);
+    } else {
+        w.cx = g_device.profile.screen_width;
+        w.cy = g_device.profile.screen_height;
+    }
+    SysWndProc proc = def.proc ? def.proc : SysWindowDefProc;
+    w.procs.push_back(WinProcEntry{WIN_SYSTEM_PID, 0, (uint64_t)proc});
+    uint32_t hwnd = w.hwnd;
+    WinAddWindow(std::move(w));
+    return hwnd;
+}
+
+bool SysWindowDestroy(uint32_t hwnd) {
+    DevWindow* w = WinWindow(hwnd);
+    if (!w || w->pid != WIN_SYSTEM_PID) return false;
+    WinLoseForeground(hwnd, 0, 0, nullptr);
+    WinRemoveWindow(hwnd);
+    return true;
+}
+
+// Called at start: the phone's own windows, the desktop in front as after a boot.
+void WinCreateSystemWindows() {
+    for (const SysWindowDef& def : Defs())
+        if (!def.present || def.present()) SysWindowCreate(def);
+    Win().foreground = Win().focus = WinFindWindow(kDesktop.cls, nullptr);
+}

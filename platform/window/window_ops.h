@@ -1,0 +1,214 @@
+// The link requests of windows and messages (OP_RANGE_WINDOWS, 300..499) and the
+// records they carry. Shared by the layer and the device so both read the same layout.
+#pragma once
+
+#include "ipc/ops.h"
+#include "ipc/wire.h"
+
+#include <cstdint>
+#include <string>
+
+enum : uint32_t {
+    // Windows. hwnd is always the first field.
+    OP_WIN_CREATE = OP_RANGE_WINDOWS + 0, // WinWireCreate -> u32 hwnd, u32 error
+    OP_WIN_DESTROY_BEGIN = 301,  // hwnd -> u32 error, u32 n, n x u32 hwnd (parent first), calls
+    OP_WIN_DESTROY_END = 302,    // hwnd -> nothing; the window and its children are gone
+    OP_WIN_INFO = 303,           // hwnd -> u32 exists, WinWireInfo when it does
+    OP_WIN_SET_LONG = 304,       // hwnd, i32 index, u64 value -> u32 error, u64 former value
+    OP_WIN_SET_TEXT = 305,       // hwnd, str16 -> u32 error
+    OP_WIN_FIND = 306,           // u32 has class, str16, u32 has title, str16 -> u32 hwnd
+    OP_WIN_LIST = 307,           // u32 parent (0: top-level) -> u32 n, n x u32 hwnd, front first
+    OP_WIN_RELATIVE = 308,       // hwnd, u32 GW_* -> u32 hwnd
+    OP_WIN_SHOW = 309,           // hwnd, i32 SW_* -> u32 error, u32 was visible, calls
+    OP_WIN_ENABLE = 310,         // hwnd, u32 enable -> u32 error, u32 was disabled
+    OP_WIN_SET_POS = 311,        // hwnd, u32 after, i32 x, y, cx, cy, u32 SWP_* -> u32 error, calls
+    OP_WIN_SET_FOREGROUND = 312, // hwnd -> u32 error, calls
+    OP_WIN_ACTIVE = 313,         // -> u32 foreground, u32 focus
+    OP_WIN_SET_FOCUS = 314,      // hwnd -> u32 former focus, calls
+    OP_WIN_TABLE = 315,          // -> str8 one line per window (devicectl windows)
+
+    // Messages.
+    OP_WIN_POST = 320,      // hwnd, u32 msg, u64 w, i64 l -> u32 error
+    OP_WIN_SEND = 321,      // hwnd, u32 msg, u64 w, i64 l -> send reply (WinReplyKind)
+    OP_WIN_SEND_WAIT = 322, // u64 send id -> send reply
+    OP_WIN_REPLY = 323,     // u64 sent id, i64 result -> nothing
+    OP_WIN_CALL_PROC = 324, // u64 token, hwnd, u32 msg, u64 w, i64 l -> send reply
+    OP_WIN_GET = 325,       // u32 hwnd filter, u32 min, u32 max, u32 WIN_GET_* -> get reply
+    OP_WIN_QUIT = 326,      // i32 exit code -> nothing
+
+    // Timers and painting.
+    OP_WIN_TIMER_SET = 340, // hwnd, u64 id, u32 ms, u64 timer proc -> u64 id (0: failed), u32 error
+    OP_WIN_TIMER_KILL = 341, // hwnd, u64 id -> u32 error
+    OP_WIN_INVALIDATE = 342, // hwnd (0: every window), u32 erase -> u32 error
+    OP_WIN_VALIDATE = 343,   // hwnd -> u32 error, u32 was invalid, u32 erase
+
+    // Message boxes.
+    OP_WIN_MSGBOX_OPEN = 360,   // hwnd of the box, u32 type, str16 caption, str16 text -> u32 id
+    OP_WIN_MSGBOX_END = 361,    // u32 id, i32 result -> nothing
+    OP_WIN_MSGBOX_LIST = 362,   // -> u32 n, n x (u32 id, hwnd, pid, type, str16 caption, text)
+    OP_WIN_MSGBOX_ANSWER = 363, // u32 id, i32 button -> u32 error (0 done)
+};
+
+// OP_WIN_GET flags.
+enum : uint32_t {
+    WIN_GET_REMOVE = 1, // take the message out of the queue
+    WIN_GET_WAIT = 2,   // park until there is one (GetMessageW)
+};
+
+// The first u32 of a get or send reply.
+enum WinReplyKind : uint32_t {
+    WINR_NONE = 0,       // nothing there (a peek)
+    WINR_RETRY = 1,      // the wait ran out with nothing: ask again
+    WINR_MSG = 2,        // WinWireMsg, u32 time: a message to dispatch
+    WINR_QUIT = 3,       // i32 exit code
+    WINR_SENT = 4,       // [u64 own send id in send replies] WinWireSent: handle, then reply
+    WINR_RESULT = 5,     // i64 result, u32 error: the send is over
+    WINR_CALL_LOCAL = 6, // u64 proc: the procedure is this thread's own; call it directly
+};
+
+// A message and the procedure (a value of the receiving program) that handles it.
+struct WinWireMsg {
+    uint32_t hwnd = 0;
+    uint32_t msg = 0;
+    uint64_t wparam = 0;
+    int64_t lparam = 0;
+    uint64_t proc = 0;
+};
+
+inline void WinPutMsg(WireWriter& w, const WinWireMsg& m) {
+    WirePutU32(w, m.hwnd);
+    WirePutU32(w, m.msg);
+    WirePutU64(w, m.wparam);
+    WirePutI64(w, m.lparam);
+    WirePutU64(w, m.proc);
+}
+
+inline WinWireMsg WinGetMsg(WireReader& r) {
+    WinWireMsg m;
+    m.hwnd = WireGetU32(r);
+    m.msg = WireGetU32(r);
+    m.wparam = WireGetU64(r);
+    m.lparam = WireGetI64(r);
+    m.proc = WireGetU64(r);
+    return m;
+}
+
+// A sent message delivered to the thread that must run its procedure.
+struct WinWireSent {
+    uint64_t id = 0;
+    WinWireMsg m;
+    uint32_t wants_reply = 1;
+};
+
+inline void WinPutSent(WireWriter& w, const WinWireSent& s) {
+    WirePutU64(w, s.id);
+    WinPutMsg(w, s.m);
+    WirePutU32(w, s.wants_reply);
+}
+
+inline WinWireSent WinGetSent(WireReader& r) {
+    WinWireSent s;
+    s.id = WireGetU64(r);
+    s.m = WinGetMsg(r);
+    s.wants_reply = WireGetU32(r);
+    return s;
+}
+
+struct WinWireCreate {
+    std::u16string cls, title;
+    uint32_t style = 0, exstyle = 0;
+    int32_t x = 0, y = 0, cx = 0, cy = 0;
+    uint32_t parent = 0; // parent (WS_CHILD) or owner
+    uint32_t id = 0;     // the child id (the menu argument)
+    uint64_t proc = 0;   // the class's procedure
+};
+
+inline void WinPutCreate(WireWriter& w, const WinWireCreate& c) {
+    WirePutStr16(w, c.cls);
+    WirePutStr16(w, c.title);
+    WirePutU32(w, c.style);
+    WirePutU32(w, c.exstyle);
+    WirePutI32(w, c.x);
+    WirePutI32(w, c.y);
+    WirePutI32(w, c.cx);
+    WirePutI32(w, c.cy);
+    WirePutU32(w, c.parent);
+    WirePutU32(w, c.id);
+    WirePutU64(w, c.proc);
+}
+
+inline WinWireCreate WinGetCreate(WireReader& r) {
+    WinWireCreate c;
+    c.cls = WireGetStr16(r);
+    c.title = WireGetStr16(r);
+    c.style = WireGetU32(r);
+    c.exstyle = WireGetU32(r);
+    c.x = WireGetI32(r);
+    c.y = WireGetI32(r);
+    c.cx = WireGetI32(r);
+    c.cy = WireGetI32(r);
+    c.parent = WireGetU32(r);
+    c.id = WireGetU32(r);
+    c.proc = WireGetU64(r);
+    return c;
+}
+
+// What a program may read about any window.
+struct WinWireInfo {
+    uint32_t pid = 0, tid = 0;
+    std::u16string cls, title;
+    uint32_t style = 0, exstyle = 0, id = 0;
+    uint64_t userdata = 0;
+    uint64_t proc = 0; // the current procedure as the asking program sees it (pointer or token)
+    int32_t left = 0, top = 0, right = 0, bottom = 0; // on the screen
+    uint32_t parent = 0, owner = 0;
+    uint32_t invalid = 0;
+};
+
+inline void WinPutInfo(WireWriter& w, const WinWireInfo& i) {
+    WirePutU32(w, i.pid);
+    WirePutU32(w, i.tid);
+    WirePutStr16(w, i.cls);
+    WirePutStr16(w, i.title);
+    WirePutU32(w, i.style);
+    WirePutU32(w, i.exstyle);
+    WirePutU32(w, i.id);
+    WirePutU64(w, i.userdata);
+    WirePutU64(w, i.proc);
+    WirePutI32(w, i.left);
+    WirePutI32(w, i.top);
+    WirePutI32(w, i.right);
+    WirePutI32(w, i.bottom);
+    WirePutU32(w, i.parent);
+    WirePutU32(w, i.owner);
+    WirePutU32(w, i.invalid);
+}
+
+inline WinWireInfo WinGetInfo(WireReader& r) {
+    WinWireInfo i;
+    i.pid = WireGetU32(r);
+    i.tid = WireGetU32(r);
+    i.cls = WireGetStr16(r);
+    i.title = WireGetStr16(r);
+    i.style = WireGetU32(r);
+    i.exstyle = WireGetU32(r);
+    i.id = WireGetU32(r);
+    i.userdata = WireGetU64(r);
+    i.proc = WireGetU64(r);
+    i.left = WireGetI32(r);
+    i.top = WireGetI32(r);
+    i.right = WireGetI32(r);
+    i.bottom = WireGetI32(r);
+    i.parent = WireGetU32(r);
+    i.owner = WireGetU32(r);
+    i.invalid = WireGetU32(r);
+    return i;
+}
+
+// A procedure of another program (or of the phone itself) as a program holds it: a
+// token the device hands out. User-space pointers never have these top bits set.
+constexpr uint64_t WIN_PROC_TOKEN_TAG = 0xFEED000000000000ull;
+constexpr uint64_t WIN_PROC_TOKEN_MASK = 0xFFFF000000000000ull;
+inline bool WinIsProcToken(uint64_t v) {
+    return (v & WIN_PROC_TOKEN_MASK) == WIN_PROC_TOKEN_TAG;
+}
