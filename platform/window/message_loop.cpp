@@ -1,0 +1,107 @@
+// The message loop: taking messages from this thread's queue on the phone and
+// dispatching them to the procedure the phone named with each.
+#include "window/internal.h"
+
+#include "base/errors.h"
+#include "time/time.h"
+
+namespace {
+
+enum GetResult { GOT_MESSAGE, GOT_QUIT, GOT_NOTHING };
+
+GetResult Take(LPMSG msg, HWND hwnd, UINT min, UINT max, uint32_t flags) {
+    for (;;) {
+        WireWriter w;
+        WirePutU32(w, hwnd);
+        WirePutU32(w, min);
+        WirePutU32(w, max);
+        WirePutU32(w, flags);
+        std::vector<uint8_t> reply;
+        if (!WinCall(OP_WIN_GET, w, reply)) {
+            // No phone (any more): a loop waiting for messages ends as on WM_QUIT.
+            if (!(flags & WIN_GET_WAIT)) return GOT_NOTHING;
+            *msg = MSG{};
+            msg->message = WM_QUIT;
+            return GOT_QUIT;
+        }
+        WireReader r = WireReaderOf(reply);
+        uint32_t kind = WireGetU32(r);
+        switch (kind) {
+        case WINR_MSG: {
+            WinWireMsg m = WinGetMsg(r);
+            *msg = MSG{};
+            msg->hwnd = m.hwnd;
+            msg->message = m.msg;
+            msg->wParam = (WPARAM)m.wparam;
+            msg->lParam = (LPARAM)m.lparam;
+            msg->time = WireGetU32(r);
+            msg->layer_proc = (ULONG_PTR)m.proc;
+            WinTrustProc(m.proc);
+            return GOT_MESSAGE;
+        }
+        case WINR_QUIT:
+            *msg = MSG{};
+            msg->message = WM_QUIT;
+            msg->wParam = (WPARAM)(intptr_t)WireGetI32(r);
+            msg->time = GetTickCount();
+            return GOT_QUIT;
+        case WINR_SENT: {
+            WinWireSent s = WinGetSent(r);
+            if (r.ok) WinHandleSent(s);
+            continue;
+        }
+        case WINR_NONE:
+            return GOT_NOTHING;
+        default: // WINR_RETRY
+            continue;
+        }
+    }
+}
+
+} // namespace
+
+BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filter_min, UINT filter_max) {
+    if (!msg) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    return Take(msg, hwnd, filter_min, filter_max, WIN_GET_REMOVE | WIN_GET_WAIT) == GOT_MESSAGE;
+}
+
+BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filter_min, UINT filter_max, UINT remove) {
+    if (!msg) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    uint32_t flags = (remove & PM_REMOVE) ? (uint32_t)WIN_GET_REMOVE : 0u;
+    return Take(msg, hwnd, filter_min, filter_max, flags) != GOT_NOTHING;
+}
+
+BOOL TranslateMessage(const MSG*) {
+    return FALSE;
+}
+
+int TranslateAcceleratorW(HWND, HACCEL, LPMSG) {
+    return 0;
+}
+
+LRESULT DispatchMessageW(const MSG* msg) {
+    if (!msg) return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        ((TIMERPROC)msg->lParam)(msg->hwnd, WM_TIMER, (UINT_PTR)msg->wParam, GetTickCount());
+        return 0;
+    }
+    if (!msg->hwnd) return 0;
+    // A record this thread took from its queue names the procedure; any other goes
+    // the long way.
+    if (msg->layer_proc && WinKnownProc(msg->layer_proc))
+        return WinCallLocal(msg->layer_proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    return SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void PostQuitMessage(int exit_code) {
+    WireWriter w;
+    WirePutI32(w, exit_code);
+    std::vector<uint8_t> reply;
+    WinCall(OP_WIN_QUIT, w, reply);
+}

@@ -1,0 +1,87 @@
+// Creating and destroying windows: the phone makes the record; WM_CREATE and
+// WM_DESTROY run here, in the thread that owns the window.
+#include "window/internal.h"
+
+#include "base/errors.h"
+
+HWND WinCreate(DWORD exstyle, const std::u16string& cls, LPCWSTR title, DWORD style, int x, int y,
+               int cx, int cy, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param,
+               WNDPROC proc) {
+    WinWireCreate cr;
+    cr.cls = cls;
+    cr.title = title ? title : u"";
+    cr.style = style;
+    cr.exstyle = exstyle;
+    cr.x = x;
+    cr.y = y;
+    cr.cx = cx;
+    cr.cy = cy;
+    cr.parent = parent;
+    cr.id = (style & WS_CHILD) ? menu : 0;
+    cr.proc = (uint64_t)(uintptr_t)proc;
+    WireWriter w;
+    WinPutCreate(w, cr);
+    std::vector<uint8_t> reply;
+    if (!WinCall(OP_WIN_CREATE, w, reply)) return 0;
+    WireReader r = WireReaderOf(reply);
+    HWND hwnd = WireGetU32(r);
+    uint32_t error = WireGetU32(r);
+    if (!hwnd) {
+        SetLastError(error);
+        return 0;
+    }
+    CREATESTRUCTW cs{};
+    cs.lpCreateParams = param;
+    cs.hInstance = instance;
+    cs.hMenu = menu;
+    cs.hwndParent = parent;
+    cs.cy = cy;
+    cs.cx = cx;
+    cs.y = y;
+    cs.x = x;
+    cs.style = (LONG)style;
+    cs.lpszName = cr.title.c_str();
+    cs.lpszClass = cr.cls.c_str();
+    cs.dwExStyle = exstyle;
+    if (proc(hwnd, WM_CREATE, 0, (LPARAM)&cs) == -1) {
+        DestroyWindow(hwnd);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
+    return hwnd;
+}
+
+HWND CreateWindowExW(DWORD exstyle, LPCWSTR class_name, LPCWSTR title, DWORD style, int x, int y,
+                     int cx, int cy, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    WNDPROC proc = nullptr;
+    std::u16string cls;
+    if (!WinFindClass(class_name, proc, cls)) {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return 0;
+    }
+    return WinCreate(exstyle, cls, title, style, x, y, cx, cy, parent, menu, instance, param, proc);
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+    WireWriter w;
+    WirePutU32(w, hwnd);
+    std::vector<uint8_t> reply;
+    if (!WinCall(OP_WIN_DESTROY_BEGIN, w, reply)) return FALSE;
+    WireReader r = WireReaderOf(reply);
+    uint32_t error = WireGetU32(r);
+    uint32_t n = WireGetU32(r);
+    std::vector<HWND> tree;
+    for (uint32_t i = 0; i < n && r.ok; i++)
+        tree.push_back(WireGetU32(r));
+    if (error) {
+        SetLastError(error);
+        return FALSE;
+    }
+    // Deactivation first, then WM_DESTROY parent before children, then they are gone.
+    WinRunLocalCalls(r);
+    for (HWND h : tree)
+        SendMessageW(h, WM_DESTROY, 0, 0);
+    if (!tree.empty()) WinCall(OP_WIN_DESTROY_END, w, reply);
+    return TRUE;
+}
