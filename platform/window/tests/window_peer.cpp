@@ -1,0 +1,131 @@
+// window_peer: another program on the tests' phone.
+//   echo CLASS TITLE [PEER-CLASS]  a window that answers the tests' messages (peer_protocol.h);
+//                                  with PEER-CLASS it finds that window and says hello
+//   msgbox                         two message boxes: one closed by a timer, one answered
+//   cmdline TEXT...                a window titled with the rest of its command line,
+//                                  shown with the show command it was given
+#include "entry/entry.h"
+#include "peer_protocol.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<std::u16string> Words(const std::u16string& line) {
+    std::vector<std::u16string> out;
+    std::u16string cur;
+    bool quoted = false, any = false;
+    for (char16_t c : line) {
+        if (c == u'"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == u' ' && !quoted) {
+            if (any) out.push_back(cur);
+            cur.clear();
+            any = false;
+        } else {
+            cur += c;
+            any = true;
+        }
+    }
+    if (any) out.push_back(cur);
+    return out;
+}
+
+LRESULT CALLBACK EchoProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+    case PEER_PING:
+        PostMessageW((HWND)w, PEER_PONG, (WPARAM)hwnd, l + 1);
+        return 0;
+    case PEER_DOUBLE:
+        return l * 2;
+    case PEER_NESTED:
+        return SendMessageW((HWND)w, PEER_ADD100, (WPARAM)hwnd, l) + 1;
+    case PEER_ADD100:
+        return l + 100;
+    case PEER_SEND_DOUBLE:
+        PostMessageW((HWND)w, PEER_RESULT, (WPARAM)hwnd, SendMessageW((HWND)w, PEER_DOUBLE, 0, l));
+        return 0;
+    case PEER_SEND_NESTED:
+        PostMessageW((HWND)w, PEER_RESULT, (WPARAM)hwnd,
+                     SendMessageW((HWND)w, PEER_NESTED, (WPARAM)hwnd, l));
+        return 0;
+    case PEER_POST_SELF:
+        PostMessageW(hwnd, PEER_PING, w, l);
+        return 0;
+    case PEER_DESTROY:
+        DestroyWindow(hwnd);
+        return 0;
+    case PEER_HANG:
+        PostMessageW((HWND)w, PEER_RESULT, (WPARAM)hwnd, 0);
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return DefWindowProcW(hwnd, msg, w, l);
+}
+
+HWND MakeWindow(const std::u16string& cls, const std::u16string& title, WNDPROC proc) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = cls.c_str();
+    if (!RegisterClassW(&wc)) return 0;
+    return CreateWindowExW(0, cls.c_str(), title.c_str(), WS_POPUP, 0, 0, 100, 100, 0, 0, 0,
+                           nullptr);
+}
+
+int Loop() {
+    MSG m;
+    while (GetMessageW(&m, 0, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+    return (int)m.wParam;
+}
+
+// A timer of the owner closes the first box, as the service closes its closing box.
+LRESULT CALLBACK BoxOwnerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_TIMER && w == 1033) {
+        KillTimer(hwnd, 1033);
+        PostMessageW(FindWindowW(u"Dialog", u"Corvel2 Message"), WM_CLOSE, 0, 0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, w, l);
+}
+
+int MessageBoxes() {
+    HWND owner = MakeWindow(u"BoxOwner", u"Box owner", BoxOwnerProc);
+    if (!owner) return 100;
+    SetTimer(owner, 1033, 2000, nullptr);
+    int first = MessageBoxW(owner, u"Corvel2 & Veyra are closing...", u"Corvel2 Message",
+                            MB_ICONINFORMATION | MB_SETFOREGROUND);
+    int second = MessageBoxW(owner, u"Second question", u"Peer", MB_YESNO | MB_ICONQUESTION);
+    return first * 10 + second;
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR command_line, int show) {
+    std::u16string line = command_line;
+    std::vector<std::u16string> words = Words(line);
+    if (words.empty()) return 2;
+    if (words[0] == u"echo" && words.size() >= 3) {
+        HWND hwnd = MakeWindow(words[1], words[2], EchoProc);
+        if (!hwnd) return 3;
+        if (words.size() >= 4)
+            PostMessageW(FindWindowW(words[3].c_str(), nullptr), PEER_PONG, (WPARAM)hwnd, 0);
+        return Loop();
+    }
+    if (words[0] == u"msgbox") return MessageBoxes();
+    if (words[0] == u"cmdline") {
+        size_t at = line.find(u' ');
+        std::u16string rest = at == std::u16string::npos ? u"" : line.substr(at + 1);
+        HWND hwnd = MakeWindow(u"CmdLine", rest, EchoProc);
+        if (!hwnd) return 3;
+        ShowWindow(hwnd, show);
+        return Loop();
+    }
+    return 2;
+}
