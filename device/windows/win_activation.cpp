@@ -82,8 +82,9 @@ uint32_t WinShow(uint32_t hwnd, int cmd, uint32_t from_pid, uint32_t caller_tid,
     }
     if (visible != was_visible)
         WinNotify(from_pid, caller_tid, hwnd, WM_SHOWWINDOW, visible ? 1 : 0, 0, calls);
-    if (activate && WinWindow(hwnd)) {
-        WinChangeForeground(WinTopLevel(hwnd), from_pid, caller_tid, calls);
+    w = WinWindow(hwnd); // a system window's procedure may have acted meanwhile
+    if (activate && w && !w->parent) {
+        WinChangeForeground(hwnd, from_pid, caller_tid, calls);
     } else if (!visible) {
         WinLoseForeground(hwnd, from_pid, caller_tid, calls);
     }

@@ -29,9 +29,15 @@ BOOL IsWindow(HWND hwnd) {
     return hwnd && WinInfo(hwnd, i);
 }
 
+// A child is visible only while its parents are.
 BOOL IsWindowVisible(HWND hwnd) {
     WinWireInfo i;
-    return WinInfo(hwnd, i) && (i.style & WS_VISIBLE);
+    for (int depth = 0; depth < 64; depth++) {
+        if (!WinInfo(hwnd, i) || !(i.style & WS_VISIBLE)) return FALSE;
+        if (!(i.style & WS_CHILD) || !i.parent) return TRUE;
+        hwnd = i.parent;
+    }
+    return FALSE;
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {

@@ -26,7 +26,7 @@ std::vector<UINT> Numbers(const std::vector<SeenMessage>& seen, const std::vecto
     return out;
 }
 
-TEST(Messages, SendsAndPostsBetweenThreads) {
+TEST(WindowMessages, SendsAndPostsBetweenThreads) {
     ScopedTestPhone p;
     ASSERT_TRUE(PhoneReady(p));
     WindowThread w;
@@ -47,7 +47,7 @@ LRESULT CALLBACK QuietProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProcW(h, m, w, l);
 }
 
-TEST(Messages, PeekHonoursFiltersAndRemoval) {
+TEST(WindowMessages, PeekHonoursFiltersAndRemoval) {
     ScopedTestPhone p;
     ASSERT_TRUE(PhoneReady(p));
     WNDCLASSW wc{};
@@ -77,7 +77,7 @@ TEST(Messages, PeekHonoursFiltersAndRemoval) {
     EXPECT_EQ(m.wParam, 3u);
 }
 
-TEST(Messages, TimersFollowTheFrozenClock) {
+TEST(WindowMessages, TimersFollowTheFrozenClock) {
     ScopedTestPhone p;
     ASSERT_TRUE(PhoneReady(p));
     ASSERT_TRUE(Clock(p.phone, {"freeze"}));
@@ -110,7 +110,7 @@ void CALLBACK CountingTimer(HWND, UINT msg, UINT_PTR id, DWORD) {
     }
 }
 
-TEST(Messages, TimerFromAWorkerThreadFiresInTheWindowsThread) {
+TEST(WindowMessages, TimerFromAWorkerThreadFiresInTheWindowsThread) {
     ScopedTestPhone p;
     ASSERT_TRUE(PhoneReady(p));
     ASSERT_TRUE(Clock(p.phone, {"freeze"}));
@@ -131,7 +131,7 @@ TEST(Messages, TimerFromAWorkerThreadFiresInTheWindowsThread) {
     WindowThreadStop(w);
 }
 
-TEST(Messages, SentBeforePostedBeforeTimerBeforePaint) {
+TEST(WindowMessages, SentBeforePostedBeforeTimerBeforePaint) {
     ScopedTestPhone p;
     ASSERT_TRUE(PhoneReady(p));
     ASSERT_TRUE(Clock(p.phone, {"freeze"}));
@@ -157,7 +157,7 @@ TEST(Messages, SentBeforePostedBeforeTimerBeforePaint) {
     WindowThreadStop(w);
 }
 
-TEST(Messages, PaintingValidatesAndErasesOnce) {
+TEST(WindowMessages, PaintingValidatesAndErasesOnce) {
     ScopedTestPhone p;
     ASSERT_TRUE(PhoneReady(p));
     WindowThread w;
@@ -177,7 +177,7 @@ TEST(Messages, PaintingValidatesAndErasesOnce) {
     WindowThreadStop(w);
 }
 
-TEST(Messages, BroadcastReachesEveryTopLevelWindow) {
+TEST(WindowMessages, BroadcastReachesEveryTopLevelWindow) {
     ScopedTestPhone p;
     ASSERT_TRUE(PhoneReady(p));
     WindowThread one, two;

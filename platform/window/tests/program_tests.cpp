@@ -29,7 +29,7 @@ std::string Hex(uint32_t v) {
     return buf;
 }
 
-class Programs : public ::testing::Test {
+class WindowPrograms : public ::testing::Test {
   protected:
     ScopedTestPhone p;
     WindowThread b;
@@ -55,7 +55,7 @@ class Programs : public ::testing::Test {
     }
 };
 
-TEST_F(Programs, FindPostAndSendBothWays) {
+TEST_F(WindowPrograms, FindPostAndSendBothWays) {
     // B finds A, whatever the case; A found B and said hello.
     EXPECT_EQ(FindWindowW(u"echoa", u"ECHO A"), a);
     ASSERT_TRUE(WaitForMessage(b, PEER_PONG));
@@ -86,7 +86,7 @@ TEST_F(Programs, FindPostAndSendBothWays) {
     EXPECT_EQ(Journal(p.phone).find("TestWindow 0x8005"), std::string::npos);
 }
 
-TEST_F(Programs, SendsBetweenProgramsNeverDeadlock) {
+TEST_F(WindowPrograms, SendsBetweenProgramsNeverDeadlock) {
     // B sends to A; A, to answer, sends to B, which is waiting for A.
     EXPECT_EQ(WindowThreadRun(b, [&] { return SendMessageW(a, PEER_NESTED, b.hwnd, 5); }), 106);
     // A sends to B; B, to answer, sends to A, which is waiting for B.
@@ -95,7 +95,7 @@ TEST_F(Programs, SendsBetweenProgramsNeverDeadlock) {
     EXPECT_EQ(WindowThreadSeenOf(b, PEER_RESULT)[0].l, 107);
 }
 
-TEST_F(Programs, GoneWindowsAndProgramsAnswerNothing) {
+TEST_F(WindowPrograms, GoneWindowsAndProgramsAnswerNothing) {
     ASSERT_TRUE(PostMessageW(a, PEER_DESTROY, 0, 0));
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(a); }));
     EXPECT_FALSE(PostMessageW(a, PEER_PING, b.hwnd, 1));
@@ -130,7 +130,7 @@ LRESULT CALLBACK Subclass(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     return CallWindowProcW((WNDPROC)g_prev, hwnd, msg, w, l);
 }
 
-TEST_F(Programs, SubclassingSeesTheMessagesFirstUntilRestored) {
+TEST_F(WindowPrograms, SubclassingSeesTheMessagesFirstUntilRestored) {
     for (auto& n : g_sub_seen)
         n = 0;
     g_prev = WindowThreadRun(
@@ -160,7 +160,7 @@ TEST_F(Programs, SubclassingSeesTheMessagesFirstUntilRestored) {
     EXPECT_EQ(g_sub_seen[PEER_PING - WM_APP], 1);
 }
 
-TEST(Entry, CommandLineAndShowCommandReachWinMain) {
+TEST(ProgramEntry, CommandLineAndShowCommandReachWinMain) {
     ScopedTestPhone p;
     ASSERT_TRUE(PhoneReady(p));
     setenv("VEYRA_CMDLINE", "cmdline -hide  twice", 1);

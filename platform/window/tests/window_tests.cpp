@@ -161,6 +161,11 @@ TEST(Windows, RecordsReadBackAsWritten) {
     EXPECT_EQ(r.right, 100);
     EXPECT_EQ(r.bottom, 30);
     EXPECT_EQ(GetParent(child), h);
+    ASSERT_TRUE(ShowWindow(child, SW_SHOW) == FALSE);
+    EXPECT_FALSE(IsWindowVisible(child)); // its parent is hidden
+    EXPECT_NE(GetForegroundWindow(), h);  // showing a child activates nothing
+    ShowWindow(h, SW_SHOWNA);
+    EXPECT_TRUE(IsWindowVisible(child));
     EXPECT_EQ(GetWindow(h, GW_CHILD), child);
     EXPECT_EQ(GetWindow(child, GW_HWNDNEXT), 0u);
     DWORD pid = 0;
