@@ -95,8 +95,8 @@ uint32_t OpAnswer(DevConn& c, WireReader& in, WireWriter& out) {
         error = ERROR_INVALID_HANDLE;
     else if (!HasButton(it->second.type, button))
         error = ERROR_INVALID_PARAMETER;
-    else if (!WinPost(c.pid, it->second.hwnd, WM_COMMAND, (uint32_t)button, 0, false))
-        error = ERROR_INVALID_WINDOW_HANDLE;
+    else
+        error = WinPost(c.pid, it->second.hwnd, WM_COMMAND, (uint32_t)button, 0, false);
     WirePutU32(out, error);
     return LINK_OK;
 }

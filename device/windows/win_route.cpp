@@ -49,38 +49,34 @@ void WinJournalMessage(const char* kind, uint32_t from_pid, const DevWindow& w,
                  " " + nums);
 }
 
-// Hands a posted message to the window's current procedure.
-static void Deliver(uint32_t hwnd, const WinWireMsg& m, bool input) {
-    DevWindow* w = WinWindow(hwnd);
-    WinProcEntry top;
-    if (!w || !WinRoute(*w, top)) return;
-    if (top.tid == 0) {
-        // The phone's own window handles it on the loop, a moment later, as a post.
-        DeviceSchedule(DeviceTick(), [top, m] {
-            if (WinWindow(m.hwnd)) WinCallSystem(top, m.hwnd, m.msg, m.wparam, m.lparam);
-        });
-        return;
-    }
-    if (WinThreadGone(top.tid)) return;
-    WinWireMsg q = m;
-    q.proc = top.proc;
-    WinQueue& queue = WinQueueOf(top.tid);
-    (input ? queue.input : queue.posted).push_back(q);
-    DeviceKick();
-}
-
-bool WinPost(uint32_t from_pid, uint32_t hwnd, uint32_t msg, uint64_t w, int64_t l, bool input) {
+uint32_t WinPost(uint32_t from_pid, uint32_t hwnd, uint32_t msg, uint64_t w, int64_t l,
+                 bool input) {
     DevWindow* win = WinWindow(hwnd);
     WinProcEntry top;
-    if (!win || !WinRoute(*win, top)) return false;
-    WinJournalMessage(input ? "input" : "post", from_pid, *win, top, msg, w, l);
+    if (!win || !WinRoute(*win, top)) return ERROR_INVALID_WINDOW_HANDLE;
     WinWireMsg m;
     m.hwnd = hwnd;
     m.msg = msg;
     m.wparam = w;
     m.lparam = l;
-    Deliver(hwnd, m, input);
-    return true;
+    m.proc = top.proc;
+    if (top.tid == 0) {
+        // The phone's own window handles it on the loop, a moment later, as a post.
+        WinJournalMessage(input ? "input" : "post", from_pid, *win, top, msg, w, l);
+        DeviceSchedule(DeviceTick(), [top, m] {
+            if (WinWindow(m.hwnd)) WinCallSystem(top, m.hwnd, m.msg, m.wparam, m.lparam);
+        });
+        return 0;
+    }
+    if (WinThreadGone(top.tid)) return ERROR_INVALID_WINDOW_HANDLE;
+    WinQueue& queue = WinQueueOf(top.tid);
+    std::deque<WinWireMsg>& q = input ? queue.input : queue.posted;
+    // As on the phone, a queue that is not read does not grow without end.
+    if (q.size() >= WIN_QUEUE_LIMIT) return WIN_ERROR_QUEUE_FULL;
+    WinJournalMessage(input ? "input" : "post", from_pid, *win, top, msg, w, l);
+    q.push_back(m);
+    DeviceKick();
+    return 0;
 }
 
 void WinBroadcast(uint32_t from_pid, uint32_t msg, uint64_t w, int64_t l) {
@@ -134,9 +130,9 @@ bool WinDevicePost(uint32_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam)
         WinBroadcast(0, msg, wparam, lparam);
         return true;
     }
-    return WinPost(0, hwnd, msg, wparam, lparam, false);
+    return WinPost(0, hwnd, msg, wparam, lparam, false) == 0;
 }
 
 bool WinDevicePostInput(uint32_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam) {
-    return WinPost(0, hwnd, msg, wparam, lparam, true);
+    return WinPost(0, hwnd, msg, wparam, lparam, true) == 0;
 }

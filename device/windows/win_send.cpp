@@ -94,12 +94,17 @@ uint32_t OpPost(DevConn& c, WireReader& in, WireWriter& out) {
         m.msg = msg;
         m.wparam = w;
         m.lparam = l;
-        WinQueueOf(c.tid).posted.push_back(m);
-        DeviceKick();
+        WinQueue& q = WinQueueOf(c.tid);
+        if (q.posted.size() >= WIN_QUEUE_LIMIT) {
+            error = WIN_ERROR_QUEUE_FULL;
+        } else {
+            q.posted.push_back(m);
+            DeviceKick();
+        }
     } else if (hwnd == (uint32_t)HWND_BROADCAST) {
         WinBroadcast(c.pid, msg, w, l);
-    } else if (!WinPost(c.pid, hwnd, msg, w, l, false)) {
-        error = ERROR_INVALID_WINDOW_HANDLE;
+    } else {
+        error = WinPost(c.pid, hwnd, msg, w, l, false);
     }
     WirePutU32(out, error);
     return LINK_OK;

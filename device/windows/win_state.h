@@ -116,8 +116,11 @@ bool WinRoute(const DevWindow& w, WinProcEntry& top);
 // The procedure as program pid holds it: its own pointer, or a token.
 uint64_t WinProcView(const WinProcEntry& e, uint32_t pid);
 int64_t WinCallSystem(const WinProcEntry& e, uint32_t hwnd, uint32_t msg, uint64_t w, int64_t l);
-// Queues a posted (or input) message for the window's procedure. False: no such window.
-bool WinPost(uint32_t from_pid, uint32_t hwnd, uint32_t msg, uint64_t w, int64_t l, bool input);
+// Queues a posted (or input) message for the window's procedure. The error when it
+// cannot: no such window, or its thread's queue is full.
+uint32_t WinPost(uint32_t from_pid, uint32_t hwnd, uint32_t msg, uint64_t w, int64_t l, bool input);
+constexpr size_t WIN_QUEUE_LIMIT = 10000;
+constexpr uint32_t WIN_ERROR_QUEUE_FULL = 1816; // ERROR_NOT_ENOUGH_QUOTA
 // Posts to every top-level window.
 void WinBroadcast(uint32_t from_pid, uint32_t msg, uint64_t w, int64_t l);
 // Messages the calling thread's own procedures must receive inside the call.

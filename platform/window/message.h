@@ -92,8 +92,9 @@ int TranslateAcceleratorW(HWND hwnd, HACCEL table, LPMSG msg);
 LRESULT DispatchMessageW(const MSG* msg);
 void PostQuitMessage(int exit_code);
 
-// FALSE with ERROR_INVALID_WINDOW_HANDLE for a window that is gone. hwnd 0 posts to
-// the calling thread; HWND_BROADCAST to every top-level window.
+// FALSE with ERROR_INVALID_WINDOW_HANDLE for a window that is gone, and with 1816
+// (not enough quota) when the receiving thread has 10000 messages it has not taken.
+// hwnd 0 posts to the calling thread; HWND_BROADCAST to every top-level window.
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 // Waits for the receiver's procedure, handling messages sent to this thread meanwhile.
 // 0 when the window or its program is gone. HWND_BROADCAST posts to every top-level

@@ -2,6 +2,7 @@
 // retrieval, timers on the phone's clock, painting and broadcasts.
 #include "window/window.h"
 
+#include "base/errors.h"
 #include "peer_protocol.h"
 #include "test_phone.h"
 #include "window_test_util.h"
@@ -40,6 +41,22 @@ TEST(WindowMessages, SendsAndPostsBetweenThreads) {
     EXPECT_EQ(seen.w, 3u);
     EXPECT_EQ(seen.l, -4);
     EXPECT_EQ(seen.thread, w.id);
+    WindowThreadStop(w);
+}
+
+TEST(WindowMessages, AQueueNobodyReadsStopsGrowing) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(PhoneReady(p));
+    WindowThread w;
+    ASSERT_TRUE(WindowThreadStart(w, u"Stuck", false, true));
+    int accepted = 0;
+    while (accepted < 20000 && PostMessageW(w.hwnd, WM_USER, accepted, 0))
+        accepted++;
+    EXPECT_EQ(accepted, 10000);
+    EXPECT_EQ(GetLastError(), 1816u);
+    WindowThreadOpen(w);
+    ASSERT_TRUE(WaitForMessage(w, WM_USER, 10000));
+    EXPECT_TRUE(PostMessageW(w.hwnd, WM_USER, 0, 0));
     WindowThreadStop(w);
 }
 
