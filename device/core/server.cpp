@@ -238,13 +238,16 @@ bool OpenSocket() {
     // Bind relative to the folder: socket paths are limited to 108 bytes.
     int dir = open(run.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return false;
-    std::string via = "/proc/self/fd/" + std::to_string(dir) + "/device.sock";
-    unlinkat(dir, "device.sock", 0);
+    std::string via = "/proc/self/fd/" + std::to_string(dir) + "/device.sock.new";
+    unlinkat(dir, "device.sock.new", 0);
     g_listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     strncpy(addr.sun_path, via.c_str(), sizeof addr.sun_path - 1);
-    bool ok = bind(g_listen, (sockaddr*)&addr, sizeof addr) == 0 && listen(g_listen, 64) == 0;
+    // The socket gets its real name only once it listens, so that a program that
+    // sees it can connect at once.
+    bool ok = bind(g_listen, (sockaddr*)&addr, sizeof addr) == 0 && listen(g_listen, 128) == 0 &&
+              renameat(dir, "device.sock.new", dir, "device.sock") == 0;
     close(dir);
     return ok;
 }

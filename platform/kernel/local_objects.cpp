@@ -49,8 +49,10 @@ struct Waiter {
 };
 
 // One lock for the whole table: waits must see every object at one instant.
-std::mutex g_lock;
-std::condition_variable g_changed;
+// Never destroyed: a detached thread may still wait on them while the program exits.
+std::mutex& g_lock = *new std::mutex;
+std::condition_variable& g_changed = *new std::condition_variable;
+
 std::map<HANDLE, ObjPtr> g_handles;
 std::map<std::u16string, std::weak_ptr<Obj>> g_names;
 std::list<Waiter*> g_parked; // oldest first
