@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
         Help();
         return argc < 2 ? 1 : 0;
     }
-    if (argc < 3) {
+    if (argc < 3 || !strcmp(argv[2], "--help") || !strcmp(argv[2], "-h")) {
         Help();
-        return 1;
+        return argc < 3 ? 1 : 0;
     }
     std::string folder = argv[1];
     std::string name = argv[2];
