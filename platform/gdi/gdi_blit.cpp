@@ -1,0 +1,90 @@
+// BitBlt with SRCCOPY (the only raster operation the suite uses), solid brushes and
+// FillRect. Source rectangles are clipped to the source, destinations to the destination.
+#include "gdi/gdi_objects.h"
+
+#include "base/errors.h"
+#include "screen/screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void CopyRect(const GdiView& d, const GdiView& s, LONG x0, LONG y0, LONG x1, LONG y1, LONG ox,
+              LONG oy) {
+    // Source pixel of destination (x, y) is (x + ox, y + oy).
+    const bool rows =
+        d.layout == s.layout && d.x_step == s.x_step && (d.x_step == 2 || d.x_step == 3);
+    for (LONG y = y0; y < y1; y++) {
+        uint8_t* dp = d.origin + x0 * d.x_step + y * d.y_step;
+        const uint8_t* sp = s.origin + (x0 + ox) * s.x_step + (y + oy) * s.y_step;
+        if (rows) {
+            memmove(dp, sp, (size_t)(x1 - x0) * (size_t)d.x_step);
+            continue;
+        }
+        for (LONG x = x0; x < x1; x++) {
+            GdiWritePixel(dp, d.layout, GdiConvert(GdiReadPixel(sp, s.layout), s.layout, d.layout));
+            dp += d.x_step;
+            sp += s.x_step;
+        }
+    }
+}
+
+} // namespace
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
+            DWORD rop) {
+    if (rop != SRCCOPY) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> hold(GdiLock());
+    GdiView d, s;
+    if (!GdiViewOf(dest, &d) || !GdiViewOf(source, &s)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (d.hidden || width <= 0 || height <= 0) return TRUE;
+    // The destination rectangle, cut to the destination's clip and to where the source
+    // has pixels (its own clip, moved into destination coordinates).
+    const LONG ox = source_x - x, oy = source_y - y;
+    LONG x0 = std::max<LONG>({x, d.clip.left, s.clip.left - ox});
+    LONG y0 = std::max<LONG>({y, d.clip.top, s.clip.top - oy});
+    LONG x1 = std::min<LONG>({(LONG)x + width, d.clip.right, s.clip.right - ox});
+    LONG y1 = std::min<LONG>({(LONG)y + height, d.clip.bottom, s.clip.bottom - oy});
+    if (x0 < x1 && y0 < y1) {
+        CopyRect(d, s, x0, y0, x1, y1, ox, oy);
+        if (d.screen) ScreenCount(CNT_GDI_SCREEN_BLITS);
+    }
+    return TRUE;
+}
+
+HBRUSH CreateSolidBrush(COLORREF colour) {
+    GdiObject o{};
+    o.kind = GK_BRUSH;
+    o.brush.colour = colour & 0x00FFFFFF;
+    std::lock_guard<std::mutex> hold(GdiLock());
+    return GdiAdd(std::move(o));
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    if (!rect) return 0;
+    std::lock_guard<std::mutex> hold(GdiLock());
+    GdiObject* b = GdiFind(brush, GK_BRUSH);
+    GdiView v;
+    if (!b || !GdiViewOf(dc, &v)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    if (v.hidden) return 1;
+    LONG x0 = std::max(rect->left, v.clip.left), y0 = std::max(rect->top, v.clip.top);
+    LONG x1 = std::min(rect->right, v.clip.right), y1 = std::min(rect->bottom, v.clip.bottom);
+    const uint32_t value = GdiColourTo(b->brush.colour, v.layout);
+    for (LONG y = y0; y < y1; y++) {
+        uint8_t* p = v.origin + x0 * v.x_step + y * v.y_step;
+        for (LONG x = x0; x < x1; x++, p += v.x_step)
+            GdiWritePixel(p, v.layout, value);
+    }
+    if (v.screen && x0 < x1 && y0 < y1) ScreenCount(CNT_GDI_SCREEN_BLITS);
+    return 1;
+}

@@ -1,0 +1,278 @@
+// GDI over the phone's screen: object accounting, bitmaps and sections, BitBlt with its
+// conversions and clipping, window and screen DCs in every orientation, brushes, the
+// device's capabilities, the raw frame-buffer escape and the orientation query.
+#include "gdi/gdi.h"
+#include "screen/input.h"
+#include "screen/screen.h"
+#include "test_phone.h"
+#include "window/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct GdiOnPhone : ::testing::Test {
+    ScopedTestPhone phone;
+    void SetUp() override {
+        ASSERT_TRUE(phone.ok);
+        ASSERT_TRUE(WaitFor([] { return ScreenMap() != nullptr; })); // made as the phone starts
+    }
+};
+
+bool SameCounts(const GdiCounts& a, const GdiCounts& b) {
+    return memcmp(&a, &b, sizeof a) == 0;
+}
+
+BITMAPINFO Info(int w, int h, int bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = (WORD)bits;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+TEST(Gdi, BitmapsAndSectionsWithoutAPhone) {
+    GdiCounts before = GdiLiveObjects();
+    EXPECT_EQ(CreateBitmap(0, 5, 1, 16, nullptr), 0u);
+    EXPECT_EQ(CreateBitmap(5, -1, 1, 16, nullptr), 0u);
+    EXPECT_EQ(CreateBitmap(5, 5, 1, 32, nullptr), 0u);
+    const WORD bits[4] = {1, 2, 3, 4};
+    HBITMAP b = CreateBitmap(2, 2, 1, 16, bits);
+    ASSERT_NE(b, 0u);
+    EXPECT_EQ(GdiLiveObjects().bitmaps, before.bitmaps + 1);
+    EXPECT_EQ(SetBitmapBits(b, 100, bits), 8); // never more than the bitmap holds
+
+    // 16-bit section: rows of 3 × 2 bytes rounded up to 8, zero-filled, bits returned.
+    void* p = nullptr;
+    BITMAPINFO info = Info(3, 2, 16);
+    HBITMAP s = CreateDIBSection(0, &info, DIB_RGB_COLORS, &p, 0, 0);
+    ASSERT_NE(s, 0u);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(((BYTE*)p)[15], 0);
+    BITMAPINFO bad = Info(3, 2, 8);
+    EXPECT_EQ(CreateDIBSection(0, &bad, DIB_RGB_COLORS, &p, 0, 0), 0u);
+    bad = Info(3, 2, 16);
+    bad.bmiHeader.biSize = 12;
+    EXPECT_EQ(CreateDIBSection(0, &bad, DIB_RGB_COLORS, &p, 0, 0), 0u);
+
+    // A bitmap in a DC is not deleted until it leaves it; stock objects stay.
+    HDC dc = CreateCompatibleDC(0);
+    HGDIOBJ old = SelectObject(dc, b);
+    EXPECT_NE(old, 0u);
+    EXPECT_FALSE(DeleteObject(b));
+    EXPECT_EQ(SelectObject(dc, old), b);
+    EXPECT_TRUE(DeleteObject(b));
+    EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_BRUSH)));
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_TRUE(DeleteObject(s));
+    EXPECT_TRUE(SameCounts(GdiLiveObjects(), before));
+    // Without a phone there is no screen.
+    EXPECT_EQ(GetDC(0), 0u);
+}
+
+// BitBlt between the layouts: 565 -> 555, 565 -> 888, 888 -> 565, 555 -> 565.
+TEST(Gdi, BitBltConvertsBetweenLayouts) {
+    const WORD source[2] = {0xFFFF, (WORD)((21 << 11) | (43 << 5) | 9)};
+    HBITMAP ddb = CreateBitmap(2, 1, 1, 16, source);
+    void *bits16 = nullptr, *bits24 = nullptr;
+    BITMAPINFO i16 = Info(2, -1, 16), i24 = Info(2, -1, 24);
+    HBITMAP s16 = CreateDIBSection(0, &i16, DIB_RGB_COLORS, &bits16, 0, 0);
+    HBITMAP s24 = CreateDIBSection(0, &i24, DIB_RGB_COLORS, &bits24, 0, 0);
+    HDC a = CreateCompatibleDC(0), b = CreateCompatibleDC(0);
+    HGDIOBJ oa = SelectObject(a, ddb), ob = SelectObject(b, s16);
+    ASSERT_TRUE(BitBlt(b, 0, 0, 2, 1, a, 0, 0, SRCCOPY));
+    const WORD* p16 = (const WORD*)bits16;
+    EXPECT_EQ(p16[0], 0x7FFF);
+    EXPECT_EQ(p16[1], (21 << 10) | (21 << 5) | 9); // green 43 >> 1
+    SelectObject(b, s24);
+    ASSERT_TRUE(BitBlt(b, 0, 0, 2, 1, a, 0, 0, SRCCOPY));
+    const BYTE* p24 = (const BYTE*)bits24;
+    EXPECT_EQ(p24[3], (9 << 3) | (9 >> 2));   // blue
+    EXPECT_EQ(p24[4], (43 << 2) | (43 >> 4)); // green
+    EXPECT_EQ(p24[5], (21 << 3) | (21 >> 2)); // red
+    // Back into the 16-bit bitmap: 888 -> 565 restores the original pixel, 555 -> 565
+    // doubles the green (its lowest bit is lost). Read through the 24-bit section again.
+    auto green_of_ddb = [&](HDC from) {
+        SetBitmapBits(ddb, 4, std::vector<WORD>{0, 0}.data());
+        EXPECT_TRUE(BitBlt(a, 0, 0, 2, 1, from, 0, 0, SRCCOPY));
+        SelectObject(b, s24);
+        EXPECT_TRUE(BitBlt(b, 0, 0, 2, 1, a, 0, 0, SRCCOPY));
+        return p24[4] >> 2;
+    };
+    EXPECT_EQ(green_of_ddb(b), 43); // from the 24-bit section
+    HDC c = CreateCompatibleDC(0);
+    HGDIOBJ oc = SelectObject(c, s16);
+    EXPECT_EQ(green_of_ddb(c), 42); // from the 16-bit (555) section
+    SelectObject(c, oc);
+    SelectObject(a, oa);
+    SelectObject(b, ob);
+    DeleteDC(a);
+    DeleteDC(b);
+    DeleteDC(c);
+    DeleteObject(ddb);
+    DeleteObject(s16);
+    DeleteObject(s24);
+    EXPECT_FALSE(BitBlt(0, 0, 0, 1, 1, 0, 0, 0, 0x00EE0086)); // only SRCCOPY
+}
+
+TEST_F(GdiOnPhone, ScreenDcFollowsTheOrientation) {
+    ScreenPage* page = ScreenMap();
+    ASSERT_NE(page, nullptr);
+    const int W = (int)page->native_width, H = (int)page->native_height;
+    WORD* native = ScreenPagePixels(page);
+    struct Case {
+        uint32_t o;
+        int user_w, user_h;
+        int nx, ny; // native pixel of user (0, 0)
+    } cases[] = {
+        {0, W, H, 0, 0}, {1, H, W, 0, H - 1}, {2, W, H, W - 1, H - 1}, {4, H, W, W - 1, 0}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ScreenRotate(c.o));
+        memset(native, 0, (size_t)W * H * 2);
+        HDC screen = GetDC(0);
+        ASSERT_NE(screen, 0u);
+        EXPECT_EQ(GetDeviceCaps(screen, HORZRES), c.user_w);
+        EXPECT_EQ(GetDeviceCaps(screen, VERTRES), c.user_h);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        RECT dot{0, 0, 1, 1};
+        FillRect(screen, &dot, red);
+        EXPECT_EQ(native[c.ny * W + c.nx], 0xF800) << c.o;
+        // Reading the screen back through the same mapping.
+        void* bits = nullptr;
+        BITMAPINFO info = Info(2, -2, 24);
+        HBITMAP s = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+        HDC m = CreateCompatibleDC(screen);
+        HGDIOBJ old = SelectObject(m, s);
+        ASSERT_TRUE(BitBlt(m, 0, 0, 2, 2, screen, 0, 0, SRCCOPY));
+        EXPECT_EQ(((BYTE*)bits)[2], 255) << c.o; // red of user (0, 0)
+        EXPECT_EQ(((BYTE*)bits)[5], 0) << c.o;
+        SelectObject(m, old);
+        DeleteDC(m);
+        DeleteObject(s);
+        DeleteObject(red);
+        ReleaseDC(0, screen);
+    }
+    ScreenRotate(0);
+}
+
+TEST_F(GdiOnPhone, ColoursAreQuantisedTo565) {
+    HDC screen = GetDC(0);
+    HBRUSH grey = CreateSolidBrush(RGB(0x5A, 0x5A, 0x5A));
+    RECT r{5, 5, 6, 6};
+    FillRect(screen, &r, grey);
+    ScreenPage* page = ScreenMap();
+    EXPECT_EQ(ScreenPagePixels(page)[5 * page->native_width + 5], (11 << 11) | (22 << 5) | 11);
+    DeleteObject(grey);
+    ReleaseDC(0, screen);
+}
+
+LRESULT CALLBACK Quiet(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+HWND MakeWindow(int x, int y, int w, int h) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Quiet;
+    wc.lpszClassName = u"GdiTest";
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, u"GdiTest", u"GdiTest", 0, x, y, w, h, 0, 0, 0, nullptr);
+}
+
+TEST_F(GdiOnPhone, WindowDcIsClippedAndHiddenWindowsAreNotDrawn) {
+    HWND w = MakeWindow(100, 200, 50, 40);
+    ASSERT_NE(w, 0u);
+    ScreenPage* page = ScreenMap();
+    WORD* native = ScreenPagePixels(page);
+    const int W = (int)page->native_width;
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    RECT all{-10, -10, 500, 500};
+    HDC dc = GetDC(w);
+    ASSERT_NE(dc, 0u);
+    FillRect(dc, &all, white); // hidden: dropped
+    EXPECT_EQ(native[200 * W + 100], 0);
+    ShowWindow(w, SW_SHOW);
+    FillRect(dc, &all, white);
+    EXPECT_EQ(native[200 * W + 100], 0xFFFF);
+    EXPECT_EQ(native[239 * W + 149], 0xFFFF);
+    EXPECT_EQ(native[240 * W + 100], 0); // below the window
+    EXPECT_EQ(native[200 * W + 150], 0); // right of it
+    EXPECT_EQ(native[199 * W + 100], 0);
+    ReleaseDC(w, dc);
+    DeleteObject(white);
+    DestroyWindow(w);
+    EXPECT_EQ(GdiLiveObjects().window_dcs, 0);
+}
+
+TEST_F(GdiOnPhone, RawFrameBufferEscape) {
+    HDC dc = GetDC(0);
+    RawFrameBufferInfo info{};
+    EXPECT_EQ(ExtEscape(dc, GETRAWFRAMEBUFFER, 0, nullptr, 8, (LPSTR)&info), 0); // too small
+    ASSERT_GT(ExtEscape(dc, GETRAWFRAMEBUFFER, 0, nullptr, sizeof info, (LPSTR)&info), 0);
+    ScreenPage* page = ScreenMap();
+    EXPECT_EQ(info.wFormat, FORMAT_565);
+    EXPECT_EQ(info.wBPP, 16);
+    EXPECT_EQ(info.pFramePointer, ScreenPagePixels(page));
+    EXPECT_EQ(info.cxStride, 2);
+    EXPECT_EQ(info.cyStride, 960);
+    EXPECT_EQ(info.cxPixels, 480);
+    EXPECT_EQ(info.cyPixels, 800);
+    // Always native, whatever the orientation.
+    ScreenRotate(1);
+    ASSERT_GT(ExtEscape(dc, GETRAWFRAMEBUFFER, 0, nullptr, sizeof info, (LPSTR)&info), 0);
+    EXPECT_EQ(info.cxPixels, 480);
+    EXPECT_EQ(info.cyStride, 960);
+    ScreenRotate(0);
+    ScreenSetSwitch(SW_RAW_PADDED, 1);
+    ScreenSetSwitch(SW_RAW_FORMAT, 2);
+    ASSERT_GT(ExtEscape(dc, GETRAWFRAMEBUFFER, 0, nullptr, sizeof info, (LPSTR)&info), 0);
+    EXPECT_EQ(info.cyStride, 960 + 64);
+    EXPECT_EQ(info.wFormat, FORMAT_555);
+    ScreenSetSwitch(SW_RAW_UNSUPPORTED, 1);
+    EXPECT_EQ(ExtEscape(dc, GETRAWFRAMEBUFFER, 0, nullptr, sizeof info, (LPSTR)&info), 0);
+    ReleaseDC(0, dc);
+}
+
+TEST_F(GdiOnPhone, CapabilitiesOrientationAndSwitches) {
+    HDC dc = GetDC(0);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 192);
+    EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 16);
+    ReleaseDC(0, dc);
+
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmFields = DM_DISPLAYORIENTATION;
+    ScreenRotate(4);
+    ASSERT_EQ(ChangeDisplaySettingsEx(nullptr, &mode, 0, CDS_TEST, nullptr),
+              DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(mode.dmDisplayOrientation, 4u);
+    mode.dmFields = 0;
+    mode.dmDisplayOrientation = 77;
+    ASSERT_EQ(ChangeDisplaySettingsEx(nullptr, &mode, 0, CDS_TEST, nullptr),
+              DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(mode.dmDisplayOrientation, 77u); // not asked for: unchanged
+    ScreenRotate(0);
+    mode.dmSize = 10;
+    EXPECT_NE(ChangeDisplaySettingsEx(nullptr, &mode, 0, CDS_TEST, nullptr),
+              DISP_CHANGE_SUCCESSFUL);
+    mode.dmSize = sizeof mode;
+    ScreenSetSwitch(SW_CDS_FAIL, 1);
+    EXPECT_NE(ChangeDisplaySettingsEx(nullptr, &mode, 0, CDS_TEST, nullptr),
+              DISP_CHANGE_SUCCESSFUL);
+
+    ScreenSetSwitch(SW_GDI_NO_SCREEN_DC, 1);
+    EXPECT_EQ(GetDC(0), 0u);
+    ScreenSetSwitch(SW_GDI_CREATEBITMAP_FAIL, 1);
+    EXPECT_EQ(CreateBitmap(4, 4, 1, 16, nullptr), 0u);
+    ScreenSetSwitch(SW_GDI_DIBSECTION_FAIL, 1);
+    BITMAPINFO info = Info(4, 4, 16);
+    void* bits;
+    EXPECT_EQ(CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0), 0u);
+}
+
+} // namespace
