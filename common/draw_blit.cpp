@@ -1,0 +1,240 @@
+// The three Image blits. Each clips its rectangle, then walks destination, source and
+// alpha plane by precomputed steps with one per-pixel rule chosen up front.
+#include "common/blend.h"
+#include "common/draw.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A rectangle walk: outer × inner pixels; steps in elements (WORD for pixels).
+struct Walk {
+    WORD* dst;
+    ptrdiff_t dst_inner, dst_outer;
+    const WORD* src;
+    ptrdiff_t src_inner, src_outer;
+    const BYTE* alpha; // null without an alpha plane
+    ptrdiff_t alpha_inner, alpha_outer;
+    LONG inner, outer;
+};
+
+template <class Op> void RunWalk(const Walk& w, Op op) {
+    for (LONG o = 0; o < w.outer; o++) {
+        WORD* d = w.dst + o * w.dst_outer;
+        const WORD* s = w.src + o * w.src_outer;
+        for (LONG i = 0; i < w.inner; i++) {
+            op(d, *s);
+            d += w.dst_inner;
+            s += w.src_inner;
+        }
+    }
+}
+
+template <class Op> void RunAlphaWalk(const Walk& w, Op op) {
+    for (LONG o = 0; o < w.outer; o++) {
+        WORD* d = w.dst + o * w.dst_outer;
+        const WORD* s = w.src + o * w.src_outer;
+        const BYTE* a = w.alpha + o * w.alpha_outer;
+        for (LONG i = 0; i < w.inner; i++) {
+            op(d, *s, *a);
+            d += w.dst_inner;
+            s += w.src_inner;
+            a += w.alpha_inner;
+        }
+    }
+}
+
+// Rows of a plain copy into a row-ordered destination are block copies.
+bool CopyRows(const Walk& w) {
+    if (w.dst_inner != 1 || w.src_inner != 1) return false;
+    for (LONG o = 0; o < w.outer; o++)
+        memcpy(w.dst + o * w.dst_outer, w.src + o * w.src_outer, (size_t)w.inner * 2);
+    return true;
+}
+
+void Blit(const Walk& w, const Image& image, const Display& display, DWORD mode, BYTE alpha) {
+    const PixelFormat f{display.spread_shift, display.spread_mask};
+    const uint32_t g = std::min<uint32_t>(alpha, AlphaOpaque);
+    const WORD key = image.pixels[0];
+    if (w.alpha) {
+        if (mode == BlitAlphaKey) {
+            RunAlphaWalk(w, [=](WORD* d, WORD s, BYTE p) {
+                uint32_t a = (p * g) >> 5;
+                if (a == 0 || s == key) return;
+                *d = a >= 32 ? s : BlendPixel(*d, s, a, f);
+            });
+        } else {
+            RunAlphaWalk(w, [=](WORD* d, WORD s, BYTE p) {
+                uint32_t a = (p * g) >> 5;
+                if (a == 0) return;
+                *d = a >= 32 ? s : BlendPixel(*d, s, a, f);
+            });
+        }
+        return;
+    }
+    const Walk& pw = w;
+    switch (mode) {
+    case BlitCopy:
+        if (g == 0) return;
+        if (g == AlphaOpaque) {
+            if (!CopyRows(pw)) RunWalk(pw, [](WORD* d, WORD s) { *d = s; });
+        } else {
+            RunWalk(pw, [=](WORD* d, WORD s) { *d = BlendPixel(*d, s, g, f); });
+        }
+        return;
+    case BlitColorKey:
+        if (g == 0) return;
+        if (g == AlphaOpaque) {
+            RunWalk(pw, [=](WORD* d, WORD s) {
+                if (s != key) *d = s;
+            });
+        } else {
+            RunWalk(pw, [=](WORD* d, WORD s) {
+                if (s != key) *d = BlendPixel(*d, s, g, f);
+            });
+        }
+        return;
+    case BlitSrcCopy:
+        if (!CopyRows(pw)) RunWalk(pw, [](WORD* d, WORD s) { *d = s; });
+        return;
+    default:
+        return; // BlitAlphaKey without an alpha plane, or an unknown mode: nothing drawn
+    }
+}
+
+bool CanDraw(const Display& d) {
+    return d.current_origin && d.logical_width > 0 && d.logical_height > 0;
+}
+
+bool HasPixels(const Image& image) {
+    return image.pixels && image.width > 0 && image.height > 0 &&
+           image.pixel_bytes >= (DWORD)image.width * (DWORD)image.height * 2;
+}
+
+// A walk of w × h destination pixels from logical (x, y), in the order that follows the
+// screen memory; source and alpha steps are given per logical column and row.
+Walk MakeWalk(const Image& image, const Display& d, int64_t x, int64_t y, int64_t w, int64_t h,
+              const WORD* src, ptrdiff_t src_col, ptrdiff_t src_row, bool use_alpha,
+              ptrdiff_t alpha_offset) {
+    Walk k{};
+    k.dst = (WORD*)(d.current_origin + x * d.logical_x_step + y * d.logical_y_step);
+    ptrdiff_t dx = d.logical_x_step / 2, dy = d.logical_y_step / 2;
+    bool have_alpha =
+        use_alpha && image.alpha && image.alpha_bytes >= (DWORD)image.width * (DWORD)image.height;
+    k.src = src;
+    k.alpha = have_alpha ? image.alpha + alpha_offset : nullptr;
+    if (d.axes_swapped) {
+        k.inner = (LONG)h;
+        k.outer = (LONG)w;
+        k.dst_inner = dy;
+        k.dst_outer = dx;
+        k.src_inner = src_row;
+        k.src_outer = src_col;
+    } else {
+        k.inner = (LONG)w;
+        k.outer = (LONG)h;
+        k.dst_inner = dx;
+        k.dst_outer = dy;
+        k.src_inner = src_col;
+        k.src_outer = src_row;
+    }
+    k.alpha_inner = k.src_inner;
+    k.alpha_outer = k.src_outer;
+    return k;
+}
+
+} // namespace
+
+BOOL DrawImageRect(const Image& image, Display& display, LONG x, LONG y, LONG width, LONG height,
+                   LONG source_x, LONG source_y, DWORD mode, BYTE alpha) {
+    if (!HasPixels(image)) return 0;
+    if (!CanDraw(display)) return 1;
+    int64_t X = x, Y = y, sx = source_x, sy = source_y;
+    int64_t w = width ? width : image.width;
+    int64_t h = height ? height : image.height;
+    // The source rectangle is kept inside the Image: outside numbers draw nothing there.
+    if (sx < 0) {
+        X -= sx;
+        w += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        Y -= sy;
+        h += sy;
+        sy = 0;
+    }
+    w = std::min<int64_t>(w, image.width - sx);
+    h = std::min<int64_t>(h, image.height - sy);
+    w = std::min<int64_t>(w, display.logical_width - X);
+    h = std::min<int64_t>(h, display.logical_height - Y);
+    if (Y < 0) {
+        sy -= Y;
+        h += Y;
+        Y = 0;
+    }
+    if (X < 0) {
+        sx -= X;
+        w += X;
+        X = 0;
+    }
+    if (w <= 0 || h <= 0) return 1;
+    ptrdiff_t offset = (ptrdiff_t)(sy * image.width + sx);
+    Walk k =
+        MakeWalk(image, display, X, Y, w, h, image.pixels + offset, 1, image.width, true, offset);
+    Blit(k, image, display, mode, alpha);
+    return 1;
+}
+
+BOOL DrawImage(const Image& image, Display& display, LONG x, LONG y, LONG source_x, LONG width,
+               LONG height, DWORD mode, BYTE alpha) {
+    if (!HasPixels(image)) return 0;
+    if (!CanDraw(display)) return 1;
+    int64_t X = x, Y = y, w = width;
+    int64_t h = height ? height : image.height;
+    h = std::min<int64_t>(h, image.height);
+    int64_t column = std::clamp<int64_t>(source_x, 0, image.width - 1);
+    w = std::min<int64_t>(w, display.logical_width - X);
+    h = std::min<int64_t>(h, display.logical_height - Y);
+    int64_t sy = 0;
+    if (Y < 0) {
+        sy = -Y;
+        h += Y;
+        Y = 0;
+    }
+    if (X < 0) {
+        w += X;
+        X = 0;
+    }
+    if (w <= 0 || h <= 0) return 1;
+    ptrdiff_t offset = (ptrdiff_t)(sy * image.width + column);
+    Walk k =
+        MakeWalk(image, display, X, Y, w, h, image.pixels + offset, 0, image.width, true, offset);
+    Blit(k, image, display, mode, alpha);
+    return 1;
+}
+
+BOOL DrawImageRowStretched(const Image& image, Display& display, LONG x, LONG y, LONG source_row,
+                           LONG height, LONG width, DWORD mode, BYTE alpha) {
+    if (!HasPixels(image)) return 0;
+    if (!CanDraw(display) || height <= 0) return 1;
+    int64_t X = x, Y = y, h = height;
+    int64_t w = width ? width : image.width;
+    w = std::min<int64_t>(w, image.width); // a row is never read past its end
+    int64_t row = std::clamp<int64_t>(source_row, 0, image.height - 1);
+    w = std::min<int64_t>(w, display.logical_width - X);
+    h = std::min<int64_t>(h, display.logical_height - Y);
+    if (Y < 0) {
+        h += Y;
+        Y = 0;
+    }
+    if (X < 0) {
+        w += X;
+        X = 0;
+    }
+    if (w <= 0 || h <= 0) return 1;
+    ptrdiff_t offset = (ptrdiff_t)(row * image.width);
+    Walk k = MakeWalk(image, display, X, Y, w, h, image.pixels + offset, 1, 0, true, offset);
+    Blit(k, image, display, mode, alpha);
+    return 1;
+}

@@ -1,0 +1,133 @@
+// The debug log: opening with rotation of the older logs, bounded lines, closing.
+#include "common/log.h"
+
+#include "common/host.h"
+
+#include "file/files.h"
+#include "kernel/kernel.h"
+#include "process/modules.h"
+#include "registry/state.h"
+#include "system/system.h"
+#include "text/wprintf.h"
+#include "text/wstring.h"
+#include "time/time.h"
+
+#include <cstdarg>
+
+namespace {
+
+// Room for a numbered suffix (".9") after the log's path.
+constexpr size_t kSuffixRoom = 2;
+
+// path + ".n" into out (MAX_PATH characters).
+void Numbered(LPCWSTR path, int n, WCHAR* out) {
+    swprintf(out, MAX_PATH, u"%s.%d", path, n);
+}
+
+void Rotate(LPCWSTR path) {
+    WCHAR from[MAX_PATH], to[MAX_PATH];
+    for (int n = 8; n >= 1; n--) {
+        Numbered(path, n, from);
+        if (!PathExists(from)) continue;
+        Numbered(path, n + 1, to);
+        DeleteFileW(to);
+        MoveFileW(from, to);
+    }
+    if (PathExists(path)) {
+        Numbered(path, 1, to);
+        DeleteFileW(to);
+        MoveFileW(path, to);
+    }
+}
+
+// The log's path: the program's folder with file_name in place of the program's name.
+// False when it would not fit a path with a numbered suffix.
+bool LogPath(LPCWSTR file_name, WCHAR* path) {
+    WCHAR module[MAX_PATH];
+    DWORD n = GetModuleFileNameW(0, module, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return false;
+    module[n] = 0;
+    WCHAR* slash = wcsrchr(module, u'\\');
+    size_t folder = slash ? (size_t)(slash - module) + 1 : 0;
+    size_t name = wcslen(file_name);
+    if (folder + name + kSuffixRoom >= MAX_PATH) return false;
+    for (size_t i = 0; i < folder; i++)
+        path[i] = module[i];
+    for (size_t i = 0; i <= name; i++)
+        path[folder + i] = file_name[i];
+    return true;
+}
+
+} // namespace
+
+LogFile::~LogFile() {
+    CloseLogFile(*this);
+}
+
+bool PathExists(LPCWSTR path) {
+    return path && path[0] && GetFileAttributesW(path) != 0xFFFFFFFFu;
+}
+
+void OpenLogFile(LogFile& log, LPCWSTR file_name) {
+    WCHAR path[MAX_PATH];
+    if (!file_name || !LogPath(file_name, path)) return;
+    DWORD debug = 0;
+    if (FAILED(
+            RegistryGetDWORD(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", u"DebugOn", &debug)))
+        debug = 0;
+    if (debug) Rotate(path);
+    HANDLE h =
+        CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
+    if (h == INVALID_HANDLE_VALUE || h == 0) return;
+    log.file = h;
+    static const BYTE bom[2] = {0xFF, 0xFE};
+    DWORD written = 0;
+    WriteFile(h, bom, 2, &written, nullptr);
+}
+
+void WriteLogLine(LogFile& log, LPCWSTR text) {
+    if (!log.file) return;
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    MEMORYSTATUS memory{};
+    memory.dwLength = sizeof memory;
+    GlobalMemoryStatus(&memory);
+    WCHAR line[LogLineLimit] = {};
+    int n = swprintf(line, LogLineLimit, u"%02d:%02d:%02d \t%d \t", t.wHour, t.wMinute, t.wSecond,
+                     (int)memory.dwAvailPhys);
+    if (n < 0) n = 0;
+    // The text is cut so that the whole line, CR LF included, fits the line's buffer.
+    size_t room = LogLineLimit - 1 - 2 - (size_t)n;
+    size_t len = text ? wcsnlen(text, room) : 0;
+    for (size_t i = 0; i < len; i++)
+        line[n + i] = text[i];
+    line[n + len] = u'\r';
+    line[n + len + 1] = u'\n';
+    DWORD written = 0;
+    WriteFile(log.file, line, (DWORD)((n + len + 2) * 2), &written, nullptr);
+}
+
+void WriteLog(LPCWSTR format, ...) {
+    LogFile* log = g_common_host.log;
+    if (!log || !format) return;
+    WCHAR text[256];
+    va_list ap;
+    va_start(ap, format);
+    _vsnwprintf(text, 256, format, ap);
+    va_end(ap);
+    text[255] = 0;
+    if (g_common_host.write_line)
+        g_common_host.write_line(*log, text);
+    else
+        WriteLogLine(*log, text);
+}
+
+void CloseLogFile(LogFile& log) {
+    if (!log.file) return;
+    WriteLogLine(log, u"quit");
+    FlushFileBuffers(log.file);
+    CloseHandle(log.file);
+    // Cleared, so that a second close (the destructor after an explicit one) does not
+    // write into a handle that may by then name another file.
+    log.file = 0;
+}
