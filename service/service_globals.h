@@ -1,0 +1,112 @@
+// The service's one global record. Every thread of the service shares it without locks:
+// flags are single bytes and counts 32-bit values, each written whole.
+#pragma once
+
+#include "base/types.h"
+#include "settings_schema.h"
+
+// The service's timers on its own window.
+enum ServiceTimer : UINT {
+    TIMER_FIND_LOCK_SCREEN = 1025, // look the lock screen's window up after starting it
+    TIMER_TAPI_RESTART = 1026,
+    TIMER_RESTART_LOCK_SCREEN = 1027,
+    TIMER_UNKNOWN_CALLER = 1029,
+    TIMER_CALLER_TOPMOST_OFF = 1030,
+    TIMER_TAPI_REINITIALIZE = 1031,
+    TIMER_WALLPAPER = 1032,
+    TIMER_CLOSING_BOX = 1033,
+    TIMER_WAKE_UP_DELAY = 1034,
+    TIMER_RELOCK_AFTER_CALL = 1035,
+    TIMER_APPOINTMENTS = 1036,
+    TIMER_DELAYED_UNLOCK = 1037,
+    TIMER_HOOK_ON_LATER = 1038,
+    TIMER_BOOT_SERVICES = 1039,
+    TIMER_PLAYER_CHECK = 1040,
+    TIMER_MANILA_BACK = 1041,
+    TIMER_REMINDER_RECOUNT = 1042,
+    TIMER_LOCK_PASSWORD = 1043,
+    TIMER_EMAIL_SETTLE = 1044,
+    TIMER_BG_AUTOSTART = 1045,
+    TIMER_BOOT_LOCK = 1046,
+    TIMER_SLEEP_FIRED = 1047,
+    TIMER_STOP_UNATTENDED = 1049,
+    TIMER_POWER_OFF_LATER = 1050,
+    TIMER_START_MENU = 1051,
+    TIMER_BLANK_ON_TALK = 1053,
+};
+
+constexpr int CLIENT_SLOTS = 10;
+constexpr int STATE_WATCH_SLOTS = 50;
+constexpr BYTE NO_VIBRATION_LED = 255;
+constexpr size_t START_TEXT_CHARS = 21;     // 20 characters and the terminator
+constexpr size_t INCOMING_TEXT_CHARS = 260; // with the terminator
+
+struct ServiceGlobals {
+    // ---- Settings copies (Part of the settings key; loaded and limited at each load) ----
+    BYTE AutoStart, IdleStart, ACIdleStart, BlankStart, ACBlankStart, ActionOnAC;
+    DWORD WakeUpDelayMS, DelayBootUpMS, BlankOnTalkDelayMS, DelayUnknownCallerMS;
+    DWORD CallerIDKeyDelay;
+    BYTE PasswordLock, CallerID, DialedID, PowerButtonEndCall, BlankOnTalk, ACBlankOnTalk;
+    BYTE VibrateOnConnect, InCallLock, ACInCallLock, NoPowerSuspend, LockNotification;
+    BYTE ShowSMSPreview, ShowMMSPreview, ShowEmailPreview, ShowAppointment, AppointmentDays;
+    BYTE ShowAllDay, ShowTodayPast, ShowTask;
+    BYTE StylusOutUnlock, StylusInLock, KeyboardOpenUnlock, KeyboardCloseLock, UnlockOnRotate;
+    BYTE HPstartPavo, HPclosePavo, NoManilaLock, NoSystemLock, Replace65Lock, ExceptionEXEisFG;
+    BYTE ShowWeather, WallpaperChangeTime, VibrationLED, KoreanSMSpatch, DebugOn, ResetTAPI;
+    BYTE Slide2Answer, S2AAnsKey, VolumeControl, InCallVolumeControl, NoKeyBoardHook;
+    BYTE NoVolumeKeyLock;
+    WCHAR StartText[START_TEXT_CHARS];
+    WCHAR IncomingText[INCOMING_TEXT_CHARS];
+    WCHAR ExceptionSlots[EXCEPTION_SLOTS][EXCEPTION_NAME_MAX + 1];
+
+    // ---- Facts found while loading ----
+    DWORD OsMajorVersion;
+    BYTE DisplayEscapeSupported;
+    WCHAR VeyraPath[MAX_PATH];
+    WCHAR PlayerPath[MAX_PATH];
+
+    // ---- Windows ----
+    HINSTANCE Instance;
+    HWND ServiceWindow;
+    HWND LockScreenWindow;
+    HWND ClientWindows[CLIENT_SLOTS];
+    HWND TaskBarWindow;
+    HWND IncomingWindow, CallDialog, SoftKeyBar;
+
+    // ---- Lock, display and power state ----
+    BYTE Locked, DisplayOff, BacklightOff, OnExternalPower, BatteryPercent;
+    BYTE PowerConnected, DelayedUnlockPending, WakeStarted;
+    BYTE VolumeOverlayUp, PowerOffScreenUp, EmergencyPadUp;
+    DWORD UnattendedCount;
+    DWORD UnlockTick, LastPowerStateTick, SystemNotificationTick;
+
+    // ---- Call state (kept by the phone-line monitor) ----
+    BYTE Incoming, Dialing, Talking, CallWaiting, CallerState, UnknownCaller;
+    DWORD LastCallEndTick;
+    BYTE CallerShown, CallerPosted, StayLockedAfterCall, PropNameForwarded, DialCallerClosed;
+    BYTE PhoneSkinned;
+
+    // ---- Counters and status values forwarded to the lock screen ----
+    LONG MissedCallCount, VoicemailCount, SmsCount, MmsCount, EmailCount, FlexMailCount;
+    LONG WindowsLiveCount, ReminderCount, TaskCount;
+    LONG ReminderCountSent;
+    BYTE ActiveSyncState, BluetoothOn, CellClass, MusicStatus, MusicVolume;
+    DWORD ConnectionCount;
+
+    // ---- The wallpaper slide show ----
+    DWORD LastWallpaperMinute;
+
+    // ---- Threads and events ----
+    HANDLE PowerThread, PowerStopEvent;
+    HANDLE AptThread, AptQuitEvent;
+    HANDLE KeyToneEvent;
+    HANDLE SleepTimerEvents[2]; // SLEEP_TIMER_EVENT, SLEEP_TIMER_STOP_EVENT
+    HANDLE SleepTimerListener;
+    HREGNOTIFY StateWatchHandles[STATE_WATCH_SLOTS];
+};
+
+extern ServiceGlobals g_service;
+
+// Zero everything, then the settings copies take the schema's defaults (the vibration
+// LED starts as none until it is looked up).
+void ResetServiceGlobals(ServiceGlobals& g);

@@ -1,0 +1,160 @@
+// The placeholders of service_later.h. They keep the service's flow intact: the two
+// worker threads wait for their stop events so that start-up and exit run as they will.
+#include "service_later.h"
+
+#include "service_globals.h"
+#include "service_platform.h"
+
+DWORD WINAPI PowerThread(LPVOID) {
+    WaitForSingleObject(g_service.PowerStopEvent, INFINITE);
+    return 0;
+}
+bool StartUnattendedMode() {
+    return false;
+}
+void StopUnattendedMode(bool) {}
+void StopUnattendedLater(DWORD) {}
+void DelayUnlock(DWORD) {}
+bool IsInCallLock() {
+    return false;
+}
+void SetLcdPower(bool) {}
+void PowerSuspend(int) {}
+bool IsSyncing() {
+    return false;
+}
+void LockNow() {}
+void BGAutoStart() {}
+void WakeUpDelayDone() {}
+
+void ServiceHideTaskBar() {}
+void UnhideTaskBar() {}
+bool SubclassDesktop() {
+    return false;
+}
+void RestoreDesktop() {}
+void SubclassManila() {}
+void RestoreManila() {}
+void ForgetManilaSubclass() {}
+void SubclassNotifyBubble() {}
+void RestoreNotifyBubble() {}
+void UpdateStartText() {}
+void SubclassStartMenu() {}
+void RestoreStartMenu() {}
+void LockLongPressEndKey() {}
+void UnlockLongPressEndKey() {}
+void RestoreLongPressEndKey() {}
+void LockSamsungMouse() {}
+void UnlockSamsungMouse() {}
+
+HRESULT AddTimer(LPCWSTR) {
+    return E_FAIL;
+}
+int ClearUserNotifications(LPCWSTR) {
+    return 1;
+}
+int StartTimerEventListener(HANDLE*, HANDLE* thread) {
+    if (thread) *thread = 0;
+    return 0;
+}
+int StopTimerEventListener(HANDLE*, HANDLE*) {
+    return 0;
+}
+void EndSleepTimer() {}
+
+bool ExceptionIsRunning() {
+    return false;
+}
+bool MusicIsRunning() {
+    return false;
+}
+void WakePlayer() {}
+void ClosePlayer() {}
+
+LONG InitializeTapi() {
+    return 0;
+}
+void ShutdownTapi() {}
+void CurrentLineClose() {}
+bool MakePhoneCall(LPCWSTR) {
+    return false;
+}
+DWORD IsOnHold() {
+    return 0;
+}
+DWORD IsInCall() {
+    return 0;
+}
+DWORD IsPhoneBusy() {
+    return 0;
+}
+void UnknownCallerFallback() {}
+
+void ReadPhoneTitle() {}
+void DefaultIncomingText() {}
+HWND FindIncomingWindowByText() {
+    return 0;
+}
+void HideIncomingWindow() {}
+void SendPhoneKey(WPARAM) {}
+void EndCallerKey(WPARAM) {}
+void RestoreIncomingWindow() {}
+void RestoreSkinnedIncomingWindow() {}
+
+void LoadSimPhonebook() {}
+void CloseSimPhonebook() {}
+
+DWORD WINAPI AppointmentThread(LPVOID) {
+    WaitForSingleObject(g_service.AptQuitEvent, INFINITE);
+    return 0;
+}
+HRESULT PoomLogon(HWND) {
+    return E_NOTIMPL;
+}
+void PoomLogoff() {}
+HRESULT SubscribePimFolder(int, bool) {
+    return E_NOTIMPL;
+}
+void RebuildTasks(int, int) {}
+void RequestAptStop() {}
+bool IsAptRebuilding() {
+    return false;
+}
+void PulseAppointmentRefresh() {}
+
+HRESULT MapiStoreAction(LPCWSTR, int) {
+    return E_NOTIMPL;
+}
+
+void ReadAllCounters() {}
+LONG SumFlexMailUnread() {
+    return g_service.FlexMailCount;
+}
+int WatchFlexMailStores(int) {
+    return 0;
+}
+LONG CountReminders() {
+    return g_service.ReminderCount;
+}
+BYTE SignalClass(DWORD) {
+    return 0;
+}
+void CopyLastEmailAccount() {}
+void ResetUnreadCounts() {}
+void SaveReminderOption() {}
+void DisableReminderOption() {}
+void RestoreReminderOption() {}
+void RestoreReminderBackup() {}
+
+void SetKeyboardHook(bool) {}
+void InCallLockStart() {}
+
+void PlayDtmfTone(WPARAM) {}
+
+bool LoadRadioFunctions() {
+    return false;
+}
+void FreeRadioFunctions() {}
+void SwapLongSend() {}
+void RestoreLongSend() {}
+void DeviceOff() {}

@@ -1,0 +1,117 @@
+// Operations of the service whose work comes with later parts of the service: declared
+// here with their names so that the window procedure, start-up and exit call them where
+// they belong. Each does nothing yet; predicates answer "no" and counters keep their
+// values.
+#pragma once
+
+#include "base/types.h"
+
+// ---- Power notifications, lock decisions and display power ----
+DWORD WINAPI PowerThread(LPVOID param); // waits for its stop event only
+bool StartUnattendedMode();
+void StopUnattendedMode(bool force);
+void StopUnattendedLater(DWORD ms);
+void DelayUnlock(DWORD extra_ms);
+bool IsInCallLock();
+void SetLcdPower(bool off);
+void PowerSuspend(int how);
+bool IsSyncing();
+void LockNow();
+void BGAutoStart();
+void WakeUpDelayDone();
+
+// ---- Keeping the lock screen in front ----
+void ServiceHideTaskBar();
+void UnhideTaskBar();
+bool SubclassDesktop();
+void RestoreDesktop();
+void SubclassManila();
+void RestoreManila();
+void ForgetManilaSubclass(); // timer 1041: the home screen closed while locked
+void SubclassNotifyBubble();
+void RestoreNotifyBubble();
+void UpdateStartText();
+void SubclassStartMenu();
+void RestoreStartMenu();
+void LockLongPressEndKey();
+void UnlockLongPressEndKey();
+void RestoreLongPressEndKey();
+void LockSamsungMouse();
+void UnlockSamsungMouse();
+
+// ---- Sleep timer ----
+HRESULT AddTimer(LPCWSTR event_name);
+int ClearUserNotifications(LPCWSTR event_name);
+int StartTimerEventListener(HANDLE* events, HANDLE* thread);
+int StopTimerEventListener(HANDLE* events, HANDLE* thread);
+void EndSleepTimer();
+
+// ---- Exception programs and the music player ----
+bool ExceptionIsRunning();
+bool MusicIsRunning();
+void WakePlayer();
+void ClosePlayer();
+
+// ---- Phone line ----
+LONG InitializeTapi();
+void ShutdownTapi();
+void CurrentLineClose();
+bool MakePhoneCall(LPCWSTR number);
+DWORD IsOnHold();
+DWORD IsInCall();
+DWORD IsPhoneBusy();
+void UnknownCallerFallback(); // timer 1029
+
+// ---- The system's incoming-call window ----
+void ReadPhoneTitle();
+void DefaultIncomingText();
+HWND FindIncomingWindowByText();
+void HideIncomingWindow();
+void SendPhoneKey(WPARAM key);
+void EndCallerKey(WPARAM key);
+void RestoreIncomingWindow();
+void RestoreSkinnedIncomingWindow(); // after the message loop
+
+// ---- Caller names and the SIM phone book ----
+void LoadSimPhonebook();
+void CloseSimPhonebook();
+
+// ---- Calendar and task caches ----
+DWORD WINAPI AppointmentThread(LPVOID param); // waits for its quit event only
+HRESULT PoomLogon(HWND window);
+void PoomLogoff();
+HRESULT SubscribePimFolder(int folder, bool enable);
+void RebuildTasks(int maximum, int mode);
+void RequestAptStop();
+bool IsAptRebuilding();
+void PulseAppointmentRefresh(); // timer 1036: wake the appointment thread
+
+// ---- Message caches and message actions ----
+HRESULT MapiStoreAction(LPCWSTR store, int operation);
+
+// ---- Unread counters and notification options ----
+void ReadAllCounters();
+LONG SumFlexMailUnread();
+int WatchFlexMailStores(int first_watch);
+LONG CountReminders();
+BYTE SignalClass(DWORD bits);
+void CopyLastEmailAccount();
+void ResetUnreadCounts();
+void SaveReminderOption();
+void DisableReminderOption();
+void RestoreReminderOption();
+void RestoreReminderBackup();
+
+// ---- Volume-key hook and in-call lock ----
+void SetKeyboardHook(bool on);
+void InCallLockStart();
+
+// ---- Key tones ----
+void PlayDtmfTone(WPARAM key);
+
+// ---- Long-press Send shortcut, radios and switching off ----
+bool LoadRadioFunctions();
+void FreeRadioFunctions();
+void SwapLongSend();
+void RestoreLongSend();
+void DeviceOff();
