@@ -1,0 +1,172 @@
+// Helpers of the service's end-to-end tests: a phone with the suite installed and the
+// lock screen's stand-in as veyra.exe, starting Corvel2 there, and reading what a user or
+// a test sees (the journal of messages, the stand-in's record, the service's log).
+#pragma once
+
+#include "registry/registry.h"
+#include "test_phone.h"
+#include "text/utf.h"
+#include "window/message.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+inline std::string InstallDir(const TestPhone& p) {
+    return p.folder + "/fs/Program Files/Veyra";
+}
+
+// The stand-in replaces whatever veyra.exe the install put there.
+inline bool InstallStandIn(const TestPhone& p) {
+    std::error_code ec;
+    std::filesystem::path target = InstallDir(p) + "/veyra.exe";
+    std::filesystem::remove(target, ec);
+    std::filesystem::create_symlink(TestBinDir() + "/../tests/veyra_standin", target, ec);
+    return !ec;
+}
+
+// A settings key that exists skips the first-run notices.
+inline void PresetSetting(LPCWSTR name, BYTE value) {
+    HKEY key = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    if (name) {
+        ASSERT_EQ(RegSetValueExW(key, name, 0, REG_BINARY, &value, 1), ERROR_SUCCESS);
+    }
+    RegCloseKey(key);
+}
+
+inline int StartService(TestPhone& p, const std::vector<std::string>& args = {}) {
+    std::vector<std::string> all = {"start", "\\Program Files\\Veyra\\Corvel2.exe"};
+    all.insert(all.end(), args.begin(), args.end());
+    return TestPhoneCtl(p, all);
+}
+
+// One line of the journal: "TICK KIND 0xPID MODULE -> 0xHWND CLASS 0xMSG 0xW 0xL".
+struct JournalPost {
+    std::string kind, from, to_class;
+    unsigned msg = 0;
+    unsigned long long w = 0;
+    long long l = 0;
+};
+
+inline std::vector<JournalPost> Journal(const TestPhone& p) {
+    std::vector<JournalPost> out;
+    std::ifstream in(p.folder + "/run/journal.log");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream s(line);
+        std::string tick, kind, pid, module, arrow, hwnd, cls, msg, w, l;
+        if (!(s >> tick >> kind >> pid >> module >> arrow >> hwnd >> cls >> msg >> w >> l))
+            continue;
+        if (arrow != "->") continue;
+        JournalPost j;
+        j.kind = kind;
+        j.from = module;
+        j.to_class = cls;
+        j.msg = (unsigned)std::stoul(msg, nullptr, 16);
+        j.w = std::stoull(w, nullptr, 16);
+        j.l = l[0] == '-' ? -std::stoll(l.substr(1), nullptr, 16) : std::stoll(l, nullptr, 16);
+        out.push_back(j);
+    }
+    return out;
+}
+
+// The posts from one program to windows of one class with one message number.
+inline std::vector<JournalPost> Posts(const TestPhone& p, const std::string& from,
+                                      const std::string& to_class, unsigned msg) {
+    std::vector<JournalPost> out;
+    for (const JournalPost& j : Journal(p))
+        if (j.kind == "post" && j.from == from && j.to_class == to_class && j.msg == msg)
+            out.push_back(j);
+    return out;
+}
+
+inline bool WaitForPost(const TestPhone& p, const std::string& from, const std::string& to_class,
+                        unsigned msg, int ms = 5000) {
+    return WaitFor([&] { return !Posts(p, from, to_class, msg).empty(); }, ms);
+}
+
+// Lines of `devicectl DIR what`.
+inline std::vector<std::string> CtlLines(TestPhone& p, const std::vector<std::string>& args) {
+    std::string out;
+    TestPhoneCtl(p, args, &out);
+    std::vector<std::string> lines;
+    std::istringstream s(out);
+    std::string line;
+    while (std::getline(s, line))
+        lines.push_back(line);
+    return lines;
+}
+
+// The windows of a class as `devicectl windows` lists them (the header line left out).
+inline std::vector<std::string> WindowsOf(TestPhone& p, const std::string& cls) {
+    std::vector<std::string> out;
+    for (const std::string& line : CtlLines(p, {"windows"})) {
+        std::istringstream s(line);
+        std::string f[8];
+        for (auto& x : f)
+            s >> x;
+        if (f[7] == cls) out.push_back(line);
+    }
+    return out;
+}
+
+// The service's log as UTF-8 lines, without the time in front.
+inline std::vector<std::string> ServiceLog(const TestPhone& p) {
+    std::ifstream in(InstallDir(p) + "/Corvel2.log", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::u16string text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) // after the byte-order mark
+        text += (char16_t)((unsigned char)bytes[i] | ((unsigned char)bytes[i + 1] << 8));
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(u"\r\n", start);
+        if (end == std::u16string::npos) end = text.size();
+        std::string line = Utf16ToUtf8(text.substr(start, end - start));
+        size_t tab = line.find('\t');
+        lines.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
+        start = end + 2;
+    }
+    return lines;
+}
+
+inline bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& l : lines)
+        if (l == text) return true;
+    return false;
+}
+
+// The messages the stand-in got, by name: "WM_LOCK_PASSWORD 0x0 0x0" (tick left out).
+inline std::vector<std::string> StandInRecord(const TestPhone& p) {
+    std::ifstream in(p.folder + "/fs/Temp/veyra-standin.log");
+    std::vector<std::string> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t space = line.find(' ');
+        out.push_back(space == std::string::npos ? line : line.substr(space + 1));
+    }
+    return out;
+}
+
+// Whether a phone program of that name still runs (`devicectl processes`).
+inline bool Running(TestPhone& p, const std::string& module) {
+    for (const std::string& line : CtlLines(p, {"processes"}))
+        if (line.find("running") != std::string::npos && line.find(module) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A phone with the suite and the stand-in installed, the test pointed at it.
+struct ServicePhone {
+    ScopedTestPhone scoped{"default", true};
+    TestPhone& phone = scoped.phone;
+    bool ok = scoped.ok && InstallStandIn(scoped.phone);
+};

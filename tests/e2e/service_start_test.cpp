@@ -1,0 +1,268 @@
+// Corvel2 on a phone with the lock screen's stand-in: its start rules, the second start
+// and its switches, the first run, the boot-time password lock and its log.
+#include "protocol/protocol.h"
+#include "service_phone.h"
+#include "settings_schema.h"
+#include "window/window.h"
+
+#include <filesystem>
+
+namespace {
+
+const char* SERVICE = "Corvel2.exe";
+const char* LOCK = "veyra.exe";
+
+TEST(ServiceStart, ShowWithoutServiceStartsTheLockScreenAndLocks) {
+    ServicePhone s;
+    ASSERT_TRUE(s.ok);
+    PresetSetting(nullptr, 0);
+    ASSERT_EQ(StartService(s.phone, {"-show"}), 0);
+    // The stand-in comes up shown and reports; the service answers that it is locked.
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_ServiceLockState));
+    auto state = Posts(s.phone, SERVICE, "Veyra", WM_ServiceLockState);
+    EXPECT_EQ(state[0].w, 1u);
+    EXPECT_EQ(state[0].l, 0); // the display is on
+    EXPECT_FALSE(Posts(s.phone, LOCK, "Corvel2", WM_ResendCounts).empty());
+    auto service = WindowsOf(s.phone, "Corvel2");
+    ASSERT_EQ(service.size(), 1u);
+    EXPECT_NE(service[0].find(" 0 1 0 0 Corvel2 \"Corvel2\""), std::string::npos) << service[0];
+}
+
+// Starts a service that starts the stand-in hidden, and waits for both.
+void StartServiceWithLockScreen(TestPhone& p) {
+    ASSERT_EQ(StartService(p), 0);
+    ASSERT_TRUE(WaitForPost(p, LOCK, "Corvel2", WM_ResendCounts));
+}
+
+TEST(ServiceStart, SecondStartClosesBothWithTheClosingBox) {
+    for (const char* second : {"", "-show"}) {
+        ServicePhone s;
+        ASSERT_TRUE(s.ok);
+        PresetSetting(nullptr, 0);
+        StartServiceWithLockScreen(s.phone);
+        std::vector<std::string> args;
+        if (*second) args.push_back(second);
+        ASSERT_EQ(StartService(s.phone, args), 0);
+        ASSERT_TRUE(WaitFor([&] {
+            for (const std::string& box : CtlLines(s.phone, {"msgbox"}))
+                if (box.find("\"Corvel2 Message\" \"Corvel2 & Veyra are closing...\"") !=
+                    std::string::npos)
+                    return true;
+            return false;
+        })) << "second start '"
+            << second << "'";
+        auto to_lock = Posts(s.phone, SERVICE, "Veyra", WM_CLOSE);
+        auto to_service = Posts(s.phone, SERVICE, "Corvel2", WM_CLOSE);
+        ASSERT_EQ(to_lock.size(), 1u);
+        EXPECT_EQ(to_lock[0].w, 0u);
+        ASSERT_EQ(to_service.size(), 1u);
+        EXPECT_EQ(to_service[0].w, 1u);
+        // The box stays about two seconds, then the service is gone.
+        EXPECT_FALSE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").empty(); }, 1200));
+        EXPECT_TRUE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").empty(); }, 4000));
+        EXPECT_TRUE(WaitFor([&] { return !Running(s.phone, SERVICE); }, 4000));
+        EXPECT_TRUE(WindowsOf(s.phone, "Veyra").empty());
+    }
+}
+
+TEST(ServiceStart, QuietSecondStartClosesWithoutABox) {
+    for (const char* quiet : {"-nomsg", "-noms"}) {
+        ServicePhone s;
+        ASSERT_TRUE(s.ok);
+        PresetSetting(nullptr, 0);
+        StartServiceWithLockScreen(s.phone);
+        ASSERT_EQ(StartService(s.phone, {quiet}), 0);
+        EXPECT_TRUE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").empty(); }, 3000)) << quiet;
+        auto to_service = Posts(s.phone, SERVICE, "Corvel2", WM_CLOSE);
+        ASSERT_EQ(to_service.size(), 1u) << quiet;
+        EXPECT_EQ(to_service[0].w, 0u);
+        std::ifstream journal(s.phone.folder + "/run/journal.log");
+        std::string text((std::istreambuf_iterator<char>(journal)),
+                         std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find("Corvel2 Message"), std::string::npos) << quiet;
+    }
+}
+
+TEST(ServiceStart, PasswordSwitchReachesTheRunningLockScreen) {
+    ServicePhone s;
+    ASSERT_TRUE(s.ok);
+    PresetSetting(nullptr, 0);
+    StartServiceWithLockScreen(s.phone);
+    ASSERT_EQ(StartService(s.phone, {"-PASSWORD"}), 0);
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_LOCK_PASSWORD));
+    EXPECT_TRUE(
+        WaitFor([&] { return HasLine(StandInRecord(s.phone), "WM_LOCK_PASSWORD 0x0 0x0"); }));
+    EXPECT_EQ(WindowsOf(s.phone, "Corvel2").size(), 1u); // the running service stays
+}
+
+TEST(ServiceStart, BootWithPasswordLocksAfterTheDelayAndRepeatsThePassword) {
+    ServicePhone s;
+    ASSERT_TRUE(s.ok);
+    PresetSetting(u"PasswordLock", 1);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "freeze"}), 0);
+    ASSERT_EQ(StartService(s.phone), 0);
+    // The boot tick is logged just before the first lock decision sets its timer.
+    ASSERT_TRUE(WaitFor([&] {
+        for (const std::string& line : ServiceLog(s.phone))
+            if (line.rfind("Boot Tick ", 0) == 0) return true;
+        return false;
+    }));
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "4990"}), 0);
+    EXPECT_FALSE(WaitFor([&] { return Running(s.phone, LOCK); }, 300));
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "20"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return !WindowsOf(s.phone, "Veyra").empty(); }));
+    // Every second until the post gets through, then no more.
+    ASSERT_TRUE(WaitFor([&] {
+        TestPhoneCtl(s.phone, {"clock", "advance", "1000"});
+        return !Posts(s.phone, SERVICE, "Veyra", WM_LOCK_PASSWORD).empty();
+    }));
+    for (int i = 0; i < 3; i++)
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "1000"}), 0);
+    EXPECT_TRUE(
+        WaitFor([&] { return HasLine(StandInRecord(s.phone), "WM_LOCK_PASSWORD 0x0 0x0"); }));
+    EXPECT_EQ(Posts(s.phone, SERVICE, "Veyra", WM_LOCK_PASSWORD).size(), 1u);
+    EXPECT_FALSE(Posts(s.phone, SERVICE, "Veyra", WM_ServiceLockState).empty());
+}
+
+TEST(ServiceStart, NoLockScreenProgramMeansNoService) {
+    ServicePhone s;
+    ASSERT_TRUE(s.ok);
+    PresetSetting(u"DebugOn", 1);
+    std::filesystem::remove(InstallDir(s.phone) + "/veyra.exe");
+    ASSERT_EQ(StartService(s.phone, {"-show"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return !Running(s.phone, SERVICE); }));
+    EXPECT_TRUE(WindowsOf(s.phone, "Corvel2").empty());
+    EXPECT_TRUE(CtlLines(s.phone, {"msgbox"}).empty());
+    EXPECT_TRUE(CtlLines(s.phone, {"started"}).empty());
+    auto log = ServiceLog(s.phone);
+    EXPECT_TRUE(HasLine(log, "\\Program Files\\Veyra\\veyra.exe (0)"));
+    EXPECT_EQ(log.back(), "quit");
+}
+
+TEST(ServiceStart, FirstRunShowsTwoNoticesThenWritesTheDefaultSet) {
+    ServicePhone s;
+    ASSERT_TRUE(s.ok);
+    ASSERT_EQ(StartService(s.phone), 0);
+    for (int box = 0; box < 2; box++) {
+        std::string line;
+        ASSERT_TRUE(WaitFor([&] {
+            auto boxes = CtlLines(s.phone, {"msgbox"});
+            if (boxes.empty()) return false;
+            line = boxes[0];
+            return true;
+        })) << "notice "
+            << box;
+        EXPECT_NE(line.find("\"Veyra v2.30 by Kestrin\""), std::string::npos) << line;
+        // Nothing is written before the notices are read.
+        HKEY key = 0;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_READ, &key), ERROR_SUCCESS);
+        DWORD type, size = 0;
+        EXPECT_NE(RegQueryValueExW(key, u"TimeFormat", nullptr, &type, nullptr, &size),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"msgbox", "answer", line.substr(0, line.find(' ')), "ok"}),
+                  0);
+    }
+    ASSERT_TRUE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").size() == 1; }));
+    std::string dump;
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"reg", "dump", "HKCU\\Software\\Kestrin\\Veyra"}, &dump), 0);
+    for (size_t i = 0; i < kSettingCount; i++) {
+        const SettingDef& d = kSettings[i];
+        bool created = d.service == SERVICE_CREATES || d.service == SERVICE_RESTORES;
+        std::string name = Utf16ToUtf8(d.name);
+        bool listed = dump.find(name) != std::string::npos;
+        if (created) {
+            EXPECT_TRUE(listed) << name << " missing from\n" << dump;
+        }
+    }
+    EXPECT_NE(dump.find("ExceptionEXE05"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("8Parameters"), std::string::npos) << dump;
+}
+
+TEST(ServiceStart, LogHoldsOnlyTheFixedLinesWithoutDebugging) {
+    for (BYTE debug : {0, 1}) {
+        ServicePhone s;
+        ASSERT_TRUE(s.ok);
+        PresetSetting(u"DebugOn", debug);
+        StartServiceWithLockScreen(s.phone);
+        ASSERT_EQ(StartService(s.phone, {"-nomsg"}), 0);
+        ASSERT_TRUE(WaitFor([&] { return !Running(s.phone, SERVICE); }));
+        auto log = ServiceLog(s.phone);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.front(), "Corvel2 v2.30");
+        EXPECT_TRUE(HasLine(log, "Emulated Phone")); // the OEM text
+        EXPECT_EQ(log.back(), "quit");
+        EXPECT_EQ(HasLine(log, "Register SNAPI"), debug == 1);
+        EXPECT_EQ(HasLine(log, "WM_DESTROY end"), debug == 1);
+        if (!debug) {
+            EXPECT_EQ(log.size(), 4u); // version, OEM text, boot tick, quit
+        }
+    }
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(ServiceStart, OlderLogsAreKeptOnlyWhileDebugging) {
+    for (BYTE debug : {0, 1}) {
+        ServicePhone s;
+        ASSERT_TRUE(s.ok);
+        PresetSetting(u"DebugOn", debug);
+        std::string log = InstallDir(s.phone) + "/Corvel2.log";
+        std::ofstream(log) << "old";
+        std::ofstream(log + ".1") << "one";
+        std::ofstream(log + ".3") << "three";
+        StartServiceWithLockScreen(s.phone);
+        if (debug) {
+            EXPECT_EQ(FileText(log + ".1"), "old");
+            EXPECT_EQ(FileText(log + ".2"), "one");
+            EXPECT_EQ(FileText(log + ".4"), "three");
+            EXPECT_FALSE(std::filesystem::exists(log + ".3"));
+        } else {
+            EXPECT_EQ(FileText(log + ".1"), "one"); // the old log is simply replaced
+            EXPECT_FALSE(std::filesystem::exists(log + ".2"));
+        }
+        EXPECT_EQ(FileText(log).substr(0, 2), "\xFF\xFE");
+    }
+}
+
+TEST(ServiceStart, VibratesOnTheLastLedForAsLongAsAsked) {
+    ServicePhone s;
+    ASSERT_TRUE(s.ok);
+    PresetSetting(nullptr, 0);
+    StartServiceWithLockScreen(s.phone);
+    HWND service = FindWindowW(SERVICE_WINDOW, SERVICE_WINDOW);
+    ASSERT_NE(service, 0u);
+    struct Case {
+        WPARAM ms;
+        unsigned long long least, most;                  // phone milliseconds between on and off
+    } cases[] = {{35, 35, 1000}, {1000000, 2000, 3000}}; // the second is cut to 2 s
+    size_t seen = 0;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(PostMessageW(service, WM_Vibrate, c.ms, 0));
+        std::vector<std::string> leds;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                leds = CtlLines(s.phone, {"leds"});
+                return leds.size() >= seen + 2;
+            },
+            6000))
+            << c.ms;
+        unsigned long long on_tick, off_tick;
+        int on_led, off_led;
+        char on[8], off[8];
+        ASSERT_EQ(sscanf(leds[seen].c_str(), "%llu %d %7s", &on_tick, &on_led, on), 3);
+        ASSERT_EQ(sscanf(leds[seen + 1].c_str(), "%llu %d %7s", &off_tick, &off_led, off), 3);
+        EXPECT_EQ(on_led, 1); // two LEDs: the last one drives the vibrator
+        EXPECT_EQ(off_led, 1);
+        EXPECT_STREQ(on, "on");
+        EXPECT_STREQ(off, "off");
+        EXPECT_GE(off_tick - on_tick, c.least) << c.ms;
+        EXPECT_LE(off_tick - on_tick, c.most) << c.ms;
+        seen += 2;
+    }
+}
+
+} // namespace
