@@ -265,4 +265,41 @@ TEST(ServiceStart, VibratesOnTheLastLedForAsLongAsAsked) {
     }
 }
 
+void SetShutDownProgram(const std::u16string& path) {
+    HKEY key = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"ShutDownEXE", 0, REG_SZ, (const BYTE*)path.data(),
+                             (DWORD)(path.size() * 2)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+TEST(ServiceStart, DeviceOffStartsOnlyAnExistingShutDownProgramWithoutArguments) {
+    ServicePhone s;
+    ASSERT_TRUE(s.ok);
+    PresetSetting(nullptr, 0);
+    StartServiceWithLockScreen(s.phone);
+    HWND service = FindWindowW(SERVICE_WINDOW, SERVICE_WINDOW);
+    ASSERT_NE(service, 0u);
+    // A value that is no file is not run, whatever it would mean as a command line.
+    SetShutDownProgram(u"\\Windows\\OffNow.exe -now");
+    SendMessageW(service, WM_DeviceOff, 0, 0);
+    EXPECT_TRUE(CtlLines(s.phone, {"started"}).empty());
+
+    std::ofstream(s.phone.folder + "/fs/Windows/OffNow.exe") << "x";
+    SetShutDownProgram(u"\\Windows\\OffNow.exe");
+    SendMessageW(service, WM_DeviceOff, 0, 0);
+    auto started = CtlLines(s.phone, {"started"});
+    ASSERT_EQ(started.size(), 1u);
+    std::istringstream fields(started[0]);
+    std::string tick, file, parameters;
+    std::getline(fields, tick, '\t');
+    std::getline(fields, file, '\t');
+    std::getline(fields, parameters, '\t');
+    EXPECT_EQ(file, "\\Windows\\OffNow.exe");
+    EXPECT_EQ(parameters, "");
+}
+
 } // namespace
