@@ -34,6 +34,14 @@ bool FolderPrepare(const std::string& folder, const std::string& profile, std::s
         error = "cannot create " + folder + ": " + ec.message();
         return false;
     }
+    // Whoever can reach the socket can talk to every program as the phone would:
+    // the folder is its user's alone.
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    fs::permissions(folder + "/run", fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (ec) {
+        error = "cannot make " + folder + " private: " + ec.message();
+        return false;
+    }
     std::string target = folder + "/profile.ini";
     if (fs::exists(target)) return true;
     std::string source = profile;

@@ -234,7 +234,7 @@ void HandleSignals() {
 
 bool OpenSocket() {
     std::string run = g_device.folder + "/run";
-    mkdir(run.c_str(), 0755);
+    mkdir(run.c_str(), 0700);
     // Bind relative to the folder: socket paths are limited to 108 bytes.
     int dir = open(run.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -75,6 +76,16 @@ TEST(DeviceCore, ControlToolRejectsBadCommands) {
     EXPECT_EQ(TestPhoneCtl(p.phone, {"clock", "advance", "-5"}), 1);
     EXPECT_EQ(TestPhoneCtl(p.phone, {"clock", "set", "2009-13-01T00:00:00"}), 1);
     EXPECT_EQ(TestPhoneCtl(p.phone, {"clock", "--help"}), 0);
+}
+
+TEST(DeviceCore, TheFolderAndItsSocketAreTheUsersAlone) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    for (const char* sub : {"", "/run"}) {
+        struct stat st;
+        ASSERT_EQ(stat((p.phone.folder + sub).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << sub;
+    }
 }
 
 TEST(DeviceCore, ShutdownEndsTheDevice) {
