@@ -38,6 +38,20 @@ const SysWindowDef kDesktop = [] {
 }();
 DEVICE_SYSTEM_WINDOW(kDesktop);
 
+// Windows Mobile 6.5 is told apart by its full-screen start menu, hidden until asked for.
+bool IsWm65() {
+    return g_device.profile.wm65;
+}
+const SysWindowDef kStartMenu = [] {
+    SysWindowDef d;
+    d.cls = u"MSSTARTMENU";
+    d.title = u"Start";
+    d.visible = false;
+    d.present = IsWm65;
+    return d;
+}();
+DEVICE_SYSTEM_WINDOW(kStartMenu);
+
 } // namespace
 
 int64_t SysWindowDefProc(uint32_t, uint32_t, uint64_t, int64_t) {

@@ -166,7 +166,8 @@ inline bool Running(TestPhone& p, const std::string& module) {
 
 // A phone with the suite and the stand-in installed, the test pointed at it.
 struct ServicePhone {
-    ScopedTestPhone scoped{"default", true};
+    explicit ServicePhone(const std::string& profile = "default") : scoped(profile, true) {}
+    ScopedTestPhone scoped;
     TestPhone& phone = scoped.phone;
     bool ok = scoped.ok && InstallStandIn(scoped.phone);
 };

@@ -303,3 +303,39 @@ TEST(ServiceStart, DeviceOffStartsOnlyAnExistingShutDownProgramWithoutArguments)
 }
 
 } // namespace
+
+// On Windows Mobile 6.5 the system's own device lock would lock the phone twice: the
+// service turns it off, says so, and leaves the rest to the next start.
+TEST(ServiceStart, OnWm65TheSystemDeviceLockIsTurnedOffFirst) {
+    ServicePhone s("wm65");
+    ASSERT_TRUE(s.ok);
+    ASSERT_EQ(WindowsOf(s.phone, "MSSTARTMENU").size(), 1u);
+    PresetSetting(nullptr, 0);
+    HKEY key = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"ControlPanel\\Keybd", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    DWORD on = 1;
+    RegSetValueExW(key, u"DeviceLockWhenSuspend", 0, REG_DWORD, (const BYTE*)&on, sizeof on);
+    RegCloseKey(key);
+
+    ASSERT_EQ(StartService(s.phone), 0);
+    std::string line;
+    ASSERT_TRUE(WaitFor([&] {
+        auto boxes = CtlLines(s.phone, {"msgbox"});
+        if (boxes.empty()) return false;
+        line = boxes[0];
+        return true;
+    }));
+    EXPECT_NE(line.find("turned off the system device lock"), std::string::npos) << line;
+    DWORD value = 1, size = sizeof value, type = 0;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"ControlPanel\\Keybd", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(key, u"DeviceLockWhenSuspend", nullptr, &type, (BYTE*)&value, &size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(value, 0u);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"msgbox", "answer", line.substr(0, line.find(' ')), "ok"}), 0);
+    // It does not go on to start: no service window stays.
+    EXPECT_TRUE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").empty(); }));
+}
