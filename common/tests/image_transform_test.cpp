@@ -86,6 +86,19 @@ TEST_F(DrawIntoImage, ThePlanesAndModesDecide) {
     }
 }
 
+TEST_F(DrawIntoImage, BlendsInTheDisplaysFormat) {
+    // RGB555: the same blend as drawing on the back buffer uses, in that format's spread.
+    d.spread_shift = 15;
+    d.spread_mask = 0x01F07C1F;
+    Image dest, source;
+    Fill(dest, 2, 1, {0x7C00});           // red
+    Fill(source, 2, 1, {0x001F, 0x03E0}); // the key, then green
+    ASSERT_TRUE(DrawImageOnImage(dest, d, source, 0, 0, 0, 0, 0, 0, BlitColorKey, 16));
+    EXPECT_EQ(dest.pixels[0], 0x7C00);
+    EXPECT_EQ(dest.pixels[1], BlendPixel(0x7C00, 0x03E0, 16, PixelFormat{15, 0x01F07C1F}));
+    EXPECT_EQ(dest.pixels[1], (WORD)(15 << 10 | 15 << 5)) << "each field moved halfway";
+}
+
 TEST_F(DrawIntoImage, ClipsAgainstBothImages) {
     Image dest, source;
     Fill(dest, 4, 4, {kBlack});
