@@ -3,7 +3,8 @@
 // phone without a display (or without SDL) runs headless.
 //
 // The viewer runs on a thread of its own and drives the phone as the control tool does,
-// through its own link to the device: the device's state stays with its event loop.
+// through its own link to the device: the device's state stays with its event loop (so
+// it writes to stderr, never to the device's log).
 #include "core/device.h"
 #include "ipc/link.h"
 #include "screen/input.h"
@@ -13,6 +14,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <atomic>
 #include <dlfcn.h>
 #include <thread>
@@ -25,6 +28,7 @@ struct Sdl {
     decltype(&SDL_Init) Init;
     decltype(&SDL_Quit) Quit;
     decltype(&SDL_GetError) GetError;
+    decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
     decltype(&SDL_GetDesktopDisplayMode) GetDesktopDisplayMode;
     decltype(&SDL_CreateWindow) CreateWindow;
     decltype(&SDL_SetWindowSize) SetWindowSize;
@@ -51,6 +55,7 @@ bool LoadSdl(Sdl& s) {
     if (!s.lib) return false;
     return Bind(s.lib, "SDL_Init", s.Init) && Bind(s.lib, "SDL_Quit", s.Quit) &&
            Bind(s.lib, "SDL_GetError", s.GetError) &&
+           Bind(s.lib, "SDL_GetCurrentVideoDriver", s.GetCurrentVideoDriver) &&
            Bind(s.lib, "SDL_GetDesktopDisplayMode", s.GetDesktopDisplayMode) &&
            Bind(s.lib, "SDL_CreateWindow", s.CreateWindow) &&
            Bind(s.lib, "SDL_SetWindowSize", s.SetWindowSize) &&
@@ -108,18 +113,25 @@ std::thread g_thread;
 void Run(std::string folder) {
     Sdl sdl;
     if (!LoadSdl(sdl)) {
-        DeviceLog("viewer: SDL is not available, running headless");
+        fprintf(stderr, "device: SDL is not available, running headless\n");
         return;
     }
     if (sdl.Init(SDL_INIT_VIDEO) != 0) {
-        DeviceLog("viewer: no display (%s), running headless", sdl.GetError());
+        fprintf(stderr, "device: no display (%s), running headless\n", sdl.GetError());
+        return;
+    }
+    // Without a display SDL falls back to drawing nowhere: that is headless too.
+    const char* driver = sdl.GetCurrentVideoDriver();
+    if (!driver || !strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) {
+        fprintf(stderr, "device: no display, running headless\n");
+        sdl.Quit();
         return;
     }
     LinkSetKind(LINK_CONTROL);
     LinkSetDeviceFolder(folder);
     ScreenPicture picture;
     if (!ScreenUserSnapshot(&picture)) {
-        DeviceLog("viewer: the phone has no screen");
+        fprintf(stderr, "device: the phone has no screen to show\n");
         sdl.Quit();
         return;
     }
