@@ -105,6 +105,7 @@ bool SetupRawBufferMode(Display& d, HWND window) {
 }
 
 bool SetupDirectDrawMode(Display& d, HWND window) {
+    ReleaseDirectDraw(d); // a display opened again keeps no object of the first time
     LONG w, h;
     if (!SystemScreenSize(w, h)) return false;
     if (!d.ddraw_module) d.ddraw_module = LoadLibraryW(u"ddraw.dll");

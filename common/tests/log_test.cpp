@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -127,6 +128,21 @@ TEST(Log, NeverOpenedWritesNothing) {
     WriteLog(u"no log at all %d", 1);
     EXPECT_FALSE(PathExists(u""));
     EXPECT_FALSE(PathExists(nullptr));
+}
+
+// The log's path and its numbered copies (".9") must fit 260 characters: a folder one
+// character too long gets no log rather than copies that could not be named.
+TEST_F(LogOnPhone, NoLogWhenThePathWouldNotFit) {
+    for (int letters : {246, 247}) {
+        std::u16string folder = u"\\" + std::u16string(letters, u'a');
+        ASSERT_TRUE(CreateDirectoryW((LPCWSTR)folder.c_str(), nullptr));
+        std::string module = "\\" + std::string(letters, 'a') + "\\veyra.exe";
+        setenv("VEYRA_MODULE", module.c_str(), 1);
+        LogFile log;
+        OpenLogFile(log, u"veyra.log");
+        unsetenv("VEYRA_MODULE");
+        EXPECT_EQ(log.file != 0, letters == 246) << letters;
+    }
 }
 
 TEST_F(LogOnPhone, SecondInstanceSeesTheFirst) {
