@@ -356,10 +356,6 @@ void DeviceRequestStop() {
 
 bool DeviceServe(const std::string& folder) {
     g_device.folder = folder;
-    if (!OpenSocket()) {
-        fprintf(stderr, "device: cannot open the socket in %s/run\n", folder.c_str());
-        return false;
-    }
     sigset_t mask;
     sigemptyset(&mask);
     sigaddset(&mask, SIGCHLD);
@@ -369,7 +365,12 @@ bool DeviceServe(const std::string& folder) {
     g_signals = signalfd(-1, &mask, SFD_NONBLOCK | SFD_CLOEXEC);
     signal(SIGPIPE, SIG_IGN);
 
+    // The areas are ready (registry, screen, system windows) before any program can connect.
     DeviceRunHook(HOOK_START, 0);
+    if (!OpenSocket()) {
+        fprintf(stderr, "device: cannot open the socket in %s/run\n", folder.c_str());
+        return false;
+    }
     DeviceLog("device ready in %s", folder.c_str());
 
     std::vector<pollfd> fds;

@@ -15,8 +15,9 @@ struct Block {
     int locks = 0;
 };
 
-std::mutex g_lock;
-std::unordered_map<HGLOBAL, Block> g_blocks;
+// Never destroyed: programs use these from the destructors of their own globals.
+std::mutex& g_lock = *new std::mutex;
+std::unordered_map<HGLOBAL, Block>& g_blocks = *new std::unordered_map<HGLOBAL, Block>;
 // This area's own range of the program's private handles.
 constexpr HGLOBAL kFirst = LOCAL_HANDLE_BASE + 0x0E000000u;
 constexpr HGLOBAL kLast = LOCAL_HANDLE_BASE + 0x0EFFFFF0u;

@@ -14,7 +14,8 @@
 namespace {
 
 LocalTable<OpenFile>& Files() {
-    static LocalTable<OpenFile> table(LOCAL_RANGE_FILES);
+    // Never destroyed: programs close handles from the destructors of their globals.
+    static LocalTable<OpenFile>& table = *new LocalTable<OpenFile>(LOCAL_RANGE_FILES);
     return table;
 }
 

@@ -22,7 +22,8 @@ struct Search {
 };
 
 LocalTable<Search>& Searches() {
-    static LocalTable<Search> table(LOCAL_RANGE_FINDS);
+    // Never destroyed: programs close handles from the destructors of their globals.
+    static LocalTable<Search>& table = *new LocalTable<Search>(LOCAL_RANGE_FINDS);
     return table;
 }
 

@@ -12,8 +12,15 @@
 
 namespace {
 
-std::mutex g_folder_lock;
-std::string g_folder;
+// Function-local and never destroyed: usable before main and after it returns.
+std::mutex& FolderLock() {
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+std::string& Folder() {
+    static std::string* s = new std::string;
+    return *s;
+}
 bool g_folder_set = false;
 std::atomic<uint32_t> g_kind{LINK_PROGRAM};
 std::atomic<uint32_t> g_process_id{0};
@@ -26,7 +33,10 @@ struct ThreadLink {
     uint32_t tid = 0;
     uint32_t generation = 0;
     ~ThreadLink() {
+        // Calls after this (from destructors of the program's globals) fail at once.
         if (fd >= 0) close(fd);
+        fd = -1;
+        failed = true;
     }
 };
 
@@ -104,18 +114,18 @@ bool Connect(ThreadLink& link) {
 } // namespace
 
 std::string LinkDeviceFolder() {
-    std::lock_guard<std::mutex> lock(g_folder_lock);
+    std::lock_guard<std::mutex> lock(FolderLock());
     if (!g_folder_set) {
         const char* env = getenv("VEYRA_DEVICE");
-        g_folder = env ? env : "";
+        Folder() = env ? env : "";
         g_folder_set = true;
     }
-    return g_folder;
+    return Folder();
 }
 
 void LinkSetDeviceFolder(const std::string& folder) {
-    std::lock_guard<std::mutex> lock(g_folder_lock);
-    g_folder = folder;
+    std::lock_guard<std::mutex> lock(FolderLock());
+    Folder() = folder;
     g_folder_set = true;
     g_generation++;
 }
@@ -168,4 +178,6 @@ void LinkCloseThread() {
     t_link.fd = -1;
 }
 
-uint32_t LinkGeneration() { return g_generation.load(std::memory_order_relaxed); }
+uint32_t LinkGeneration() {
+    return g_generation.load(std::memory_order_relaxed);
+}

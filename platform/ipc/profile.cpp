@@ -80,7 +80,7 @@ bool ProfileLoadFile(const std::string& path, PhoneProfile& out) {
 
 const PhoneProfile& LinkProfile() {
     static std::once_flag once;
-    static PhoneProfile profile;
+    static PhoneProfile& profile = *new PhoneProfile; // never destroyed
     std::call_once(once, [] {
         std::string folder = LinkDeviceFolder();
         if (!folder.empty()) ProfileLoadFile(folder + "/profile.ini", profile);

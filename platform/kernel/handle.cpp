@@ -13,8 +13,9 @@
 
 namespace {
 
-std::mutex g_lock;
-std::vector<bool (*)(HANDLE)> g_closers;
+// Never destroyed: programs use these from the destructors of their own globals.
+std::mutex& g_lock = *new std::mutex;
+std::vector<bool (*)(HANDLE)>& g_closers = *new std::vector<bool (*)(HANDLE)>;
 
 } // namespace
 

@@ -53,10 +53,11 @@ struct Waiter {
 std::mutex& g_lock = *new std::mutex;
 std::condition_variable& g_changed = *new std::condition_variable;
 
-std::map<HANDLE, ObjPtr> g_handles;
-std::map<std::u16string, std::weak_ptr<Obj>> g_names;
-std::list<Waiter*> g_parked; // oldest first
-std::set<DWORD> g_terminated;
+std::map<HANDLE, ObjPtr>& g_handles = *new std::map<HANDLE, ObjPtr>;
+std::map<std::u16string, std::weak_ptr<Obj>>& g_names =
+    *new std::map<std::u16string, std::weak_ptr<Obj>>;
+std::list<Waiter*>& g_parked = *new std::list<Waiter*>; // oldest first
+std::set<DWORD>& g_terminated = *new std::set<DWORD>;
 HANDLE g_next_handle = LOCAL_OBJECT_HANDLE_BASE;
 std::atomic<DWORD> g_next_tid{0x10000};
 thread_local DWORD t_tid = 0;

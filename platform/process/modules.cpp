@@ -21,7 +21,8 @@ struct Module {
 };
 
 LocalTable<Module>& Modules() {
-    static LocalTable<Module> table(LOCAL_RANGE_MODULES);
+    // Never destroyed: programs close handles from the destructors of their globals.
+    static LocalTable<Module>& table = *new LocalTable<Module>(LOCAL_RANGE_MODULES);
     return table;
 }
 

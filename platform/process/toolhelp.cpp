@@ -20,7 +20,8 @@ struct Snapshot {
 };
 
 LocalTable<Snapshot>& Snapshots() {
-    static LocalTable<Snapshot> table(LOCAL_RANGE_SNAPSHOTS);
+    // Never destroyed: programs close handles from the destructors of their globals.
+    static LocalTable<Snapshot>& table = *new LocalTable<Snapshot>(LOCAL_RANGE_SNAPSHOTS);
     return table;
 }
 

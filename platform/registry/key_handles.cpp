@@ -7,8 +7,9 @@
 
 namespace {
 
-std::mutex g_lock;
-std::unordered_map<HKEY, uint64_t> g_keys;
+// Never destroyed: programs use these from the destructors of their own globals.
+std::mutex& g_lock = *new std::mutex;
+std::unordered_map<HKEY, uint64_t>& g_keys = *new std::unordered_map<HKEY, uint64_t>;
 // A range of the program-local handles of its own, so that a key is never mistaken
 // for another area's handle.
 HKEY g_next = LOCAL_HANDLE_BASE + 0x01000000u;

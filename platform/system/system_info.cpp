@@ -1,5 +1,7 @@
 #include "system/system.h"
 
+#include "screen/screen.h"
+
 #include "text/utf.h"
 
 #include <algorithm>
@@ -54,6 +56,10 @@ void SystemVersionOf(const PhoneProfile& p, OSVERSIONINFOW& out) {
 }
 
 int GetSystemMetrics(int nIndex) {
+    // The screen turns while the phone runs: its size is the screen's, not the profile's.
+    int w, h;
+    if ((nIndex == SM_CXSCREEN || nIndex == SM_CYSCREEN) && ScreenUserViewSize(&w, &h))
+        return nIndex == SM_CXSCREEN ? w : h;
     return SystemMetricOf(LinkProfile(), nIndex);
 }
 

@@ -16,8 +16,10 @@ struct ClassEntry {
     ATOM atom = 0;
 };
 
-std::mutex g_lock;
-std::map<std::u16string, ClassEntry> g_classes; // by the name in lower case
+// Never destroyed: programs use these from the destructors of their own globals.
+std::mutex& g_lock = *new std::mutex;
+std::map<std::u16string, ClassEntry>& g_classes =
+    *new std::map<std::u16string, ClassEntry>; // by the name in lower case
 ATOM g_next_atom = 0xC000;
 
 std::u16string Key(LPCWSTR name) {
