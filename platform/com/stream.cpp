@@ -3,7 +3,6 @@
 #include "com/com.h"
 #include "com/global_memory.h"
 
-#include <atomic>
 #include <cstring>
 
 const IID IID_IStream = {0x0000000C, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -12,7 +11,7 @@ namespace {
 
 // The cursor may stand past the end (a later write fills the gap with zeros), as with
 // the phone's streams; reads there read nothing.
-class MemoryStream final : public IStream {
+class MemoryStream final : public RefCounted<IStream> {
   public:
     MemoryStream(HGLOBAL memory, bool owns) : memory_(memory), owns_(owns) {}
 
@@ -25,15 +24,6 @@ class MemoryStream final : public IStream {
         }
         *out = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) {
-            if (owns_) GlobalFree(memory_);
-            delete this;
-        }
-        return left;
     }
 
     HRESULT Read(void* data, ULONG bytes, ULONG* read) override {
@@ -99,8 +89,9 @@ class MemoryStream final : public IStream {
     HGLOBAL memory() const { return memory_; }
 
   private:
-    ~MemoryStream() = default;
-    std::atomic<ULONG> refs_{1};
+    ~MemoryStream() override {
+        if (owns_) GlobalFree(memory_);
+    }
     HGLOBAL memory_;
     bool owns_;
     ULONGLONG position_ = 0;

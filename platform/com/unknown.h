@@ -4,6 +4,8 @@
 
 #include "base/types.h"
 
+#include <atomic>
+
 struct GUID {
     DWORD Data1;
     WORD Data2;
@@ -32,3 +34,21 @@ struct IUnknown {
     ~IUnknown() = default; // objects go away through Release only
 };
 typedef IUnknown* LPUNKNOWN;
+
+// The reference count behind an interface: one at birth, the object deleted with its last
+// Release. The destructor is virtual so that delete here reaches the whole object.
+template <class Interface> class RefCounted : public Interface {
+  public:
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+  protected:
+    virtual ~RefCounted() = default;
+
+  private:
+    std::atomic<ULONG> refs_{1};
+};

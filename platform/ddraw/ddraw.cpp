@@ -18,14 +18,13 @@ std::atomic<int> g_live{0};
 
 struct DirectDrawObject;
 
-struct PrimarySurface final : IDirectDrawSurface {
-    std::atomic<ULONG> refs{1};
+struct PrimarySurface final : RefCounted<IDirectDrawSurface> {
     DirectDrawObject* owner;
     uint32_t seen_lost; // the screen's lost sequence when last restored
     bool locked = false;
 
     explicit PrimarySurface(DirectDrawObject* o);
-    ~PrimarySurface();
+    ~PrimarySurface() override;
     bool Lost() const {
         ScreenPage* page = ScreenMap();
         return !page || page->lost_seq.load() != seen_lost;
@@ -34,12 +33,6 @@ struct PrimarySurface final : IDirectDrawSurface {
     HRESULT QueryInterface(REFIID, void** out) override {
         if (out) *out = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override {
-        ULONG n = --refs;
-        if (n == 0) delete this;
-        return n;
     }
 
     HRESULT Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD, HANDLE) override {
@@ -76,25 +69,18 @@ struct PrimarySurface final : IDirectDrawSurface {
     }
 };
 
-struct DirectDrawObject final : IDirectDraw {
-    std::atomic<ULONG> refs{1};
+struct DirectDrawObject final : RefCounted<IDirectDraw> {
     std::mutex lock;
     std::vector<PrimarySurface*> surfaces;
     HWND window = 0;
     DWORD cooperation = 0;
 
     DirectDrawObject() { g_live++; }
-    ~DirectDrawObject() { g_live--; }
+    ~DirectDrawObject() override { g_live--; }
 
     HRESULT QueryInterface(REFIID, void** out) override {
         if (out) *out = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override {
-        ULONG n = --refs;
-        if (n == 0) delete this;
-        return n;
     }
 
     HRESULT SetCooperativeLevel(HWND w, DWORD flags) override {

@@ -26,7 +26,7 @@ std::atomic<int> g_live{0};
 
 class Application;
 
-class Item final : public IItem {
+class Item final : public RefCounted<IItem> {
   public:
     explicit Item(CEOID oid) : oid_(oid) { g_live++; }
 
@@ -39,12 +39,6 @@ class Item final : public IItem {
         }
         *out = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
     }
 
     HRESULT GetOid(CEOID* oid) override {
@@ -80,12 +74,11 @@ class Item final : public IItem {
     }
 
   private:
-    ~Item() { g_live--; }
-    std::atomic<ULONG> refs_{1};
+    ~Item() override { g_live--; }
     CEOID oid_;
 };
 
-class Application final : public IPOutlookApp2 {
+class Application final : public RefCounted<IPOutlookApp2> {
   public:
     Application() { g_live++; }
 
@@ -98,12 +91,6 @@ class Application final : public IPOutlookApp2 {
         }
         *out = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
     }
 
     HRESULT Logon(HWND) override {
@@ -121,8 +108,7 @@ class Application final : public IPOutlookApp2 {
     bool logged_on() const { return logged_on_; }
 
   private:
-    ~Application() { g_live--; }
-    std::atomic<ULONG> refs_{1};
+    ~Application() override { g_live--; }
     std::atomic<bool> logged_on_{false};
 };
 
