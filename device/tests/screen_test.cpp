@@ -4,6 +4,7 @@
 #include "screen/input.h"
 #include "screen/screen.h"
 #include "screen/screen_ops.h"
+#include "test_messages.h"
 #include "test_phone.h"
 #include "window/window.h"
 
@@ -17,18 +18,12 @@ namespace {
 
 constexpr UINT kWindowPosChanged = 0x0047;
 
-struct Seen {
-    HWND hwnd;
-    UINT msg;
-    WPARAM w;
-    LPARAM l;
-};
-std::vector<Seen> g_seen;
+std::vector<SeenMessage> g_seen;
 
 LRESULT CALLBACK Record(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_SIZE || m == kWindowPosChanged || m == WM_SETTINGCHANGE || m == WM_KEYDOWN ||
         m == WM_KEYUP || m == WM_LBUTTONDOWN || m == WM_MOUSEMOVE || m == WM_LBUTTONUP)
-        g_seen.push_back(Seen{h, m, w, l});
+        g_seen.push_back(SeenMessage{h, m, w, l});
     return DefWindowProcW(h, m, w, l);
 }
 
@@ -41,13 +36,6 @@ HWND MakeWindow(int x, int y, int w, int h) {
     ShowWindow(hwnd, SW_SHOW);
     SetForegroundWindow(hwnd);
     return hwnd;
-}
-
-// Handles what has arrived for this thread's windows.
-void Pump() {
-    MSG m;
-    while (PeekMessageW(&m, 0, 0, 0, PM_REMOVE))
-        DispatchMessageW(&m);
 }
 
 std::vector<UINT> SeenFor(HWND h) {
@@ -107,7 +95,7 @@ TEST_F(ScreenOnPhone, RotationResizesFullScreenWindowsAndTellsEveryone) {
     GetWindowRect(small, &r);
     EXPECT_EQ(r.right, 110);
     ASSERT_TRUE(WaitFor([&] {
-        Pump();
+        PumpMessages();
         return SeenFor(small).size() >= 1 && SeenFor(full).size() >= 3;
     }));
     // The full-screen window hears of its new place, then its size, then the setting.
@@ -123,7 +111,7 @@ TEST_F(ScreenOnPhone, RotationResizesFullScreenWindowsAndTellsEveryone) {
     g_seen.clear();
     ASSERT_TRUE(ScreenRotate(4));
     ASSERT_TRUE(WaitFor([&] {
-        Pump();
+        PumpMessages();
         return SeenFor(full).size() >= 2;
     }));
     EXPECT_EQ(SeenFor(full), (std::vector<UINT>{kWindowPosChanged, WM_SETTINGCHANGE}));
@@ -139,7 +127,7 @@ TEST_F(ScreenOnPhone, PenGoesToTheWindowInFrontInItsCoordinates) {
     ASSERT_EQ(ScreenTouch(TOUCH_MOVE, 55, 75), w);
     ASSERT_EQ(ScreenTouch(TOUCH_UP, 56, 76), w);
     ASSERT_TRUE(WaitFor([&] {
-        Pump();
+        PumpMessages();
         return SeenFor(w).size() >= 3;
     }));
     ASSERT_EQ(g_seen.size(), 3u);
@@ -165,7 +153,7 @@ TEST_F(ScreenOnPhone, DragFollowsThePhonesClock) {
     // Frozen: only the press has arrived.
     EXPECT_FALSE(WaitFor(
         [&] {
-            Pump();
+            PumpMessages();
             return SeenFor(w).size() > 1;
         },
         300));
@@ -176,7 +164,7 @@ TEST_F(ScreenOnPhone, DragFollowsThePhonesClock) {
     drag.join();
     EXPECT_EQ(status, 0);
     ASSERT_TRUE(WaitFor([&] {
-        Pump();
+        PumpMessages();
         return !SeenFor(w).empty() && SeenFor(w).back() == WM_LBUTTONUP;
     }));
     auto seen = SeenFor(w);
@@ -204,7 +192,7 @@ TEST_F(ScreenOnPhone, KeysByCapture) {
     EXPECT_EQ(s.shell_keys, 3u);
     EXPECT_EQ(s.last_shell_key, 0x72u);
     ASSERT_TRUE(WaitFor([&] {
-        Pump();
+        PumpMessages();
         return SeenFor(w).size() >= 3;
     }));
     EXPECT_EQ(g_seen[0].w, 0x25u);

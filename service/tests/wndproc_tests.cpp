@@ -7,6 +7,7 @@
 #include "service_globals.h"
 #include "service_start.h"
 #include "service_wndproc.h"
+#include "test_messages.h"
 #include "test_phone.h"
 #include "window/window.h"
 
@@ -17,38 +18,26 @@
 
 namespace {
 
-struct Seen {
-    HWND hwnd;
-    UINT msg;
-    WPARAM w;
-    LPARAM l;
-};
-std::vector<Seen> g_seen;
+std::vector<SeenMessage> g_seen;
 
 LRESULT CALLBACK Recorder(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m >= PROTOCOL_BASE) g_seen.push_back(Seen{h, m, w, l});
+    if (m >= PROTOCOL_BASE) g_seen.push_back(SeenMessage{h, m, w, l});
     return DefWindowProcW(h, m, w, l);
-}
-
-void Pump() {
-    MSG m;
-    while (PeekMessageW(&m, 0, 0, 0, PM_REMOVE))
-        DispatchMessageW(&m);
 }
 
 // Pumps until cond holds or the deadline passes.
 bool PumpUntil(const std::function<bool()>& cond, int ms = 3000) {
     return WaitFor(
         [&] {
-            Pump();
+            PumpMessages();
             return cond();
         },
         ms);
 }
 
-std::vector<Seen> SeenBy(HWND h) {
-    std::vector<Seen> out;
-    for (const Seen& s : g_seen)
+std::vector<SeenMessage> SeenBy(HWND h) {
+    std::vector<SeenMessage> out;
+    for (const SeenMessage& s : g_seen)
         if (s.hwnd == h) out.push_back(s);
     return out;
 }
@@ -79,19 +68,19 @@ class ServiceWindowTest : public ::testing::Test {
         service = MakeWindow(SERVICE_WINDOW, SERVICE_WINDOW);
         ASSERT_NE(service, 0u);
         ASSERT_EQ(g_service.ServiceWindow, service);
-        Pump();
+        PumpMessages();
         g_seen.clear();
     }
 
     void TearDown() override {
         if (IsWindow(service)) SendMessageW(service, WM_CLOSE, 0, 0);
-        Pump();
+        PumpMessages();
         if (IsWindow(lock)) DestroyWindow(lock);
     }
 
     void Feed(UINT msg, WPARAM w = 0, LPARAM l = 0) {
         ServiceWndProc(service, msg, w, l);
-        Pump();
+        PumpMessages();
     }
 };
 
@@ -256,7 +245,7 @@ TEST_F(ServiceWindowTest, BluetoothStateBecomesHeadphoneBroadcast) {
 TEST_F(ServiceWindowTest, IdleOffTurnsIntoDisplayOffRequests) {
     Feed(WM_IdleOff);
     ASSERT_TRUE(PumpUntil([&] {
-        for (const Seen& s : SeenBy(lock))
+        for (const SeenMessage& s : SeenBy(lock))
             if (s.msg == WM_StopAllTimer) return true;
         return false;
     }));
@@ -267,11 +256,11 @@ TEST_F(ServiceWindowTest, WatchedValueIsForwardedWithItsValue) {
     ASSERT_TRUE(SUCCEEDED(
         RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Messages\\SMS\\Unread", u"Count", 3)));
     ASSERT_TRUE(PumpUntil([&] {
-        for (const Seen& s : SeenBy(lock))
+        for (const SeenMessage& s : SeenBy(lock))
             if (s.msg == WM_CHANGE_MESSAGINGSMSUNREAD) return true;
         return false;
     }));
-    for (const Seen& s : SeenBy(lock)) {
+    for (const SeenMessage& s : SeenBy(lock)) {
         if (s.msg != WM_CHANGE_MESSAGINGSMSUNREAD) continue;
         EXPECT_EQ(s.w, 3u);
         EXPECT_EQ(s.l, 0);

@@ -3,6 +3,7 @@
 // the others still work.
 #include "protocol/protocol.h"
 #include "service_phone.h"
+#include "test_messages.h"
 #include "window/window.h"
 
 #include <map>
@@ -75,18 +76,13 @@ TEST(ServiceWatches, ElevenClientsTheEleventhGetsNothing) {
         return Posts(s.phone, "e2e_service_watch_test", "Corvel2", WM_AddClient).size() == 11;
     }));
     ASSERT_EQ(TestPhoneCtl(s.phone, {"state", "set", "wifi", "2"}), 0);
-    auto pump = [] {
-        MSG m;
-        while (PeekMessageW(&m, 0, 0, 0, PM_REMOVE))
-            DispatchMessageW(&m);
-    };
     EXPECT_TRUE(WaitFor([&] {
-        pump();
+        PumpMessages();
         return g_wifi_seen.size() == 10;
     }));
     EXPECT_FALSE(WaitFor(
         [&] {
-            pump();
+            PumpMessages();
             return g_wifi_seen.count(clients[10]) != 0;
         },
         300));
