@@ -18,12 +18,12 @@ namespace {
 
 constexpr UINT kWindowPosChanged = 0x0047;
 
-std::vector<SeenMessage> g_seen;
+std::vector<WindowMessageSeen> g_seen;
 
 LRESULT CALLBACK Record(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_SIZE || m == kWindowPosChanged || m == WM_SETTINGCHANGE || m == WM_KEYDOWN ||
         m == WM_KEYUP || m == WM_LBUTTONDOWN || m == WM_MOUSEMOVE || m == WM_LBUTTONUP)
-        g_seen.push_back(SeenMessage{h, m, w, l});
+        g_seen.push_back(WindowMessageSeen{h, m, w, l});
     return DefWindowProcW(h, m, w, l);
 }
 

@@ -18,10 +18,10 @@
 
 namespace {
 
-std::vector<SeenMessage> g_seen;
+std::vector<WindowMessageSeen> g_seen;
 
 LRESULT CALLBACK Recorder(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m >= PROTOCOL_BASE) g_seen.push_back(SeenMessage{h, m, w, l});
+    if (m >= PROTOCOL_BASE) g_seen.push_back(WindowMessageSeen{h, m, w, l});
     return DefWindowProcW(h, m, w, l);
 }
 
@@ -35,9 +35,9 @@ bool PumpUntil(const std::function<bool()>& cond, int ms = 3000) {
         ms);
 }
 
-std::vector<SeenMessage> SeenBy(HWND h) {
-    std::vector<SeenMessage> out;
-    for (const SeenMessage& s : g_seen)
+std::vector<WindowMessageSeen> SeenBy(HWND h) {
+    std::vector<WindowMessageSeen> out;
+    for (const WindowMessageSeen& s : g_seen)
         if (s.hwnd == h) out.push_back(s);
     return out;
 }
@@ -245,7 +245,7 @@ TEST_F(ServiceWindowTest, BluetoothStateBecomesHeadphoneBroadcast) {
 TEST_F(ServiceWindowTest, IdleOffTurnsIntoDisplayOffRequests) {
     Feed(WM_IdleOff);
     ASSERT_TRUE(PumpUntil([&] {
-        for (const SeenMessage& s : SeenBy(lock))
+        for (const WindowMessageSeen& s : SeenBy(lock))
             if (s.msg == WM_StopAllTimer) return true;
         return false;
     }));
@@ -256,11 +256,11 @@ TEST_F(ServiceWindowTest, WatchedValueIsForwardedWithItsValue) {
     ASSERT_TRUE(SUCCEEDED(
         RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Messages\\SMS\\Unread", u"Count", 3)));
     ASSERT_TRUE(PumpUntil([&] {
-        for (const SeenMessage& s : SeenBy(lock))
+        for (const WindowMessageSeen& s : SeenBy(lock))
             if (s.msg == WM_CHANGE_MESSAGINGSMSUNREAD) return true;
         return false;
     }));
-    for (const SeenMessage& s : SeenBy(lock)) {
+    for (const WindowMessageSeen& s : SeenBy(lock)) {
         if (s.msg != WM_CHANGE_MESSAGINGSMSUNREAD) continue;
         EXPECT_EQ(s.w, 3u);
         EXPECT_EQ(s.l, 0);

@@ -4,7 +4,7 @@
 
 #include "window/window.h"
 
-struct SeenMessage {
+struct WindowMessageSeen {
     HWND hwnd;
     UINT msg;
     WPARAM w;
