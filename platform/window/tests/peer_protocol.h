@@ -16,3 +16,24 @@ enum : UINT {
     PEER_DESTROY = WM_APP + 10,    // posted: destroys the window
     PEER_HANG = WM_APP + 11,       // posted, w = window: posts it PEER_RESULT, then never returns
 };
+
+// The answers every test window gives, window_peer's and the tests' own: true with the
+// result for the messages above that both handle.
+inline bool PeerAnswer(HWND hwnd, UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
+    switch (msg) {
+    case PEER_PING:
+        PostMessageW((HWND)w, PEER_PONG, (WPARAM)hwnd, l + 1);
+        *result = 0;
+        return true;
+    case PEER_DOUBLE:
+        *result = l * 2;
+        return true;
+    case PEER_NESTED:
+        *result = SendMessageW((HWND)w, PEER_ADD100, (WPARAM)hwnd, l) + 1;
+        return true;
+    case PEER_ADD100:
+        *result = l + 100;
+        return true;
+    }
+    return false;
+}

@@ -36,16 +36,9 @@ std::vector<std::u16string> Words(const std::u16string& line) {
 }
 
 LRESULT CALLBACK EchoProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    LRESULT answer;
+    if (PeerAnswer(hwnd, msg, w, l, &answer)) return answer;
     switch (msg) {
-    case PEER_PING:
-        PostMessageW((HWND)w, PEER_PONG, (WPARAM)hwnd, l + 1);
-        return 0;
-    case PEER_DOUBLE:
-        return l * 2;
-    case PEER_NESTED:
-        return SendMessageW((HWND)w, PEER_ADD100, (WPARAM)hwnd, l) + 1;
-    case PEER_ADD100:
-        return l + 100;
     case PEER_SEND_DOUBLE:
         PostMessageW((HWND)w, PEER_RESULT, (WPARAM)hwnd, SendMessageW((HWND)w, PEER_DOUBLE, 0, l));
         return 0;

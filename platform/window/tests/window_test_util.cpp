@@ -25,17 +25,9 @@ LRESULT CALLBACK TestProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
         std::lock_guard<std::mutex> lock(t->lock);
         t->seen.push_back(SeenMessage{msg, w, l, std::this_thread::get_id()});
     }
-    switch (msg) {
-    case PEER_PING:
-        PostMessageW((HWND)w, PEER_PONG, (WPARAM)hwnd, l + 1);
-        return 0;
-    case PEER_DOUBLE:
-        return l * 2;
-    case PEER_NESTED:
-        return SendMessageW((HWND)w, PEER_ADD100, (WPARAM)hwnd, l) + 1;
-    case PEER_ADD100:
-        return l + 100;
-    case WM_DESTROY:
+    LRESULT answer;
+    if (PeerAnswer(hwnd, msg, w, l, &answer)) return answer;
+    if (msg == WM_DESTROY) {
         PostQuitMessage(0);
         return 0;
     }
