@@ -9,12 +9,7 @@
 namespace {
 
 int CmdStatus(const CtlArgs& args) {
-    if (!args.empty()) return CtlUsage("status");
-    std::vector<uint8_t> reply;
-    if (!LinkCall(OP_STATUS, WireWriter{}, reply)) return CtlFail("the phone did not answer");
-    WireReader r = WireReaderOf(reply);
-    fputs(WireGetStr8(r).c_str(), stdout);
-    return 0;
+    return CtlPrintReport(args, "status", OP_STATUS);
 }
 
 bool ParseLocal(const std::string& s, int64_t& ms) {

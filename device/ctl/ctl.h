@@ -2,6 +2,7 @@
 // its commands with CTL_COMMAND; main dispatches on the first word.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,3 +32,5 @@ int CtlFail(const std::string& message);
 int CtlUsage(const char* name);
 // Parses a whole number (decimal or 0x hex); false when it is not one.
 bool CtlParseNumber(const std::string& s, long long& out);
+// A command without words that prints the phone's text answer to op; usage otherwise.
+int CtlPrintReport(const CtlArgs& args, const char* name, uint32_t op);

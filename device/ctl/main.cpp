@@ -37,6 +37,15 @@ bool CtlParseNumber(const std::string& s, long long& out) {
     return end && *end == 0;
 }
 
+int CtlPrintReport(const CtlArgs& args, const char* name, uint32_t op) {
+    if (!args.empty()) return CtlUsage(name);
+    std::vector<uint8_t> reply;
+    if (!LinkCall(op, WireWriter{}, reply)) return CtlFail("the phone did not answer");
+    WireReader r = WireReaderOf(reply);
+    fputs(WireGetStr8(r).c_str(), stdout);
+    return 0;
+}
+
 static void Help() {
     printf("usage: devicectl DIR COMMAND [ARGS] (COMMAND --help for more)\n\ncommands:\n");
     for (auto& c : CtlCommands())

@@ -4,8 +4,6 @@
 #include "ipc/link.h"
 #include "power/power_ops.h"
 
-#include <cstdio>
-
 namespace {
 
 int CmdBattery(const CtlArgs& args) {
@@ -36,12 +34,7 @@ int CmdAc(const CtlArgs& args) {
 }
 
 int CmdLeds(const CtlArgs& args) {
-    if (!args.empty()) return CtlUsage("leds");
-    std::vector<uint8_t> reply;
-    if (!LinkCall(OP_LED_LOG, WireWriter{}, reply)) return CtlFail("the phone did not answer");
-    WireReader r = WireReaderOf(reply);
-    fputs(WireGetStr8(r).c_str(), stdout);
-    return 0;
+    return CtlPrintReport(args, "leds", OP_LED_LOG);
 }
 
 CTL_COMMAND("battery", "battery PERCENT", "set the battery level (0 to 100)", CmdBattery);

@@ -16,12 +16,7 @@
 namespace {
 
 int CmdWindows(const CtlArgs& args) {
-    if (!args.empty()) return CtlUsage("windows");
-    std::vector<uint8_t> reply;
-    if (!LinkCall(OP_WIN_TABLE, WireWriter{}, reply)) return CtlFail("the phone did not answer");
-    WireReader r = WireReaderOf(reply);
-    fputs(WireGetStr8(r).c_str(), stdout);
-    return 0;
+    return CtlPrintReport(args, "windows", OP_WIN_TABLE);
 }
 
 // The journal is a file of the device folder; following it ends with the phone.
