@@ -3,6 +3,7 @@
 // a test sees (the journal of messages, the stand-in's record, the service's log).
 #pragma once
 
+#include "protocol/protocol.h"
 #include "registry/registry.h"
 #include "test_phone.h"
 #include "text/utf.h"
@@ -91,6 +92,12 @@ inline std::vector<JournalPost> Posts(const TestPhone& p, const std::string& fro
 inline bool WaitForPost(const TestPhone& p, const std::string& from, const std::string& to_class,
                         unsigned msg, int ms = 5000) {
     return WaitFor([&] { return !Posts(p, from, to_class, msg).empty(); }, ms);
+}
+
+// Starts a service that starts the stand-in hidden, and waits for both.
+inline void StartServiceWithLockScreen(TestPhone& p) {
+    ASSERT_EQ(StartService(p), 0);
+    ASSERT_TRUE(WaitForPost(p, "veyra.exe", "Corvel2", WM_ResendCounts));
 }
 
 // Lines of `devicectl DIR what`.

@@ -28,12 +28,6 @@ TEST(ServiceStart, ShowWithoutServiceStartsTheLockScreenAndLocks) {
     EXPECT_NE(service[0].find(" 0 1 0 0 Corvel2 \"Corvel2\""), std::string::npos) << service[0];
 }
 
-// Starts a service that starts the stand-in hidden, and waits for both.
-void StartServiceWithLockScreen(TestPhone& p) {
-    ASSERT_EQ(StartService(p), 0);
-    ASSERT_TRUE(WaitForPost(p, LOCK, "Corvel2", WM_ResendCounts));
-}
-
 TEST(ServiceStart, SecondStartClosesBothWithTheClosingBox) {
     for (const char* second : {"", "-show"}) {
         ServicePhone s;

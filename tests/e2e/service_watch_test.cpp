@@ -11,12 +11,6 @@
 namespace {
 
 const char* SERVICE = "Corvel2.exe";
-const char* LOCK = "veyra.exe";
-
-void StartServiceWithLockScreen(TestPhone& p) {
-    ASSERT_EQ(StartService(p), 0);
-    ASSERT_TRUE(WaitForPost(p, LOCK, "Corvel2", WM_ResendCounts));
-}
 
 TEST(ServiceWatches, StateChangesReachTheLockScreenWithTheirValue) {
     ServicePhone s;
