@@ -15,25 +15,6 @@ void JournalEnd(const WinBox& b, int32_t result) {
     JournalWrite(line);
 }
 
-// The buttons a box of this type shows.
-bool HasButton(uint32_t type, int32_t button) {
-    switch (type & MB_TYPEMASK) {
-    case MB_OK:
-        return button == IDOK;
-    case MB_OKCANCEL:
-        return button == IDOK || button == IDCANCEL;
-    case MB_ABORTRETRYIGNORE:
-        return button == IDABORT || button == IDRETRY || button == IDIGNORE;
-    case MB_YESNOCANCEL:
-        return button == IDYES || button == IDNO || button == IDCANCEL;
-    case MB_YESNO:
-        return button == IDYES || button == IDNO;
-    case MB_RETRYCANCEL:
-        return button == IDRETRY || button == IDCANCEL;
-    }
-    return false;
-}
-
 uint32_t OpOpen(DevConn& c, WireReader& in, WireWriter& out) {
     WinBox b;
     b.hwnd = WireGetU32(in);
@@ -93,7 +74,7 @@ uint32_t OpAnswer(DevConn& c, WireReader& in, WireWriter& out) {
     uint32_t error = 0;
     if (it == Win().boxes.end())
         error = ERROR_INVALID_HANDLE;
-    else if (!HasButton(it->second.type, button))
+    else if (!WinBoxHasButton(it->second.type, button))
         error = ERROR_INVALID_PARAMETER;
     else
         error = WinPost(c.pid, it->second.hwnd, WM_COMMAND, (uint32_t)button, 0, false);

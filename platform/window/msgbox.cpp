@@ -21,24 +21,6 @@ struct BoxState {
 // The boxes of this thread (a box's procedure runs in the thread that shows it).
 thread_local std::map<HWND, BoxState*> t_boxes;
 
-bool HasButton(UINT type, int id) {
-    switch (type & MB_TYPEMASK) {
-    case MB_OK:
-        return id == IDOK;
-    case MB_OKCANCEL:
-        return id == IDOK || id == IDCANCEL;
-    case MB_ABORTRETRYIGNORE:
-        return id == IDABORT || id == IDRETRY || id == IDIGNORE;
-    case MB_YESNOCANCEL:
-        return id == IDYES || id == IDNO || id == IDCANCEL;
-    case MB_YESNO:
-        return id == IDYES || id == IDNO;
-    case MB_RETRYCANCEL:
-        return id == IDRETRY || id == IDCANCEL;
-    }
-    return false;
-}
-
 LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     auto it = t_boxes.find(hwnd);
     BoxState* box = it == t_boxes.end() ? nullptr : it->second;
@@ -48,7 +30,7 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return 0;
     }
     if (box && msg == WM_COMMAND && HIWORD(wparam) == BN_CLICKED &&
-        HasButton(box->type, LOWORD(wparam))) {
+        WinBoxHasButton(box->type, LOWORD(wparam))) {
         box->done = true;
         box->result = LOWORD(wparam);
         return 0;

@@ -4,6 +4,7 @@
 
 #include "ipc/ops.h"
 #include "ipc/wire.h"
+#include "window/msgbox.h"
 
 #include <cstdint>
 #include <string>
@@ -211,4 +212,24 @@ constexpr uint64_t WIN_PROC_TOKEN_TAG = 0xFEED000000000000ull;
 constexpr uint64_t WIN_PROC_TOKEN_MASK = 0xFFFF000000000000ull;
 inline bool WinIsProcToken(uint64_t v) {
     return (v & WIN_PROC_TOKEN_MASK) == WIN_PROC_TOKEN_TAG;
+}
+
+// The buttons a message box of this type shows: the only answers the box and
+// `devicectl msgbox answer` take.
+inline bool WinBoxHasButton(uint32_t type, int32_t button) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OK:
+        return button == IDOK;
+    case MB_OKCANCEL:
+        return button == IDOK || button == IDCANCEL;
+    case MB_ABORTRETRYIGNORE:
+        return button == IDABORT || button == IDRETRY || button == IDIGNORE;
+    case MB_YESNOCANCEL:
+        return button == IDYES || button == IDNO || button == IDCANCEL;
+    case MB_YESNO:
+        return button == IDYES || button == IDNO;
+    case MB_RETRYCANCEL:
+        return button == IDRETRY || button == IDCANCEL;
+    }
+    return false;
 }
