@@ -78,8 +78,7 @@ uint64_t DeviceTick() {
 }
 
 int64_t DeviceUtcMs() {
-    ClockSnapshot s = Now();
-    return s.utc_base_ms + (int64_t)(ClockSnapshotTick(s, ClockHostNowNs()) - s.tick_base_ms);
+    return ClockSnapshotUtc(Now(), ClockHostNowNs());
 }
 
 int64_t DeviceLocalOffsetMs() {

@@ -36,6 +36,10 @@ uint64_t ClockSnapshotTick(const ClockSnapshot& s, int64_t now_ns) {
     return s.tick_base_ms + (uint64_t)((now_ns - s.host_base_ns) / 1000000);
 }
 
+int64_t ClockSnapshotUtc(const ClockSnapshot& s, int64_t now_ns) {
+    return s.utc_base_ms + (int64_t)(ClockSnapshotTick(s, now_ns) - s.tick_base_ms);
+}
+
 namespace {
 
 std::mutex g_map_lock;
@@ -89,8 +93,7 @@ uint64_t ClockTickMs() {
 }
 
 int64_t ClockUtcMs() {
-    ClockSnapshot s = Snapshot();
-    return s.utc_base_ms + (int64_t)(ClockSnapshotTick(s, ClockHostNowNs()) - s.tick_base_ms);
+    return ClockSnapshotUtc(Snapshot(), ClockHostNowNs());
 }
 
 int64_t ClockLocalOffsetMs() {

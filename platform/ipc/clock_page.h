@@ -31,3 +31,5 @@ int64_t ClockHostNowNs();
 ClockSnapshot ClockPageRead(const ClockPage* page);
 // Tick of a snapshot at host time now_ns.
 uint64_t ClockSnapshotTick(const ClockSnapshot& s, int64_t now_ns);
+// Universal time of a snapshot at host time now_ns.
+int64_t ClockSnapshotUtc(const ClockSnapshot& s, int64_t now_ns);
