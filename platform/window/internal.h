@@ -10,6 +10,8 @@
 
 // One request to the phone; false (with ERROR_DEVICE_NOT_CONNECTED) without one.
 bool WinCall(uint32_t op, const WireWriter& request, std::vector<uint8_t>& reply);
+// A request whose reply is an error code: TRUE for none, else FALSE with it set.
+BOOL WinCallForError(uint32_t op, const WireWriter& request);
 
 // Calls a procedure of this program (0: DefWindowProcW).
 LRESULT WinCallLocal(uint64_t proc, HWND hwnd, UINT msg, WPARAM w, LPARAM l);

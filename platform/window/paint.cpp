@@ -9,12 +9,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {
     WireWriter w;
     WirePutU32(w, hwnd);
     WirePutU32(w, erase ? 1 : 0);
-    std::vector<uint8_t> reply;
-    if (!WinCall(OP_WIN_INVALIDATE, w, reply)) return FALSE;
-    WireReader r = WireReaderOf(reply);
-    uint32_t error = WireGetU32(r);
-    if (error) SetLastError(error);
-    return error == 0;
+    return WinCallForError(OP_WIN_INVALIDATE, w);
 }
 
 // Clears the invalid flag; tells whether it was set and whether erasing was asked.

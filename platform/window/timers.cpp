@@ -22,10 +22,5 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     WireWriter w;
     WirePutU32(w, hwnd);
     WirePutU64(w, (uint64_t)id);
-    std::vector<uint8_t> reply;
-    if (!WinCall(OP_WIN_TIMER_KILL, w, reply)) return FALSE;
-    WireReader r = WireReaderOf(reply);
-    uint32_t error = WireGetU32(r);
-    if (error) SetLastError(error);
-    return error == 0;
+    return WinCallForError(OP_WIN_TIMER_KILL, w);
 }

@@ -10,6 +10,15 @@ bool WinCall(uint32_t op, const WireWriter& request, std::vector<uint8_t>& reply
     return false;
 }
 
+BOOL WinCallForError(uint32_t op, const WireWriter& request) {
+    std::vector<uint8_t> reply;
+    if (!WinCall(op, request, reply)) return FALSE;
+    WireReader r = WireReaderOf(reply);
+    uint32_t error = WireGetU32(r);
+    if (error) SetLastError(error);
+    return error == 0;
+}
+
 bool WinInfo(HWND hwnd, WinWireInfo& info) {
     WireWriter w;
     WirePutU32(w, hwnd);
@@ -104,12 +113,7 @@ BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
     WireWriter w;
     WirePutU32(w, hwnd);
     WirePutStr16(w, text ? text : u"");
-    std::vector<uint8_t> reply;
-    if (!WinCall(OP_WIN_SET_TEXT, w, reply)) return FALSE;
-    WireReader r = WireReaderOf(reply);
-    uint32_t error = WireGetU32(r);
-    if (error) SetLastError(error);
-    return error == 0;
+    return WinCallForError(OP_WIN_SET_TEXT, w);
 }
 
 LONG_PTR GetWindowLongW(HWND hwnd, int index) {
