@@ -5,6 +5,7 @@
 #include "base/types.h"
 
 #include <atomic>
+#include <new>
 
 struct GUID {
     DWORD Data1;
@@ -52,3 +53,15 @@ template <class Interface> class RefCounted : public Interface {
   private:
     std::atomic<ULONG> refs_{1};
 };
+
+// A new T handed out as iid, the caller holding the only reference; nothing is kept when
+// T has no such interface.
+template <class T> HRESULT NewObjectAs(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    T* object = new (std::nothrow) T;
+    if (!object) return E_OUTOFMEMORY;
+    HRESULT hr = object->QueryInterface(iid, out);
+    object->Release();
+    return hr;
+}

@@ -4,8 +4,6 @@
 
 #include "com/com.h"
 
-#include <new>
-
 const CLSID CLSID_ImagingFactory = {
     0x327ABDA8, 0x072B, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
 const IID IID_IImagingFactory = {
@@ -113,11 +111,5 @@ class Factory final : public IImagingFactory, public ImagingObject {
 } // namespace
 
 HRESULT ImagingCreateFactory(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    Factory* f = new (std::nothrow) Factory;
-    if (!f) return E_OUTOFMEMORY;
-    HRESULT hr = f->QueryInterface(iid, out);
-    f->Release();
-    return hr;
+    return NewObjectAs<Factory>(iid, out);
 }

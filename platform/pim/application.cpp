@@ -115,13 +115,7 @@ class Application final : public RefCounted<IPOutlookApp2> {
 } // namespace
 
 HRESULT PimCreateApplication(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    Application* app = new (std::nothrow) Application;
-    if (!app) return E_OUTOFMEMORY;
-    HRESULT hr = app->QueryInterface(iid, out);
-    app->Release();
-    return hr;
+    return NewObjectAs<Application>(iid, out);
 }
 
 HRESULT FindMatchingContact(IPOutlookApp* app, LPCWSTR text, DWORD flags, IItem** contact,
