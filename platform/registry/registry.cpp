@@ -14,6 +14,37 @@ LONG RegCall(uint32_t op, const WireWriter& w, std::vector<uint8_t>& reply, Wire
     return r.ok ? error : ERROR_DEVICE_NOT_CONNECTED;
 }
 
+LONG RegGetOnPhone(HKEY key, const WCHAR* subkey, const WCHAR* name, DWORD* type,
+                   std::vector<uint8_t>* data) {
+    uint64_t id;
+    if (!RegHandleKeyId(key, &id)) return ERROR_INVALID_HANDLE;
+    WireWriter w;
+    WirePutU64(w, id);
+    WirePutStr16(w, RegName(subkey));
+    WirePutStr16(w, RegName(name));
+    std::vector<uint8_t> reply;
+    WireReader r;
+    if (LONG e = RegCall(OP_REG_GET, w, reply, r)) return e;
+    *type = WireGetU32(r);
+    *data = WireGetBytes(r);
+    return r.ok ? ERROR_SUCCESS : ERROR_DEVICE_NOT_CONNECTED;
+}
+
+LONG RegSetOnPhone(HKEY key, const WCHAR* subkey, const WCHAR* name, DWORD type, const void* data,
+                   size_t size) {
+    uint64_t id;
+    if (!RegHandleKeyId(key, &id)) return ERROR_INVALID_HANDLE;
+    WireWriter w;
+    WirePutU64(w, id);
+    WirePutStr16(w, RegName(subkey));
+    WirePutStr16(w, RegName(name));
+    WirePutU32(w, type);
+    WirePutBytes(w, data, size);
+    std::vector<uint8_t> reply;
+    WireReader r;
+    return RegCall(OP_REG_SET, w, reply, r);
+}
+
 namespace {
 
 // Copies name into a caller's buffer of *cch characters; ERROR_MORE_DATA when it
@@ -78,18 +109,9 @@ LONG RegCloseKey(HKEY hKey) {
 LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
                       LPDWORD lpcbData) {
     if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
-    uint64_t id;
-    if (!RegHandleKeyId(hKey, &id)) return ERROR_INVALID_HANDLE;
-    WireWriter w;
-    WirePutU64(w, id);
-    WirePutStr16(w, u"");
-    WirePutStr16(w, RegName(lpValueName));
-    std::vector<uint8_t> reply;
-    WireReader r;
-    if (LONG e = RegCall(OP_REG_GET, w, reply, r)) return e;
-    DWORD type = WireGetU32(r);
-    std::vector<uint8_t> data = WireGetBytes(r);
-    if (!r.ok) return ERROR_DEVICE_NOT_CONNECTED;
+    DWORD type = 0;
+    std::vector<uint8_t> data;
+    if (LONG e = RegGetOnPhone(hKey, nullptr, lpValueName, &type, &data)) return e;
     return PutData(type, data, lpType, lpData, lpcbData);
 }
 
@@ -97,17 +119,7 @@ LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const B
                     DWORD cbData) {
     if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
     if (cbData > REG_MAX_DATA) return ERROR_INVALID_PARAMETER;
-    uint64_t id;
-    if (!RegHandleKeyId(hKey, &id)) return ERROR_INVALID_HANDLE;
-    WireWriter w;
-    WirePutU64(w, id);
-    WirePutStr16(w, u"");
-    WirePutStr16(w, RegName(lpValueName));
-    WirePutU32(w, dwType);
-    WirePutBytes(w, lpData, cbData);
-    std::vector<uint8_t> reply;
-    WireReader r;
-    return RegCall(OP_REG_SET, w, reply, r);
+    return RegSetOnPhone(hKey, nullptr, lpValueName, dwType, lpData, cbData);
 }
 
 LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {

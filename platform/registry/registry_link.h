@@ -18,6 +18,12 @@ bool RegHandleClose(HKEY key);
 // Sends the request and reads the phone's ERROR_* code from the reply; r then reads the
 // fields after it. ERROR_DEVICE_NOT_CONNECTED without a phone.
 LONG RegCall(uint32_t op, const WireWriter& w, std::vector<uint8_t>& reply, WireReader& r);
+// A value of key\subkey read from or written to the phone; ERROR_INVALID_HANDLE when key
+// is neither a root nor open.
+LONG RegGetOnPhone(HKEY key, const WCHAR* subkey, const WCHAR* name, DWORD* type,
+                   std::vector<uint8_t>* data);
+LONG RegSetOnPhone(HKEY key, const WCHAR* subkey, const WCHAR* name, DWORD type, const void* data,
+                   size_t size);
 
 // A name argument: NULL is the empty name.
 inline std::u16string_view RegName(const WCHAR* s) {

@@ -12,32 +12,11 @@ HRESULT FromError(LONG e) {
 }
 
 HRESULT Get(HKEY hKey, LPCWSTR subkey, LPCWSTR name, DWORD* type, std::vector<uint8_t>* data) {
-    uint64_t id;
-    if (!RegHandleKeyId(hKey, &id)) return HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE);
-    WireWriter w;
-    WirePutU64(w, id);
-    WirePutStr16(w, RegName(subkey));
-    WirePutStr16(w, RegName(name));
-    std::vector<uint8_t> reply;
-    WireReader r;
-    if (LONG e = RegCall(OP_REG_GET, w, reply, r)) return FromError(e);
-    *type = WireGetU32(r);
-    *data = WireGetBytes(r);
-    return r.ok ? S_OK : HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED);
+    return FromError(RegGetOnPhone(hKey, subkey, name, type, data));
 }
 
 HRESULT Set(HKEY hKey, LPCWSTR subkey, LPCWSTR name, DWORD type, const void* data, size_t size) {
-    uint64_t id;
-    if (!RegHandleKeyId(hKey, &id)) return HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE);
-    WireWriter w;
-    WirePutU64(w, id);
-    WirePutStr16(w, RegName(subkey));
-    WirePutStr16(w, RegName(name));
-    WirePutU32(w, type);
-    WirePutBytes(w, data, size);
-    std::vector<uint8_t> reply;
-    WireReader r;
-    return FromError(RegCall(OP_REG_SET, w, reply, r));
+    return FromError(RegSetOnPhone(hKey, subkey, name, type, data, size));
 }
 
 } // namespace
