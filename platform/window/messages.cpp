@@ -80,15 +80,7 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     WirePutU32(w, msg);
     WirePutU64(w, (uint64_t)wparam);
     WirePutI64(w, (int64_t)lparam);
-    std::vector<uint8_t> reply;
-    if (!WinCall(OP_WIN_POST, w, reply)) return FALSE;
-    WireReader r = WireReaderOf(reply);
-    uint32_t error = WireGetU32(r);
-    if (error) {
-        SetLastError(error);
-        return FALSE;
-    }
-    return TRUE;
+    return WinCallForError(OP_WIN_POST, w);
 }
 
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
