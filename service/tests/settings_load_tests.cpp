@@ -3,6 +3,7 @@
 #include "registry/registry.h"
 #include "service_settings.h"
 #include "test_phone.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,6 @@
 #include <vector>
 
 namespace {
-
-std::string Narrow(const WCHAR* s) {
-    std::string out;
-    for (; s && *s; s++)
-        out += (char)*s;
-    return out;
-}
 
 struct Value {
     bool exists = false;

@@ -1,18 +1,12 @@
 // The service's copies of the settings: their defaults and the rules applied in memory.
 #include "service_settings.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string Narrow(const WCHAR* s) {
-    std::string out;
-    for (; s && *s; s++)
-        out += (char)*s;
-    return out;
-}
 
 TEST(ServiceSettings, KeptValuesComeFromTheSchema) {
     ServiceGlobals g{};

@@ -1,4 +1,5 @@
 #include "settings_schema.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +7,6 @@
 #include <string>
 
 namespace {
-
-std::string Narrow(const WCHAR* s) {
-    std::string out;
-    for (; s && *s; s++)
-        out += (char)*s;
-    return out;
-}
 
 std::string Lower(std::string s) {
     for (char& c : s)
