@@ -112,6 +112,16 @@ inline std::vector<std::string> CtlLines(TestPhone& p, const std::vector<std::st
     return lines;
 }
 
+// Waits for a message box on the phone; line gets the first as `devicectl msgbox` lists it.
+inline bool WaitForMessageBox(TestPhone& p, std::string* line) {
+    return WaitFor([&] {
+        auto boxes = CtlLines(p, {"msgbox"});
+        if (boxes.empty()) return false;
+        *line = boxes[0];
+        return true;
+    });
+}
+
 // The windows of a class as `devicectl windows` lists them (the header line left out).
 inline std::vector<std::string> WindowsOf(TestPhone& p, const std::string& cls) {
     std::vector<std::string> out;

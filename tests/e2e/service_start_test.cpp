@@ -139,13 +139,7 @@ TEST(ServiceStart, FirstRunShowsTwoNoticesThenWritesTheDefaultSet) {
     ASSERT_EQ(StartService(s.phone), 0);
     for (int box = 0; box < 2; box++) {
         std::string line;
-        ASSERT_TRUE(WaitFor([&] {
-            auto boxes = CtlLines(s.phone, {"msgbox"});
-            if (boxes.empty()) return false;
-            line = boxes[0];
-            return true;
-        })) << "notice "
-            << box;
+        ASSERT_TRUE(WaitForMessageBox(s.phone, &line)) << "notice " << box;
         EXPECT_NE(line.find("\"Veyra v2.30 by Kestrin\""), std::string::npos) << line;
         // Nothing is written before the notices are read.
         HKEY key = 0;
@@ -315,12 +309,7 @@ TEST(ServiceStart, OnWm65TheSystemDeviceLockIsTurnedOffFirst) {
 
     ASSERT_EQ(StartService(s.phone), 0);
     std::string line;
-    ASSERT_TRUE(WaitFor([&] {
-        auto boxes = CtlLines(s.phone, {"msgbox"});
-        if (boxes.empty()) return false;
-        line = boxes[0];
-        return true;
-    }));
+    ASSERT_TRUE(WaitForMessageBox(s.phone, &line));
     EXPECT_NE(line.find("turned off the system device lock"), std::string::npos) << line;
     DWORD value = 1, size = sizeof value, type = 0;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"ControlPanel\\Keybd", 0, KEY_READ, &key),
