@@ -122,26 +122,24 @@ LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const B
     return RegSetOnPhone(hKey, nullptr, lpValueName, dwType, lpData, cbData);
 }
 
-LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
+// A request that names one value or subkey under an open key and answers only a code.
+static LONG RegCallOnName(uint32_t op, HKEY hKey, LPCWSTR name) {
     uint64_t id;
     if (!RegHandleKeyId(hKey, &id)) return ERROR_INVALID_HANDLE;
     WireWriter w;
     WirePutU64(w, id);
-    WirePutStr16(w, RegName(lpValueName));
+    WirePutStr16(w, RegName(name));
     std::vector<uint8_t> reply;
     WireReader r;
-    return RegCall(OP_REG_DELETE_VALUE, w, reply, r);
+    return RegCall(op, w, reply, r);
+}
+
+LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
+    return RegCallOnName(OP_REG_DELETE_VALUE, hKey, lpValueName);
 }
 
 LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
-    uint64_t id;
-    if (!RegHandleKeyId(hKey, &id)) return ERROR_INVALID_HANDLE;
-    WireWriter w;
-    WirePutU64(w, id);
-    WirePutStr16(w, RegName(lpSubKey));
-    std::vector<uint8_t> reply;
-    WireReader r;
-    return RegCall(OP_REG_DELETE_KEY, w, reply, r);
+    return RegCallOnName(OP_REG_DELETE_KEY, hKey, lpSubKey);
 }
 
 LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD,
