@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 #include <sstream>
 
 namespace {
@@ -19,7 +20,10 @@ namespace {
 struct SmartphoneOnPhone : ::testing::Test {
     TestPhone phone;
     void SetUp() override {
-        std::string path = std::string(testing::TempDir()) + "smartphone.ini";
+        // One file per test: the cases run in parallel and would rewrite a shared one.
+        std::string path = std::string(testing::TempDir()) + "smartphone-" +
+                           testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                           std::to_string(getpid()) + ".ini";
         std::ofstream(path) << "[screen]\nwidth = 480\nheight = 800\ndpi = 192\n"
                                "[system]\noem = Emulated Phone\nplatform = SmartPhone\n";
         ASSERT_TRUE(TestPhoneStart(phone, path));
