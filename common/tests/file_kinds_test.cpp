@@ -34,14 +34,14 @@ TEST(FileKinds, ExtensionsIgnoreCaseAndNeedFourCharacters) {
 TEST(SoundProfile, ModeGivesTheIconCode) {
     ScopedTestPhone phone;
     ASSERT_TRUE(phone.ok);
-    BYTE icon = 0;
-    UpdateSoundProfile(&icon); // no key at all
-    EXPECT_EQ(icon, SoundIconSilent);
-
     HKEY key = 0;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides", 0,
                               nullptr, 0, 0, nullptr, &key, nullptr),
               ERROR_SUCCESS);
+    RegDeleteValueW(key, u"Mode"); // the phone may start with one
+    BYTE icon = 0;
+    UpdateSoundProfile(&icon);
+    EXPECT_EQ(icon, SoundIconSilent);
     struct Case {
         DWORD mode;
         BYTE icon;
