@@ -139,4 +139,6 @@ BOOL ClearBackBuffer(Display& display, BYTE value);
 BOOL CaptureScreen(Image& image, Display& display);
 BOOL CopyImageToBackBuffer(const Image& image, Display& display, BYTE brightness);
 void FadeOutDisplay(Display& display, BYTE step);
+// Every back-buffer pixel scaled by level / 32 (behind the programs' question boxes).
+void DimBackBuffer(Display& display, BYTE level);
 void GreyBackBuffer(Display& display);

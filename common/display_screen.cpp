@@ -1,5 +1,5 @@
 // Whole-screen operations: clearing, capturing what the screen shows, copying a capture
-// back at a brightness, the fade to black and the grey picture.
+// back at a brightness, the fade to black, dimming and the grey picture.
 #include "common/blend.h"
 #include "common/display.h"
 #include "common/display_surface.h"
@@ -139,6 +139,11 @@ void FadeOutDisplay(Display& d, BYTE step) {
     ClearBackBuffer(d, 0);
     PresentFrame(d);
     EndFrame(d);
+}
+
+void DimBackBuffer(Display& d, BYTE level) {
+    if (!d.back_buffer) return;
+    DimInPlace(d.back_buffer, d.pixel_count, std::min<uint32_t>(level, AlphaOpaque), FormatOf(d));
 }
 
 void GreyBackBuffer(Display& d) {

@@ -1,6 +1,6 @@
-// The three Image blits. Each clips its rectangle, then walks destination, source and
-// alpha plane by precomputed steps with one per-pixel rule chosen up front.
-#include "common/blend.h"
+// The three Image blits on the back buffer. Each clips its rectangle, then walks
+// destination, source and alpha plane by the logical steps (common/blit_rows.h).
+#include "common/blit_rows.h"
 #include "common/draw.h"
 
 #include <algorithm>
@@ -8,99 +8,13 @@
 
 namespace {
 
-// A rectangle walk: outer × inner pixels; steps in elements (WORD for pixels).
-struct Walk {
-    WORD* dst;
-    ptrdiff_t dst_inner, dst_outer;
-    const WORD* src;
-    ptrdiff_t src_inner, src_outer;
-    const BYTE* alpha; // null without an alpha plane
-    ptrdiff_t alpha_inner, alpha_outer;
-    LONG inner, outer;
-};
-
-template <class Op> void RunWalk(const Walk& w, Op op) {
-    for (LONG o = 0; o < w.outer; o++) {
-        WORD* d = w.dst + o * w.dst_outer;
-        const WORD* s = w.src + o * w.src_outer;
-        for (LONG i = 0; i < w.inner; i++) {
-            op(d, *s);
-            d += w.dst_inner;
-            s += w.src_inner;
-        }
-    }
-}
-
-template <class Op> void RunAlphaWalk(const Walk& w, Op op) {
-    for (LONG o = 0; o < w.outer; o++) {
-        WORD* d = w.dst + o * w.dst_outer;
-        const WORD* s = w.src + o * w.src_outer;
-        const BYTE* a = w.alpha + o * w.alpha_outer;
-        for (LONG i = 0; i < w.inner; i++) {
-            op(d, *s, *a);
-            d += w.dst_inner;
-            s += w.src_inner;
-            a += w.alpha_inner;
-        }
-    }
-}
-
-// Rows of a plain copy into a row-ordered destination are block copies.
-bool CopyRows(const Walk& w) {
-    if (w.dst_inner != 1 || w.src_inner != 1) return false;
-    for (LONG o = 0; o < w.outer; o++)
-        memcpy(w.dst + o * w.dst_outer, w.src + o * w.src_outer, (size_t)w.inner * 2);
-    return true;
-}
-
-void Blit(const Walk& w, const Image& image, const Display& display, DWORD mode, BYTE alpha) {
-    const PixelFormat f{display.spread_shift, display.spread_mask};
-    const uint32_t g = std::min<uint32_t>(alpha, AlphaOpaque);
-    const WORD key = image.pixels[0];
-    if (w.alpha) {
-        if (mode == BlitAlphaKey) {
-            RunAlphaWalk(w, [=](WORD* d, WORD s, BYTE p) {
-                uint32_t a = (p * g) >> 5;
-                if (a == 0 || s == key) return;
-                *d = a >= 32 ? s : BlendPixel(*d, s, a, f);
-            });
-        } else {
-            RunAlphaWalk(w, [=](WORD* d, WORD s, BYTE p) {
-                uint32_t a = (p * g) >> 5;
-                if (a == 0) return;
-                *d = a >= 32 ? s : BlendPixel(*d, s, a, f);
-            });
-        }
-        return;
-    }
-    const Walk& pw = w;
-    switch (mode) {
-    case BlitCopy:
-        if (g == 0) return;
-        if (g == AlphaOpaque) {
-            if (!CopyRows(pw)) RunWalk(pw, [](WORD* d, WORD s) { *d = s; });
-        } else {
-            RunWalk(pw, [=](WORD* d, WORD s) { *d = BlendPixel(*d, s, g, f); });
-        }
-        return;
-    case BlitColorKey:
-        if (g == 0) return;
-        if (g == AlphaOpaque) {
-            RunWalk(pw, [=](WORD* d, WORD s) {
-                if (s != key) *d = s;
-            });
-        } else {
-            RunWalk(pw, [=](WORD* d, WORD s) {
-                if (s != key) *d = BlendPixel(*d, s, g, f);
-            });
-        }
-        return;
-    case BlitSrcCopy:
-        if (!CopyRows(pw)) RunWalk(pw, [](WORD* d, WORD s) { *d = s; });
-        return;
-    default:
-        return; // BlitAlphaKey without an alpha plane, or an unknown mode: nothing drawn
-    }
+void Blit(const BlitWalk& w, const Image& image, const Display& display, DWORD mode, BYTE alpha) {
+    BlitRule rule;
+    rule.mode = mode;
+    rule.alpha = alpha;
+    rule.key = image.pixels[0];
+    rule.plane_key = true;
+    RunBlit(w, PixelFormat{display.spread_shift, display.spread_mask}, rule);
 }
 
 bool CanDraw(const Display& d) {
@@ -114,10 +28,10 @@ bool HasPixels(const Image& image) {
 
 // A walk of w × h destination pixels from logical (x, y), in the order that follows the
 // screen memory; source and alpha steps are given per logical column and row.
-Walk MakeWalk(const Image& image, const Display& d, int64_t x, int64_t y, int64_t w, int64_t h,
-              const WORD* src, ptrdiff_t src_col, ptrdiff_t src_row, bool use_alpha,
-              ptrdiff_t alpha_offset) {
-    Walk k{};
+BlitWalk MakeWalk(const Image& image, const Display& d, int64_t x, int64_t y, int64_t w, int64_t h,
+                  const WORD* src, ptrdiff_t src_col, ptrdiff_t src_row, bool use_alpha,
+                  ptrdiff_t alpha_offset) {
+    BlitWalk k{};
     k.dst = (WORD*)(d.current_origin + x * d.logical_x_step + y * d.logical_y_step);
     ptrdiff_t dx = d.logical_x_step / 2, dy = d.logical_y_step / 2;
     bool have_alpha =
@@ -139,8 +53,6 @@ Walk MakeWalk(const Image& image, const Display& d, int64_t x, int64_t y, int64_
         k.src_inner = src_col;
         k.src_outer = src_row;
     }
-    k.alpha_inner = k.src_inner;
-    k.alpha_outer = k.src_outer;
     return k;
 }
 
@@ -180,7 +92,7 @@ BOOL DrawImageRect(const Image& image, Display& display, LONG x, LONG y, LONG wi
     }
     if (w <= 0 || h <= 0) return 1;
     ptrdiff_t offset = (ptrdiff_t)(sy * image.width + sx);
-    Walk k =
+    BlitWalk k =
         MakeWalk(image, display, X, Y, w, h, image.pixels + offset, 1, image.width, true, offset);
     Blit(k, image, display, mode, alpha);
     return 1;
@@ -208,7 +120,7 @@ BOOL DrawImage(const Image& image, Display& display, LONG x, LONG y, LONG source
     }
     if (w <= 0 || h <= 0) return 1;
     ptrdiff_t offset = (ptrdiff_t)(sy * image.width + column);
-    Walk k =
+    BlitWalk k =
         MakeWalk(image, display, X, Y, w, h, image.pixels + offset, 0, image.width, true, offset);
     Blit(k, image, display, mode, alpha);
     return 1;
@@ -234,7 +146,7 @@ BOOL DrawImageRowStretched(const Image& image, Display& display, LONG x, LONG y,
     }
     if (w <= 0 || h <= 0) return 1;
     ptrdiff_t offset = (ptrdiff_t)(row * image.width);
-    Walk k = MakeWalk(image, display, X, Y, w, h, image.pixels + offset, 1, 0, true, offset);
+    BlitWalk k = MakeWalk(image, display, X, Y, w, h, image.pixels + offset, 1, 0, true, offset);
     Blit(k, image, display, mode, alpha);
     return 1;
 }

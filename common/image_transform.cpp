@@ -1,6 +1,7 @@
 #include "common/image_transform.h"
 
 #include "common/blend.h"
+#include "common/blit_rows.h"
 #include "common/draw.h"
 
 #include <algorithm>
@@ -88,40 +89,24 @@ BOOL DrawImageOnImage(Image& dest, const Display& display, const Image& source, 
         x = 0;
     }
     if (width <= 0 || height <= 0) return 1;
-    PixelFormat f = FormatOf(display);
-    const WORD key = source.pixels[(size_t)source_y * source.width + source_x];
-    const bool dest_plane = HasAlpha(dest), source_plane = HasAlpha(source);
-    const uint32_t g = alpha;
-    for (LONG row = 0; row < height; row++) {
-        size_t s = (size_t)(source_y + row) * source.width + source_x + skip;
-        size_t d = (size_t)(y + row) * dest.width + x;
-        for (LONG col = 0; col < width; col++, s++, d++) {
-            WORD sp = source.pixels[s];
-            WORD& dp = dest.pixels[d];
-            if (source_plane) {
-                uint32_t a = (source.alpha[s] * g) >> 5;
-                if (a == 0) continue;
-                dp = a >= 32 ? sp : BlendPixel(dp, sp, a, f);
-                if (dest_plane) dest.alpha[d] = (BYTE)a;
-            } else if (dest_plane) {
-                if (mode == BlitSrcCopy) {
-                    dp = sp;
-                    dest.alpha[d] = (BYTE)g;
-                    continue;
-                }
-                if (g == 0 || sp == key) continue;
-                dp = g >= 32 ? sp : BlendPixel(dp, sp, g, f);
-                dest.alpha[d] = (BYTE)g;
-            } else if (mode == BlitCopy) {
-                dp = g >= 32 ? sp : BlendPixel(dp, sp, g, f);
-            } else if (mode == BlitColorKey) {
-                if (sp == key) continue;
-                dp = g >= 32 ? sp : BlendPixel(dp, sp, g, f);
-            } else if (mode == BlitSrcCopy) {
-                dp = sp;
-            }
-        }
-    }
+    const size_t s = (size_t)source_y * source.width + source_x;
+    BlitWalk w;
+    w.dst = dest.pixels + (size_t)y * dest.width + x;
+    w.dst_inner = 1;
+    w.dst_outer = dest.width;
+    w.src = source.pixels + s + skip;
+    w.src_inner = 1;
+    w.src_outer = source.width;
+    w.alpha = HasAlpha(source) ? source.alpha + s + skip : nullptr;
+    w.dst_alpha = HasAlpha(dest) ? dest.alpha + (w.dst - dest.pixels) : nullptr;
+    w.inner = width;
+    w.outer = height;
+    BlitRule rule;
+    rule.mode = mode;
+    rule.alpha = alpha;
+    rule.key = source.pixels[s]; // the rectangle's corner
+    rule.copy_sets_plane = true;
+    RunBlit(w, FormatOf(display), rule);
     return 1;
 }
 

@@ -85,6 +85,22 @@ void OpenLogFile(LogFile& log, LPCWSTR file_name) {
     WriteFile(h, bom, 2, &written, nullptr);
 }
 
+void OpenFreshLogFile(LogFile& log, LPCWSTR name) {
+    if (!name) return;
+    WCHAR path[MAX_PATH];
+    size_t n = wcslen(name);
+    if (n < 4 || name[1] == u':') {
+        if (n >= MAX_PATH) return;
+        wcscpy(path, name);
+    } else if (!LogPath(name, path)) {
+        return;
+    }
+    HANDLE h =
+        CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
+    if (h == INVALID_HANDLE_VALUE || h == 0) return;
+    log.file = h;
+}
+
 void WriteLogLine(LogFile& log, LPCWSTR text) {
     if (!log.file) return;
     SYSTEMTIME t{};

@@ -19,6 +19,10 @@ bool PathExists(LPCWSTR path);
 // Creates (truncates) file_name in the program's folder, rotating the older logs first
 // when the settings' DebugOn is set, and writes the byte-order mark.
 void OpenLogFile(LogFile& log, LPCWSTR file_name);
+// Creates (empties) the log with no byte-order mark and no older copies: the settings
+// program's and the browser's. A name of fewer than four characters, or with ':' second,
+// is a full path; any other lies in the program's folder.
+void OpenFreshLogFile(LogFile& log, LPCWSTR name);
 void WriteLogLine(LogFile& log, LPCWSTR text);
 // printf-style into one line of the host's log, through the host's line writer.
 void WriteLog(LPCWSTR format, ...);
