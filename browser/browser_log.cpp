@@ -2,9 +2,7 @@
 // opening differs from the lock screen's log.
 #include "browser/browser_log.h"
 
-#include "common/host.h"
 #include "common/text_render.h"
-#include "text/wprintf.h"
 #include "text/wstring.h"
 
 #include <cstdarg>
@@ -18,15 +16,10 @@ void WriteBrowserLogLine(LogFile& log, LPCWSTR text) {
 }
 
 void WriteBrowserLog(LPCWSTR format, ...) {
-    LogFile* log = g_common_host.log;
-    if (!log || !format) return;
-    WCHAR text[256];
     va_list ap;
     va_start(ap, format);
-    _vsnwprintf(text, 256, format, ap);
+    WriteLogV(format, ap);
     va_end(ap);
-    text[255] = 0;
-    WriteBrowserLogLine(*log, text);
 }
 
 void GetPathTail(LPCWSTR path, LPWSTR out, size_t out_size) {

@@ -9,7 +9,8 @@
 void OpenBrowserLogFile(LogFile& log, LPCWSTR name);
 // "hh:mm:ss \t<free memory> \t<text>" CR LF, cut to 260 characters with its CR LF.
 void WriteBrowserLogLine(LogFile& log, LPCWSTR text);
-// printf-style into one line of the program's log (the one the common host names).
+// printf-style into one line of the program's log (the one the common host names, through
+// its line writer).
 void WriteBrowserLog(LPCWSTR format, ...);
 
 // What follows the last occurrence of the path's first character (the path without that

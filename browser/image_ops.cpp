@@ -27,67 +27,22 @@ PixelFormat FormatOf(const Display& d) {
     return PixelFormat{d.spread_shift, d.spread_mask};
 }
 
-// The clipped rectangle of a blit: where it lands, where it comes from, and its size.
-struct Clip {
-    int64_t x, y, sx, sy, w, h;
-};
-
-// The blits' clipping. A negative source corner counts as 0, the part before it dropped,
-// so nothing is ever read outside the source.
-bool ClipBlit(const Image& source, int64_t target_w, int64_t target_h, LONG x, LONG y, LONG width,
-              LONG height, LONG source_x, LONG source_y, Clip* c) {
-    int64_t X = x, Y = y, sx = source_x, sy = source_y;
-    int64_t w = width ? width : source.width;
-    int64_t h = height ? height : source.height;
-    if (sx < 0) {
-        X -= sx;
-        w += sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        Y -= sy;
-        h += sy;
-        sy = 0;
-    }
-    w = std::min<int64_t>(w, source.width - sx);
-    h = std::min<int64_t>(h, source.height - sy);
-    w = std::min<int64_t>(w, target_w - X);
-    h = std::min<int64_t>(h, target_h - Y);
-    if (Y < 0) {
-        sy -= Y;
-        h += Y;
-        Y = 0;
-    }
-    *c = Clip{X, Y, sx, sy, w, h};
-    if (X < 0) { // the key stays at the rectangle's corner: columns are skipped, not moved
-        c->w += X;
-        c->x = 0;
-    }
-    return c->w > 0 && c->h > 0;
-}
-
-BlitRule RuleOf(const Image& source, const Clip& c, DWORD mode, BYTE alpha) {
+BlitRule RuleOf(const Image& source, const BlitClip& c, DWORD mode, BYTE alpha) {
     BlitRule r;
     r.mode = mode;
     r.alpha = alpha;
-    r.key = source.pixels[c.sy * source.width + c.sx];
+    r.key = source.pixels[c.source_y * source.width + c.key_x];
     return r;
 }
 
-// The source walk of a clip: rows of the source from the rectangle, after skipped columns.
-void SourceWalk(BlitWalk& w, const Image& source, const Clip& c, int64_t skip) {
-    size_t s = (size_t)(c.sy * source.width + c.sx + skip);
+void SourceWalk(BlitWalk& w, const Image& source, const BlitClip& c) {
+    size_t s = (size_t)(c.source_y * source.width + c.source_x);
     w.src = source.pixels + s;
     w.src_inner = 1;
     w.src_outer = source.width;
     w.alpha = HasPlane(source) ? source.alpha + s : nullptr;
-    w.inner = (LONG)c.w;
-    w.outer = (LONG)c.h;
-}
-
-int64_t SkippedColumns(LONG x, LONG source_x) {
-    int64_t X = (int64_t)x - std::min<int64_t>(source_x, 0);
-    return X < 0 ? -X : 0;
+    w.inner = (LONG)c.width;
+    w.outer = (LONG)c.height;
 }
 
 } // namespace
@@ -97,11 +52,12 @@ BOOL DrawImageIntoImage(Image& dest, const Display& display, const Image& source
                         BYTE alpha) {
     if (!HasPixels(dest)) return 0;
     if (!HasPixels(source)) return 1;
-    Clip c;
-    if (!ClipBlit(source, dest.width, dest.height, x, y, width, height, source_x, source_y, &c))
+    BlitClip c;
+    if (!ClipBlit(source.width, source.height, dest.width, dest.height, x, y, width, height,
+                  source_x, source_y, &c))
         return 1;
     BlitWalk w;
-    SourceWalk(w, source, c, SkippedColumns(x, source_x));
+    SourceWalk(w, source, c);
     size_t d = (size_t)(c.y * dest.width + c.x);
     w.dst = dest.pixels + d;
     w.dst_inner = 1;
@@ -115,12 +71,12 @@ BOOL DrawImagePhysical(const Image& source, Display& display, LONG x, LONG y, LO
                        LONG height, LONG source_x, LONG source_y, DWORD mode, BYTE alpha) {
     if (!HasPixels(source)) return 0;
     if (!display.back_buffer || display.x_step % 2 || display.y_step % 2) return 1;
-    Clip c;
-    if (!ClipBlit(source, display.screen_width, display.screen_height, x, y, width, height,
-                  source_x, source_y, &c))
+    BlitClip c;
+    if (!ClipBlit(source.width, source.height, display.screen_width, display.screen_height, x, y,
+                  width, height, source_x, source_y, &c))
         return 1;
     BlitWalk w;
-    SourceWalk(w, source, c, SkippedColumns(x, source_x));
+    SourceWalk(w, source, c);
     w.dst = (WORD*)((BYTE*)display.back_buffer + c.x * display.x_step + c.y * display.y_step);
     w.dst_inner = display.x_step / 2;
     w.dst_outer = display.y_step / 2;

@@ -114,3 +114,37 @@ void RunBlit(const BlitWalk& w, PixelFormat f, const BlitRule& rule) {
         return; // BlitAlphaKey without a plane, or an unknown mode: nothing drawn
     }
 }
+
+bool ClipBlit(LONG source_width, LONG source_height, int64_t target_width, int64_t target_height,
+              LONG x, LONG y, LONG width, LONG height, LONG source_x, LONG source_y, BlitClip* c) {
+    int64_t X = x, Y = y, sx = source_x, sy = source_y;
+    int64_t w = width ? width : source_width;
+    int64_t h = height ? height : source_height;
+    if (sx < 0) {
+        X -= sx;
+        w += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        Y -= sy;
+        h += sy;
+        sy = 0;
+    }
+    w = std::min<int64_t>(w, source_width - sx);
+    h = std::min<int64_t>(h, source_height - sy);
+    w = std::min<int64_t>(w, target_width - X);
+    h = std::min<int64_t>(h, target_height - Y);
+    if (Y < 0) {
+        sy -= Y;
+        h += Y;
+        Y = 0;
+    }
+    const int64_t key_x = sx;
+    if (X < 0) {
+        sx -= X;
+        w += X;
+        X = 0;
+    }
+    *c = BlitClip{X, Y, sx, sy, w, h, key_x};
+    return w > 0 && h > 0;
+}

@@ -7,6 +7,7 @@
 #include "common/blend.h"
 
 #include <cstddef>
+#include <cstdint>
 
 struct BlitWalk {
     WORD* dst = nullptr;
@@ -35,3 +36,15 @@ struct BlitRule {
 // else copy or blend by alpha (the plane becomes alpha); no planes: BlitCopy blends every
 // pixel, BlitColorKey skips the key, SRCCOPY copies, any other mode draws nothing.
 void RunBlit(const BlitWalk& walk, PixelFormat format, const BlitRule& rule);
+
+// A blit's rectangle clipped to its source and its target: where it lands, where it comes
+// from (after what the clip skipped) and its size; key_x is the source column of the
+// rectangle's own corner, before columns skipped left of the target. A negative source
+// corner counts as 0, the part before it dropped, so nothing is read outside the source.
+struct BlitClip {
+    int64_t x, y, source_x, source_y, width, height, key_x;
+};
+// width or height 0 stands for the source's. False when nothing remains.
+bool ClipBlit(LONG source_width, LONG source_height, int64_t target_width, int64_t target_height,
+              LONG x, LONG y, LONG width, LONG height, LONG source_x, LONG source_y,
+              BlitClip* clip);

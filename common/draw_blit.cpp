@@ -62,35 +62,11 @@ BOOL DrawImageRect(const Image& image, Display& display, LONG x, LONG y, LONG wi
                    LONG source_x, LONG source_y, DWORD mode, BYTE alpha) {
     if (!HasPixels(image)) return 0;
     if (!CanDraw(display)) return 1;
-    int64_t X = x, Y = y, sx = source_x, sy = source_y;
-    int64_t w = width ? width : image.width;
-    int64_t h = height ? height : image.height;
-    // The source rectangle is kept inside the Image: outside numbers draw nothing there.
-    if (sx < 0) {
-        X -= sx;
-        w += sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        Y -= sy;
-        h += sy;
-        sy = 0;
-    }
-    w = std::min<int64_t>(w, image.width - sx);
-    h = std::min<int64_t>(h, image.height - sy);
-    w = std::min<int64_t>(w, display.logical_width - X);
-    h = std::min<int64_t>(h, display.logical_height - Y);
-    if (Y < 0) {
-        sy -= Y;
-        h += Y;
-        Y = 0;
-    }
-    if (X < 0) {
-        sx -= X;
-        w += X;
-        X = 0;
-    }
-    if (w <= 0 || h <= 0) return 1;
+    BlitClip c;
+    if (!ClipBlit(image.width, image.height, display.logical_width, display.logical_height, x, y,
+                  width, height, source_x, source_y, &c))
+        return 1;
+    const int64_t X = c.x, Y = c.y, sx = c.source_x, sy = c.source_y, w = c.width, h = c.height;
     ptrdiff_t offset = (ptrdiff_t)(sy * image.width + sx);
     BlitWalk k =
         MakeWalk(image, display, X, Y, w, h, image.pixels + offset, 1, image.width, true, offset);

@@ -124,13 +124,17 @@ void WriteLogLine(LogFile& log, LPCWSTR text) {
 }
 
 void WriteLog(LPCWSTR format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    WriteLogV(format, ap);
+    va_end(ap);
+}
+
+void WriteLogV(LPCWSTR format, va_list args) {
     LogFile* log = g_common_host.log;
     if (!log || !format) return;
     WCHAR text[256];
-    va_list ap;
-    va_start(ap, format);
-    _vsnwprintf(text, 256, format, ap);
-    va_end(ap);
+    _vsnwprintf(text, 256, format, args);
     text[255] = 0;
     if (g_common_host.write_line)
         g_common_host.write_line(*log, text);

@@ -4,6 +4,8 @@
 
 #include "base/types.h"
 
+#include <cstdarg>
+
 struct LogFile {
     HANDLE file = 0; // 0: not open
     LogFile() = default;
@@ -26,5 +28,6 @@ void OpenFreshLogFile(LogFile& log, LPCWSTR name);
 void WriteLogLine(LogFile& log, LPCWSTR text);
 // printf-style into one line of the host's log, through the host's line writer.
 void WriteLog(LPCWSTR format, ...);
+void WriteLogV(LPCWSTR format, va_list args);
 // Writes "quit", flushes and closes.
 void CloseLogFile(LogFile& log);

@@ -9,14 +9,8 @@
 
 namespace {
 
-// An Image of w × h with the given pixels (row after row) and, when given, alpha plane.
 void Fill(Image& i, LONG w, LONG h, std::vector<WORD> px, std::vector<BYTE> alpha = {}) {
-    Display d;
-    ASSERT_TRUE(CreateBlankImage(i, d, w, h, 0, !alpha.empty(), 0));
-    if (px.size() == 1) px.assign((size_t)w * h, px[0]);
-    if (alpha.size() == 1) alpha.assign((size_t)w * h, alpha[0]);
-    memcpy(i.pixels, px.data(), px.size() * 2);
-    if (!alpha.empty()) memcpy(i.alpha, alpha.data(), alpha.size());
+    ASSERT_TRUE(FillImage(i, w, h, std::move(px), std::move(alpha)));
 }
 
 std::vector<WORD> Pixels(const Image& i) {

@@ -5,6 +5,8 @@
 #include "common/display.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 inline void MakeTestDisplay(Display& d, LONG w, LONG h, BYTE turn = 0,
                             BYTE mode = DisplayModeRawBuffer) {
@@ -37,4 +39,19 @@ inline void FieldsOf(WORD p, int& r, int& g, int& b) {
     r = p >> 11;
     g = (p >> 5) & 63;
     b = p & 31;
+}
+
+// An Image of w × h with the given pixels (row after row; one value: all of them) and,
+// when given, an alpha plane. False when it cannot be made.
+inline bool FillImage(Image& i, LONG w, LONG h, std::vector<WORD> px,
+                      std::vector<BYTE> alpha = {}) {
+    Display d;
+    if (!CreateBlankImage(i, d, w, h, 0, !alpha.empty(), 0)) return false;
+    if (px.size() == 1) px.assign((size_t)w * h, px[0]);
+    if (alpha.size() == 1) alpha.assign((size_t)w * h, alpha[0]);
+    if (px.size() != (size_t)w * h || (!alpha.empty() && alpha.size() != (size_t)w * h))
+        return false;
+    memcpy(i.pixels, px.data(), px.size() * 2);
+    if (!alpha.empty()) memcpy(i.alpha, alpha.data(), alpha.size());
+    return true;
 }
