@@ -1,7 +1,8 @@
-// Message boxes on the screenshot: drawn over the dimmed screen while open, gone (the
-// screen memory again) once answered.
+// Message boxes on the screenshot: drawn over the dimmed screen while open, answered by
+// a click on a button, gone (the screen memory again) once answered.
 #include "shell/box_picture.h"
 
+#include "base/errors.h"
 #include "imaging/codecs.h"
 #include "ipc/link.h"
 #include "screen/screen.h"
@@ -97,7 +98,14 @@ TEST(BoxScreen, AnOpenBoxIsDrawnOverTheDimmedScreen) {
         EXPECT_GT(differ, r.cx * r.cy * 3 / 4) << r.x << "," << r.y;
     }
 
-    ASSERT_EQ(TestPhoneCtl(p.phone, {"msgbox", "answer", id, "no"}), 0);
+    // A click at the middle of "No", as the viewer answers it.
+    const BoxRect& no = box.buttons[1].rect;
+    uint32_t hit_box = 0;
+    int32_t hit_button = 0;
+    ASSERT_TRUE(BoxHit(shown, no.x + no.cx / 2, no.y + no.cy / 2, &hit_box, &hit_button));
+    EXPECT_EQ(std::to_string(hit_box), id);
+    EXPECT_EQ(ShellAnswerBox(hit_box, IDCANCEL), (uint32_t)ERROR_INVALID_PARAMETER); // not its
+    ASSERT_EQ(ShellAnswerBox(hit_box, hit_button), 0u);
     asker.join();
     EXPECT_EQ(result, IDNO);
     EXPECT_EQ(Screenshot(p.phone), before);
