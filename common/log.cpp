@@ -85,6 +85,14 @@ void OpenLogFile(LogFile& log, LPCWSTR file_name) {
     WriteFile(h, bom, 2, &written, nullptr);
 }
 
+void OpenLogFileWithoutMark(LogFile& log, LPCWSTR path) {
+    if (!path || !path[0]) return;
+    HANDLE h =
+        CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
+    if (h == INVALID_HANDLE_VALUE || h == 0) return;
+    log.file = h;
+}
+
 void WriteLogLine(LogFile& log, LPCWSTR text) {
     if (!log.file) return;
     SYSTEMTIME t{};
@@ -124,7 +132,10 @@ void WriteLog(LPCWSTR format, ...) {
 
 void CloseLogFile(LogFile& log) {
     if (!log.file) return;
-    WriteLogLine(log, u"quit");
+    if (g_common_host.write_line)
+        g_common_host.write_line(log, u"quit");
+    else
+        WriteLogLine(log, u"quit");
     FlushFileBuffers(log.file);
     CloseHandle(log.file);
     // Cleared, so that a second close (the destructor after an explicit one) does not

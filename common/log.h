@@ -19,8 +19,11 @@ bool PathExists(LPCWSTR path);
 // Creates (truncates) file_name in the program's folder, rotating the older logs first
 // when the settings' DebugOn is set, and writes the byte-order mark.
 void OpenLogFile(LogFile& log, LPCWSTR file_name);
+// The variant of the settings program and the browser: creates (truncates) the file at
+// path as given, without byte-order mark and without older copies.
+void OpenLogFileWithoutMark(LogFile& log, LPCWSTR path);
 void WriteLogLine(LogFile& log, LPCWSTR text);
 // printf-style into one line of the host's log, through the host's line writer.
 void WriteLog(LPCWSTR format, ...);
-// Writes "quit", flushes and closes.
+// Writes "quit" (through the host's line writer when it has one), flushes and closes.
 void CloseLogFile(LogFile& log);
