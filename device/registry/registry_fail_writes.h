@@ -1,0 +1,4 @@
+// Whether `reg fail-writes on` makes the phone refuse programs' registry writes.
+#pragma once
+
+bool RegWritesRefused();
