@@ -1,7 +1,7 @@
 // settings_probe COMMAND: runs the settings store on a phone as the settings program
 // would, without its pages: the log, a hidden window, the load and the path labels, then
 // one command. Every call the store makes to the pages is printed.
-//   load                      every value as NAME=VALUE
+//   load                      every value as NAME=VALUE (and the shadow of the screens)
 //   save [NAME=VALUE ...]     those page items set, then Save (exit 1: nothing written)
 //   reset save|discard        Default, then Save or leaving without it
 //   sleep H M | sleep cancel  the sleep timer started for H hours M minutes, or cancelled
@@ -56,6 +56,9 @@ void PrintValues() {
             printf("%s=%s\n", name.c_str(), Utf16ToUtf8(f.text).c_str());
     }
     printf("SavedPassword=<record of %u bytes>\n", (unsigned)g_values.SavedPasswordSize);
+    printf("VibrationLedMax=%u\n", (unsigned)g_values.VibrationLedMax);
+    printf("TextShadowOn=%u\nShadowOffset=%u\n", (unsigned)g_store.TextShadowOn,
+           (unsigned)g_store.ShadowOffset);
     printf("SleepTimer=");
     for (size_t i = SLEEP_TIMER_BYTES; i-- > 0;)
         printf("%02x", g_values.SleepTimer[i]);
