@@ -89,7 +89,7 @@ void WriteRegStringLine(TextFile& file, LPCWSTR name, LPCWSTR text) {
 }
 
 void CloseTextFile(TextFile& file) {
-    if (!file.file) return;
+    if (!file.file || file.file == INVALID_HANDLE_VALUE) return;
     FlushFileBuffers(file.file);
     CloseHandle(file.file);
 }

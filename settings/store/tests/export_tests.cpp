@@ -206,13 +206,13 @@ TEST_F(Export, LongAndUnsafeTextsAndNoPassword) {
     g_common_host.log = nullptr;
 }
 
-TEST_F(Export, AFileThatCannotBeMadeLeavesTheSaveWhole) {
+TEST_F(Export, AReadOnlyExportLeavesTheSaveWhole) {
     WriteServiceDefaults();
     LoadStoredSettings();
     ASSERT_TRUE(SaveSettings());
-    // A folder where the file should be: it cannot be made.
-    ASSERT_TRUE(DeleteFileW(u"\\Program Files\\Veyra\\veyra Settings.reg"));
-    ASSERT_TRUE(CreateDirectoryW(u"\\Program Files\\Veyra\\veyra Settings.reg", nullptr));
+    ASSERT_TRUE(
+        SetFileAttributesW(u"\\Program Files\\Veyra\\veyra Settings.reg", FILE_ATTRIBUTE_READONLY));
+    std::string before = FileBytes("veyra Settings.reg");
     CopyValuesToItems();
     StandInSetItem(u"ShowBattery", 2);
     EXPECT_TRUE(SaveSettings());
@@ -220,6 +220,7 @@ TEST_F(Export, AFileThatCannotBeMadeLeavesTheSaveWhole) {
     std::vector<BYTE> data;
     ASSERT_TRUE(GetRaw(SETTINGS_KEY, u"ShowBattery", &type, &data));
     EXPECT_EQ(data, std::vector<BYTE>{2});
+    EXPECT_EQ(FileBytes("veyra Settings.reg"), before);
 }
 
 TEST_F(Export, ClosingTwiceClosesOnce) {

@@ -7,7 +7,11 @@
 #include "common/host.h"
 #include "registry/state.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
+
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +75,34 @@ TEST_F(LogAndDevice, VibrationLed) {
     std::string before = Ctl({"leds"});
     VibrateFor(150);
     EXPECT_EQ(Ctl({"leds"}), before);
+}
+
+// The default profile with another LED count.
+std::string ProfileWithLeds(int count) {
+    std::string path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/store-leds-" +
+                       std::to_string(count) + "-" + std::to_string(getpid()) + ".ini";
+    std::ofstream(path) << "[screen]\nwidth = 480\nheight = 800\ndpi = 192\n"
+                           "[modules]\nHTCAPI.dll = 0\n"
+                           "[leds]\ncount = "
+                        << count << "\n[hardware]\ngsensor = 0\n";
+    return path;
+}
+
+TEST(VibrationLedCount, IsTheLastLedAndTheItemsRange) {
+    struct Row {
+        int count;
+        BYTE led, max;
+    } rows[] = {{1, 0, 0}, {0, 255, 255}, {2, 1, 1}};
+    for (const Row& r : rows) {
+        std::string profile = ProfileWithLeds(r.count);
+        {
+            ScopedTestPhone phone(profile);
+            ASSERT_TRUE(phone.ok) << r.count;
+            EXPECT_EQ(FindVibrationLed(), r.led) << r.count;
+            EXPECT_EQ(g_values.VibrationLedMax, r.max) << r.count;
+        }
+        std::remove(profile.c_str());
+    }
 }
 
 TEST(VibrationLedWithoutPhone, FallsBackTo255And100) {

@@ -231,8 +231,12 @@ TEST_F(StoreSave, RefusedWritesSaveNothingAndSaySo) {
     PutByte(u"ShowBattery", 2);
     LoadStoredSettings();
     CopyValuesToItems();
+    ASSERT_TRUE(SaveSettings());
     StandInSetItem(u"ShowBattery", 0);
+    StandInSetItem(u"CallerID", 2);
+    BYTE caller_saved = g_store.CallerIdAtSave;
     std::string before = Dump();
+    std::string export_before = FileBytes("veyra Settings.reg");
     ASSERT_EQ(Ctl({"reg", "fail-writes", "on"}), "");
     EXPECT_NE(Ctl({"status"}).find("registry writes refused"), std::string::npos);
     {
@@ -245,8 +249,8 @@ TEST_F(StoreSave, RefusedWritesSaveNothingAndSaySo) {
         EXPECT_NE(boxes[0].find("0x10040"), std::string::npos) << boxes[0];
     }
     EXPECT_EQ(Dump(), before);
-    EXPECT_EQ(FileBytes("veyra Settings.reg"), "<none>");
-    EXPECT_EQ(g_store.CallerIdAtSave, CALLER_ID_NOT_SAVED);
+    EXPECT_EQ(FileBytes("veyra Settings.reg"), export_before);
+    EXPECT_EQ(g_store.CallerIdAtSave, caller_saved);
     Ctl({"reg", "fail-writes", "off"});
     EXPECT_TRUE(SaveSettings());
 }
