@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -104,6 +105,7 @@ struct BoxAnswerer {
         worker = std::thread([this] {
             std::string last;
             while (!stop) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5)); // poll interval
                 std::string out;
                 TestPhoneCtl(phone, {"msgbox"}, &out);
                 std::istringstream s(out);
