@@ -37,7 +37,8 @@ const char* kUsage =
     "    binary 01ff          REG_BINARY as hex bytes\n"
     "    none HEX, dword HEX (not four bytes), type N HEX (other types)\n"
     "reg fail-writes on|off: while on, the phone refuses every registry write a program\n"
-    "  asks for (creating a key, setting or deleting a value or key) with ERROR_CANTWRITE";
+    "  asks for (creating a key, setting or deleting a value or key) with ERROR_CANTWRITE;\n"
+    "  reads and devicectl's own writes go on";
 
 bool ParseKey(const std::string& text, HKEY* root, std::u16string* subkey) {
     std::u16string path = Utf8ToUtf16(text);

@@ -33,6 +33,6 @@ DEVICE_STATUS(Status);
 
 } // namespace
 
-bool RegWritesRefused() {
-    return g_refuse;
+bool RegWritesRefused(const DevConn& c) {
+    return g_refuse && c.kind == LINK_PROGRAM;
 }

@@ -1,6 +1,7 @@
 // The phone's switch that refuses every registry write a program asks for (creating a
 // key, setting or deleting a value or a key) with ERROR_CANTWRITE, so tests can show
-// what a failed save does. Reads and the phone's own state values are not affected.
+// what a failed save does. Reads, and the state values the phone and the control tool
+// keep, are not affected.
 #pragma once
 
 #include "ipc/ops.h"

@@ -5,6 +5,8 @@
 #include "small_routines.h"
 
 #include "common/host.h"
+#include "gdi/gdi.h"
+#include "kernel/kernel.h"
 #include "registry/state.h"
 
 #include <cstdio>
@@ -120,6 +122,18 @@ TEST_F(LogAndDevice, HardwareQueries) {
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\OEM\\Keyboard");
     RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\GDI\\Rotation", u"SlideKey", 1);
     EXPECT_TRUE(HasSlidingKeyboard());
+}
+
+TEST_F(LogAndDevice, UiFontAndThreadEvents) {
+    HFONT font = CreateUiFont(26, 700);
+    EXPECT_NE(font, (HFONT)0);
+    DeleteObject(font);
+    HANDLE event = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    ResetThreadEvent(event);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+    PulseThreadEvent(event); // nobody waits: it stays reset
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+    CloseHandle(event);
 }
 
 TEST(SmallRoutines, FileNamePart) {
