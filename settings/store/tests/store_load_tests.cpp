@@ -123,6 +123,10 @@ TEST_F(StoreLoad, Texts) {
     EXPECT_EQ(std::u16string(v.Clock2Path), u"");
     EXPECT_EQ(std::u16string(v.LockSound), u"\\Windows\\lock.wav");
     EXPECT_EQ(std::u16string(v.UnlockRunEXE), u"") << "read by its label, not the load";
+
+    PutText(u"TimeFormat", std::u16string(19, u'h'), true);
+    LoadStoredSettings();
+    EXPECT_EQ(std::u16string(g_values.TimeFormat), std::u16string(19, u'h'));
 }
 
 TEST_F(StoreLoad, PasswordRecordDecidesTheLock) {
