@@ -87,7 +87,13 @@ int Run(const std::vector<std::string>& args) {
                 fprintf(stderr, "settings_probe: not NAME=NUMBER: %s\n", args[i].c_str());
                 return 2;
             }
-            StandInSetItem(Utf8ToUtf16(args[i].substr(0, eq)).c_str(), value);
+            std::u16string name = Utf8ToUtf16(args[i].substr(0, eq));
+            StoreField field;
+            if (!FindStoreField(name.c_str(), &field) || field.kind == SETTING_TEXT) {
+                fprintf(stderr, "settings_probe: no page item %s\n", args[i].c_str());
+                return 2;
+            }
+            StandInSetItem(name.c_str(), value);
         }
         return SaveSettings() ? 0 : 1;
     }
