@@ -77,17 +77,31 @@ TEST_F(StorePhone, SaveWritesEveryValueAndAnExportThatReadsBack) {
     for (auto r : rows)
         EXPECT_EQ(DumpLine(dump, r.name), r.form) << r.name;
     EXPECT_EQ(DumpLine(dump, "SavedPassword"), "") << "a lock that is off keeps no password";
-    size_t written = 0;
+    // Every byte and dword the settings program saves, with its type and size, and the
+    // seven format texts without a terminator.
+    size_t bytes = 0, dwords = 0, texts = 0;
     for (size_t i = 0; i < kSettingCount; i++) {
-        std::string line = DumpLine(dump, Utf16ToUtf8(kSettings[i].name));
-        if (line.empty()) continue;
-        if (kSettings[i].kind == SETTING_BYTE && (kSettings[i].writers & PROGRAM_SETTINGS)) {
-            EXPECT_EQ(line.substr(0, 7), "binary ") << Utf16ToUtf8(kSettings[i].name);
-            EXPECT_EQ(line.size(), 9u) << Utf16ToUtf8(kSettings[i].name) << ": one byte";
-            written++;
+        const SettingDef& d = kSettings[i];
+        std::string name = Utf16ToUtf8(d.name);
+        std::string line = DumpLine(dump, name);
+        if (!(d.writers & PROGRAM_SETTINGS)) continue;
+        if (d.kind == SETTING_BYTE) {
+            EXPECT_EQ(line.substr(0, 7), "binary ") << name;
+            EXPECT_EQ(line.size(), 9u) << name << ": one byte";
+            bytes++;
+        } else if (d.kind == SETTING_DWORD) {
+            EXPECT_EQ(line.substr(0, 6), "dword ") << name;
+            EXPECT_EQ(line.find("(0x"), line.rfind("(0x")) << name;
+            dwords++;
+        } else if (d.kind == SETTING_TEXT && d.size <= 50) {
+            EXPECT_EQ(line.substr(0, 4), "sz \"") << name;
+            EXPECT_EQ(line.find("\\0"), std::string::npos) << name << ": no terminator";
+            texts++;
         }
     }
-    EXPECT_GE(written, 87u);
+    EXPECT_EQ(bytes, 87u);
+    EXPECT_EQ(dwords, 5u);
+    EXPECT_EQ(texts, 7u);
     std::string check;
     FILE* f =
         popen(("/usr/bin/python3 '" VEYRA_SOURCE_DIR "/settings/store/tests/check_export.py' '" +
