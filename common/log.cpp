@@ -1,6 +1,7 @@
 // The debug log: opening with rotation of the older logs, bounded lines, closing.
 #include "common/log.h"
 
+#include "common/helpers.h"
 #include "common/host.h"
 
 #include "file/files.h"
@@ -86,15 +87,8 @@ void OpenLogFile(LogFile& log, LPCWSTR file_name) {
 }
 
 void OpenFreshLogFile(LogFile& log, LPCWSTR name) {
-    if (!name) return;
     WCHAR path[MAX_PATH];
-    size_t n = wcslen(name);
-    if (n < 4 || name[1] == u':') {
-        if (n >= MAX_PATH) return;
-        wcscpy(path, name);
-    } else if (!LogPath(name, path)) {
-        return;
-    }
+    if (!ProgramFilePath(name, path)) return;
     HANDLE h =
         CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
     if (h == INVALID_HANDLE_VALUE || h == 0) return;
@@ -144,7 +138,10 @@ void WriteLogV(LPCWSTR format, va_list args) {
 
 void CloseLogFile(LogFile& log) {
     if (!log.file) return;
-    WriteLogLine(log, u"quit");
+    if (g_common_host.write_line)
+        g_common_host.write_line(log, u"quit");
+    else
+        WriteLogLine(log, u"quit");
     FlushFileBuffers(log.file);
     CloseHandle(log.file);
     // Cleared, so that a second close (the destructor after an explicit one) does not

@@ -129,6 +129,18 @@ constexpr LPARAM PIM_FOLDER_TASKS = 13;
 constexpr UINT WM_BrowseMode = PROTOCOL_BASE + 0x62;      // browser <-> settings
 constexpr UINT WM_ExceptionChosen = PROTOCOL_BASE + 0x2E; // browser -> settings
 
+// What the settings program asks the browser for (WM_BrowseMode's wParam, and the
+// request behind the path a new browser is started with).
+enum BrowseRequest : WPARAM {
+    RequestWallpaper = 0,
+    RequestWallpaperL = 1,
+    RequestLockSound = 2,
+    RequestUnlockSound = 3,
+    RequestTheme = 4,
+    RequestUnlockRunExe = 5,
+    RequestExceptionExe = 6,
+};
+
 // Phone keys carried by WM_PhoneKey and WM_EndCallerKey.
 constexpr WPARAM PHONE_KEY_ANSWER = 0x70;
 constexpr WPARAM PHONE_KEY_IGNORE = 0x71;
@@ -245,6 +257,10 @@ inline const char* ProtocolMessageName(UINT number) {
         if (m.number == number) return m.name;
     return nullptr;
 }
+
+// WM_CLOSE's wParam to the service and to the lock screen.
+constexpr WPARAM CLOSE_PLAIN = 0;         // end at once
+constexpr WPARAM CLOSE_THEME_MISSING = 1; // a theme image is missing: the service's notice first
 
 // ---- Main windows: class name and title are the same text ----
 inline constexpr const WCHAR SERVICE_WINDOW[] = u"Corvel2";
