@@ -122,10 +122,6 @@ bool IsAptRebuilding() {
 }
 void PulseAppointmentRefresh() {}
 
-HRESULT MapiStoreAction(LPCWSTR, int) {
-    return E_NOTIMPL;
-}
-
 void ReadAllCounters() {}
 LONG SumFlexMailUnread() {
     return g_service.FlexMailCount;

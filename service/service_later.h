@@ -4,6 +4,8 @@
 // values.
 #pragma once
 
+#include "message_cache.h"
+
 #include "base/types.h"
 
 // ---- Power notifications, lock decisions and display power ----
@@ -86,9 +88,7 @@ void RequestAptStop();
 bool IsAptRebuilding();
 void PulseAppointmentRefresh(); // timer 1036: wake the appointment thread
 
-// ---- Message caches and message actions ----
-HRESULT MapiStoreAction(LPCWSTR store, int operation);
-
+// ---- Message caches and message actions: message_cache.h ----
 // ---- Unread counters and notification options ----
 void ReadAllCounters();
 LONG SumFlexMailUnread();
