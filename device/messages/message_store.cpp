@@ -7,6 +7,7 @@
 #include "pim/contacts.h"
 #include "pim/pim_store.h"
 #include "registry/registry_store.h"
+#include "shell/notify_bubble.h"
 #include "text/utf.h"
 #include "windows/windows.h"
 
@@ -299,6 +300,8 @@ uint32_t OpArrive(DevConn&, WireReader& in, WireWriter& out) {
             RegStoreSetString(u"HKCU\\System\\State\\Messages", u"Last Received Account",
                               Cut(a.account));
         UpdateState();
+        static const char* kinds[] = {"sms", "mms", "email"};
+        if (a.flags == 0) ShellBubblePop(kinds[a.kind], id);
         DeviceLog("messages: message %u arrived in store %u", id, store);
     }
     WirePutU32(out, id);
