@@ -2,18 +2,11 @@
 // and off again, so no messaging state lasts between calls.
 #include "message_cache.h"
 
+#include "com_held.h"
 #include "service_platform.h"
 #include "settings_schema.h"
 
 namespace {
-
-// Releases an interface when the holder goes.
-template <class T> struct Held {
-    T* p = nullptr;
-    ~Held() {
-        if (p) p->Release();
-    }
-};
 
 struct HeldRows {
     LPSRowSet rows = nullptr;

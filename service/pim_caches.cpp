@@ -6,6 +6,7 @@
 
 #include "service_globals.h"
 #include "service_log.h"
+#include "com_held.h"
 #include "service_platform.h"
 #include "settings_schema.h"
 #include "lock_screen.h"
@@ -25,18 +26,6 @@ std::atomic_ref<BYTE> Rebuilding() {
 std::atomic_ref<IPOutlookApp2*> App() {
     return std::atomic_ref<IPOutlookApp2*>(g_service.PoomApp);
 }
-
-template <class T> struct Held {
-    T* p = nullptr;
-    ~Held() {
-        if (p) p->Release();
-    }
-};
-
-struct HeldText {
-    BSTR s = nullptr;
-    ~HeldText() { SysFreeString(s); }
-};
 
 DATE LocalNow() {
     SYSTEMTIME st{};

@@ -142,15 +142,11 @@ void SplitFrom(const std::u16string& from, std::u16string* name, std::u16string*
 }
 
 uint32_t OpLogon(DevConn&, WireReader&, WireWriter& out) {
-    WirePutU32(out, g_fail_logon ? 0 : 1);
-    return LINK_OK;
+    return PimLogonAnswer(g_fail_logon, out);
 }
 
 uint32_t OpFailLogon(DevConn&, WireReader& in, WireWriter&) {
-    uint32_t on = WireGetU32(in);
-    if (!in.ok) return LINK_BAD_REQUEST;
-    g_fail_logon = on != 0;
-    return LINK_OK;
+    return PimSetSwitch(&g_fail_logon, in);
 }
 
 uint32_t OpStores(DevConn&, WireReader&, WireWriter& out) {
@@ -326,19 +322,6 @@ uint32_t OpAccountAdd(DevConn&, WireReader& in, WireWriter& out) {
     return LINK_OK;
 }
 
-// Text in a line of the listings: quotes and line ends escaped so a line stays one line.
-std::string Quoted(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (c == '\n' || c == '\r')
-            out += ' ';
-        else
-            out += c;
-    }
-    return out + "\"";
-}
-
 uint32_t OpList(DevConn&, WireReader&, WireWriter& out) {
     std::string text;
     PimQuery q("SELECT m.id, s.name, m.flags, m.delivery, m.sender, m.email, m.subject, m.shown, "
@@ -349,7 +332,8 @@ uint32_t OpList(DevConn&, WireReader&, WireWriter& out) {
         snprintf(head, sizeof head, "%" PRId64 " %s 0x%" PRIx64 " %" PRId64 " ",
                  (int64_t)sqlite3_column_int64(q.s, 0), Text(q.s, 1).c_str(),
                  (int64_t)sqlite3_column_int64(q.s, 2), (int64_t)sqlite3_column_int64(q.s, 3));
-        text += head + Quoted(Text(q.s, 4)) + " <" + Text(q.s, 5) + "> " + Quoted(Text(q.s, 6));
+        text += head + JournalQuote(Utf8ToUtf16(Text(q.s, 4))) + " <" + Text(q.s, 5) + "> " +
+                JournalQuote(Utf8ToUtf16(Text(q.s, 6)));
         if (sqlite3_column_type(q.s, 7) != SQLITE_NULL)
             text += " shown " + std::to_string(sqlite3_column_int64(q.s, 7));
         text += "\n";
@@ -366,8 +350,9 @@ uint32_t OpAccounts(DevConn&, WireReader&, WireWriter& out) {
     while (q.s && sqlite3_step(q.s) == SQLITE_ROW) {
         int kind = sqlite3_column_int(q.s, 1);
         text += std::to_string(sqlite3_column_int64(q.s, 0)) + " " +
-                (kind >= 0 && kind <= 2 ? kinds[kind] : "?") + " " + Quoted(Text(q.s, 2)) +
-                " unread " + std::to_string(sqlite3_column_int64(q.s, 3)) + "\n";
+                (kind >= 0 && kind <= 2 ? kinds[kind] : "?") + " " +
+                JournalQuote(Utf8ToUtf16(Text(q.s, 2))) + " unread " +
+                std::to_string(sqlite3_column_int64(q.s, 3)) + "\n";
     }
     WirePutStr8(out, text);
     return LINK_OK;

@@ -8,6 +8,7 @@
 #include "pim/pim_ops.h"
 #include "pim/pim_store.h"
 #include "registry/registry_store.h"
+#include "windows/windows.h"
 #include "text/utf.h"
 
 #include <cmath>
@@ -186,15 +187,11 @@ uint32_t NewItemId() {
 }
 
 uint32_t OpLogon(DevConn&, WireReader&, WireWriter& out) {
-    WirePutU32(out, g_fail_logon ? 0 : 1);
-    return LINK_OK;
+    return PimLogonAnswer(g_fail_logon, out);
 }
 
 uint32_t OpFailLogon(DevConn&, WireReader& in, WireWriter&) {
-    uint32_t on = WireGetU32(in);
-    if (!in.ok) return LINK_BAD_REQUEST;
-    g_fail_logon = on != 0;
-    return LINK_OK;
+    return PimSetSwitch(&g_fail_logon, in);
 }
 
 uint32_t OpCalList(DevConn&, WireReader&, WireWriter& out) {
@@ -342,15 +339,6 @@ std::string DateText(double d) {
     return text;
 }
 
-std::string Quoted(const std::u16string& s) {
-    std::string out = "\"";
-    for (char c : Utf16ToUtf8(s)) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += (c == '\n' || c == '\r') ? ' ' : c;
-    }
-    return out + "\"";
-}
-
 uint32_t OpReport(DevConn&, WireReader& in, WireWriter& out) {
     uint32_t which = WireGetU32(in);
     if (!in.ok) return LINK_BAD_REQUEST;
@@ -361,7 +349,7 @@ uint32_t OpReport(DevConn&, WireReader& in, WireWriter& out) {
             text += std::to_string(a.oid) + " " + DateText(a.start) + " " + DateText(a.end) +
                     (a.all_day ? " allday" : "") +
                     (a.recur >= 0 && a.recur <= 5 ? std::string(" ") + kRecur[a.recur] : "") + " " +
-                    Quoted(a.subject) + " " + Quoted(a.location) + "\n";
+                    JournalQuote(a.subject) + " " + JournalQuote(a.location) + "\n";
         }
     } else if (which == PIM_REPORT_TASKS) {
         static const char* kImportance[] = {"low", "normal", "high"};
@@ -370,7 +358,7 @@ uint32_t OpReport(DevConn&, WireReader& in, WireWriter& out) {
                 std::to_string(t.oid) + " " +
                 (t.due == PIM_NO_DATE ? std::string("no-date") : DateText(t.due).substr(0, 10)) +
                 " " + kImportance[t.importance > 2 ? 1 : t.importance] +
-                (t.complete ? " complete " : " open ") + Quoted(t.subject) + "\n";
+                (t.complete ? " complete " : " open ") + JournalQuote(t.subject) + "\n";
     } else {
         text = PimReminderReport();
     }
