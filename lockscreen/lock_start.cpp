@@ -1,0 +1,7 @@
+#include "lock_start.h"
+
+#include "lock_globals.h"
+
+int LockMain(LockGlobals&, HINSTANCE, LPCWSTR, int) {
+    return 0;
+}
