@@ -177,6 +177,7 @@ struct LockModes {
     BYTE MessageKind = 0;         // 0 SMS, 1 MMS, 2 e-mail
     BYTE PanelFade = 0;
     BYTE PenOnKnob = 0;
+    BYTE SeekButtonHeld = 0; // the pen holds the music bar's forward or backward button
     BYTE KnobLocked = 0;
     BYTE KeyAutoSlide = 0;
     BYTE ScreenTimerRunning = 0;
@@ -235,6 +236,8 @@ struct LockContent {
     BYTE DataConnectionLevel = 0;
     BYTE ActiveSyncState = 0;
     Image DivertedImage; // "diverted.png" while calls are forwarded, else empty
+
+    WCHAR ShownReminder[MAX_PATH] = u""; // the reminder the preview shows
 
     // The top band: appointments, last call, credit line, music player.
     BYTE AppointmentLineCount = 0;
