@@ -55,7 +55,7 @@ struct LockGraphics {
     Brush CurtainBrush, StatusBarBrush, PadBlueBrush, PadRedBrush;
 
     // ---- Prepared texts ----
-    LangTexts texts;
+    LangTexts texts{};
     Image CreditImage; // the product name and web address, scrolled once after start
     LONG CreditTailWidth = 0;
     Image OwnerImage;

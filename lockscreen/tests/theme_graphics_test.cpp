@@ -6,6 +6,7 @@
 #include "font/font.h"
 #include "lock_screen_draw.h"
 #include "phone_theme.h"
+#include "picture_files.h"
 
 #include <string>
 #include <vector>
@@ -158,6 +159,17 @@ TEST_F(Theme, CentredSliderKnob) {
         ASSERT_EQ(g.gfx.KnobImage.width, want.width) << r.want;
         EXPECT_EQ(0, memcmp(g.gfx.KnobImage.pixels, want.pixels, want.pixel_bytes)) << r.want;
     }
+}
+
+TEST_F(Theme, WideKnobKeepsItsWholeWidth) {
+    // A knob picture of 256 pixels or more must not wrap its half width.
+    LockGlobals& g = Start();
+    HiddenFile original(Gfx("arrows.png"));
+    ASSERT_TRUE(WriteBytes(Gfx("arrows.png"), PngBytes(SolidPicture(300, 20, 0xFF336699), true)));
+    LoadSliderArrows(g);
+    EXPECT_EQ(g.gfx.KnobImage.width, 300);
+    EXPECT_EQ(g.layout.KnobWidth, 150);
+    std::filesystem::remove(Gfx("arrows.png"));
 }
 
 } // namespace
