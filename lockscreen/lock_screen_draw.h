@@ -13,7 +13,8 @@ void LoadGraphics(LockGlobals& g);
 void LoadLangStrings(LockGlobals& g);
 void UpdateOwnerLine(LockGlobals& g);
 void LoadSliderArrows(LockGlobals& g);
-void MakeBottomCurtain(LockGlobals& g);
+// The bottom curtain height pixels high (empty with BottomCurtain off).
+void MakeBottomCurtain(LockGlobals& g, LONG height);
 
 // ---- Layout ----
 void LayoutScreen(LockGlobals& g);
@@ -26,6 +27,11 @@ void BuildSliderLabels(LockGlobals& g);
 // ---- The wallpaper ----
 void UpdateWallpaper(LockGlobals& g);
 void LoadWallpaper(LockGlobals& g);
+// The picture fitted to the screen and centred on black: a screen-sized wallpaper.
+BOOL LoadStillWallpaper(LockGlobals& g, LPCWSTR path);
+// WallpaperImage into the back buffer at alpha / 32 brightness (black when empty).
+BOOL DrawWallpaper(LockGlobals& g, BYTE alpha);
+BOOL DrawAlbumWallpaper(LockGlobals& g, BYTE alpha);
 // The album art while it is shown, else the wallpaper.
 void ReloadWallpaper(LockGlobals& g);
 
