@@ -6,37 +6,15 @@
 #include "lock_timers.h"
 #include "registry/registry.h"
 #include "registry/state.h"
-#include "window/message.h"
-#if __has_include("shell/shell.h")
 #include "shell/shell.h"
 #include "window/keyboard.h"
-#define VEYRA_HAS_SHELL_CALLS 1
-#endif
+#include "window/message.h"
 
 namespace {
 constexpr DWORD PHONE_STATUS_INCOMING = 0x10000;
 constexpr BYTE VK_OFF_KEY = 0xDF;
-constexpr DWORD KEY_SILENT = 4, KEY_UP = 2;
 constexpr WPARAM HOTKEY_VOLUME_ID = 2;
 constexpr LPARAM HOTKEY_VOLUME_DOWN = 0x750000, HOTKEY_VOLUME_UP = 0x751000;
-
-void PressKey(BYTE vk, DWORD flags) {
-#ifdef VEYRA_HAS_SHELL_CALLS
-    keybd_event(vk, 0, flags, 0);
-#else
-    (void)vk;
-    (void)flags;
-#endif
-}
-
-void ShellBars(HWND window, DWORD flags) {
-#ifdef VEYRA_HAS_SHELL_CALLS
-    SHFullScreen(window, flags);
-#else
-    (void)window;
-    (void)flags;
-#endif
-}
 } // namespace
 
 bool IsIncomingCall() {
@@ -63,15 +41,15 @@ void PowerOffDevice(LockGlobals& g) {
     KillAllTimer(g, false);
     WriteLog(u"Powering OFF");
     Sleep(60);
-    PressKey(VK_OFF_KEY, KEY_SILENT);
-    PressKey(VK_OFF_KEY, KEY_UP | KEY_SILENT);
+    keybd_event(VK_OFF_KEY, 0, KEYEVENTF_SILENT, 0);
+    keybd_event(VK_OFF_KEY, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
     Sleep(60);
 }
 
 void FullScreenOn(LockGlobals& g) {
-    ShellBars(g.LockWindow, g.settings.FullScreenHideFlags);
+    SHFullScreen(g.LockWindow, g.settings.FullScreenHideFlags);
 }
 
 void FullScreenOff(LockGlobals& g) {
-    ShellBars(g.LockWindow, g.settings.FullScreenShowFlags);
+    SHFullScreen(g.LockWindow, g.settings.FullScreenShowFlags);
 }

@@ -7,14 +7,10 @@
 #include "lock_service.h"
 #include "lock_settings.h"
 #include "protocol/protocol.h"
-#if __has_include("sound/sound.h")
 #include "sound/sound.h"
-#define VEYRA_HAS_SOUND 1
-#endif
 
 namespace {
 constexpr WPARAM VIBRATE_PROFILE_MS = 150, VIBRATE_TOUCH_MS = 35;
-constexpr UINT PLAY_ASYNC = 0x0001, PLAY_NODEFAULT = 0x0002, PLAY_NOSTOP = 0x0010;
 
 enum SoundLookup { NoSettings, NoSound, HasSound };
 
@@ -26,15 +22,6 @@ SoundLookup SoundPath(LPCWSTR name, WCHAR (&path)[MAX_PATH]) {
     bool ok = ReadSettingText(key, name, path, MAX_PATH) && path[0] && FileExists(path);
     RegCloseKey(key);
     return ok ? HasSound : NoSound;
-}
-
-void Play(LPCWSTR path, UINT flags) {
-#ifdef VEYRA_HAS_SOUND
-    sndPlaySoundW(path, flags);
-#else
-    (void)path;
-    (void)flags;
-#endif
 }
 } // namespace
 
@@ -49,7 +36,7 @@ void PlayLockSound(LockGlobals& g) {
             return;
         }
         if (g.settings.HapticFeedback) PostToService(WM_Vibrate, VIBRATE_TOUCH_MS, 0);
-        Play(path, PLAY_ASYNC | PLAY_NODEFAULT | PLAY_NOSTOP);
+        sndPlaySoundW(path, SND_ASYNC | SND_NODEFAULT | SND_NOSTOP);
     } else if (g.settings.HapticFeedback) {
         PostToService(WM_Vibrate, VIBRATE_TOUCH_MS, 0);
     }
@@ -63,5 +50,5 @@ void PlayUnlockSound(LockGlobals& g) {
         if (!g.settings.HapticFeedback) PostToService(WM_Vibrate, VIBRATE_PROFILE_MS, 0);
         return;
     }
-    Play(path, PLAY_ASYNC | PLAY_NODEFAULT);
+    sndPlaySoundW(path, SND_ASYNC | SND_NODEFAULT);
 }

@@ -11,21 +11,9 @@
 #include "window/message.h"
 #include "window/paint.h"
 #include "window/window.h"
-#if __has_include("window/keyboard.h")
 #include "window/keyboard.h"
-#define VEYRA_HAS_IME_KEY 1
-#endif
 
 namespace {
-
-UINT InputMethodKey(HWND window) {
-#ifdef VEYRA_HAS_IME_KEY
-    return ImmGetVirtualKey(window);
-#else
-    (void)window;
-    return VK_PROCESS_KEY;
-#endif
-}
 
 void OnActivate(LockGlobals& g, WPARAM wparam, LPARAM lparam) {
     LockModes& m = g.modes;
@@ -183,7 +171,7 @@ LRESULT HandleLockMessage(LockGlobals& g, HWND window, UINT message, WPARAM wpar
     case WM_KEYDOWN:
     case WM_KEYUP: {
         UINT key = (UINT)wparam;
-        if (message == WM_KEYDOWN && key == VK_PROCESS_KEY) key = InputMethodKey(window);
+        if (message == WM_KEYDOWN && key == VK_PROCESS_KEY) key = ImmGetVirtualKey(window);
         RemapArrowKey(key);
         if (message == WM_KEYDOWN)
             KeyDown(g, key);

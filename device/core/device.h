@@ -81,6 +81,7 @@ enum DevHook {
     HOOK_THREAD_END,    // arg: tid
     HOOK_PROCESS_END,   // arg: pid
     HOOK_PROCESS_START, // arg: pid
+    HOOK_FOREGROUND,    // arg: the new foreground window (0: none)
     HOOK_COUNT
 };
 void DeviceRegisterHook(DevHook hook, int order, void (*fn)(uint32_t arg));

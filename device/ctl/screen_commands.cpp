@@ -6,6 +6,7 @@
 #include "screen/screen.h"
 #include "screen/screen_ops.h"
 #include "screen/snapshot.h"
+#include "shell/box_picture.h"
 
 #include <cstdio>
 #include <cstring>
@@ -51,7 +52,7 @@ bool Coordinate(const std::string& s, long long& v) {
 int CmdScreenshot(const CtlArgs& args) {
     if (args.size() != 1) return CtlUsage("screenshot");
     ScreenPicture picture;
-    if (!ScreenUserSnapshot(&picture)) return CtlFail("the phone has no screen");
+    if (!ShellScreenPicture(&picture)) return CtlFail("the phone has no screen");
     std::string error;
     if (!ScreenWritePng(picture, args[0], &error)) return CtlFail(error);
     printf("%dx%d\n", picture.width, picture.height);
@@ -145,8 +146,8 @@ int CmdScreen(const CtlArgs& args) {
     return CtlFail("unknown switch '" + args[1] + "'");
 }
 
-CTL_COMMAND("screenshot", "screenshot FILE.png", "save what the screen shows as PNG",
-            CmdScreenshot);
+CTL_COMMAND("screenshot", "screenshot FILE.png",
+            "save what the screen shows as PNG, open message boxes drawn over it", CmdScreenshot);
 CTL_COMMAND("touch", "touch X Y", "tap the screen at X Y (screen coordinates)", CmdTouch);
 CTL_COMMAND("drag", "drag X1 Y1 X2 Y2 [MS]", "drag the pen over MS phone ms (300)", CmdDrag);
 CTL_COMMAND("key", "key NAME|0xVK [down|up]",

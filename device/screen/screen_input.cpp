@@ -4,6 +4,8 @@
 #include "core/device.h"
 #include "screen/screen_device.h"
 #include "screen/screen_ops.h"
+#include "shell/shell_device.h"
+#include "window/keyboard_ops.h"
 #include "windows/windows.h"
 
 #include <memory>
@@ -76,10 +78,12 @@ uint32_t OpDrag(DevConn& c, WireReader& in, WireWriter& out) {
     return DeviceDefer(c, std::move(p));
 }
 
-uint32_t OpKey(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t vk = WireGetU32(in);
-    bool down = WireGetU32(in) != 0;
+uint32_t OpKey(DevConn& c, WireReader& in, WireWriter& out) {
+    KeyWireEvent e = KeyGetEvent(in);
+    uint32_t vk = e.vk;
+    bool down = e.down != 0;
     if (!in.ok || vk == 0 || vk > 0xFF) return LINK_BAD_REQUEST;
+    if (e.flags & KEY_INJECTED) ShellKeyInjected(c.pid, vk, down);
     uint32_t hwnd = 0;
     WirePutU32(out, ScreenDeviceKey(vk, down, &hwnd));
     WirePutU32(out, hwnd);
@@ -166,5 +170,6 @@ uint32_t ScreenDeviceKey(uint32_t vk, bool down, uint32_t* hwnd) {
     int64_t lparam = down ? 1 : (int64_t)0xC0000001u;
     if (!WinDevicePostInput(target, down ? kWmKeyDown : kWmKeyUp, vk, lparam)) return KEY_DROPPED;
     *hwnd = target;
+    if (down) ShellKeyRouted(target, vk);
     return KEY_TO_WINDOW;
 }

@@ -10,6 +10,7 @@
 #include "screen/input.h"
 #include "screen/screen_ops.h"
 #include "screen/snapshot.h"
+#include "shell/box_picture.h"
 
 #include <SDL2/SDL.h>
 
@@ -106,6 +107,27 @@ uint32_t PhoneKey(SDL_Keycode k) {
     }
 }
 
+// While a message box is shown the pen is the box's: a button pressed and released on
+// the same button answers the box (as `devicectl msgbox answer`), anything else does
+// nothing, as the screen behind the dialog takes no touch.
+struct PenOnBox {
+    uint32_t box = 0;
+    int32_t button = 0;
+};
+
+void PenOnBoxDown(PenOnBox& pen, const std::vector<BoxLayout>& boxes, int x, int y) {
+    pen = PenOnBox{};
+    BoxHit(boxes, x, y, &pen.box, &pen.button);
+}
+
+void PenOnBoxUp(PenOnBox& pen, const std::vector<BoxLayout>& boxes, int x, int y) {
+    PenOnBox at;
+    if (pen.button && BoxHit(boxes, x, y, &at.box, &at.button) && at.box == pen.box &&
+        at.button == pen.button)
+        ShellAnswerBox(pen.box, pen.button);
+    pen = PenOnBox{};
+}
+
 std::atomic<bool> g_stop{false};
 std::atomic<bool> g_done{true};
 std::thread g_thread;
@@ -147,6 +169,8 @@ void Run(std::string folder) {
     SDL_Renderer* renderer = window ? sdl.CreateRenderer(window, -1, 0) : nullptr;
     SDL_Texture* texture = nullptr;
     bool pen = false;
+    std::vector<BoxLayout> boxes; // the boxes shown in the last frame
+    PenOnBox on_box;
     while (window && renderer && !g_stop) {
         SDL_Event e;
         while (sdl.PollEvent(&e)) {
@@ -156,15 +180,22 @@ void Run(std::string folder) {
                 g_stop = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) {
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                if (!boxes.empty()) {
+                    PenOnBoxDown(on_box, boxes, (int)(e.button.x / scale),
+                                 (int)(e.button.y / scale));
+                } else {
                     pen = true;
                     ScreenTouch(TOUCH_DOWN, (int)(e.button.x / scale), (int)(e.button.y / scale));
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && pen) {
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                if (pen) {
                     pen = false;
                     ScreenTouch(TOUCH_UP, (int)(e.button.x / scale), (int)(e.button.y / scale));
+                } else {
+                    PenOnBoxUp(on_box, boxes, (int)(e.button.x / scale), (int)(e.button.y / scale));
                 }
                 break;
             case SDL_MOUSEMOTION:
@@ -178,7 +209,7 @@ void Run(std::string folder) {
                 break;
             }
         }
-        if (!ScreenUserSnapshot(&picture)) break;
+        if (!ShellScreenPicture(&picture, &boxes)) break;
         if (!texture || picture.width != shown_w || picture.height != shown_h) {
             // A turn of the screen turns the window.
             if (texture) sdl.DestroyTexture(texture);

@@ -12,6 +12,7 @@ void WinChangeForeground(uint32_t hwnd, uint32_t from_pid, uint32_t caller_tid,
     if (old == hwnd) return;
     s.foreground = hwnd;
     if (hwnd) WinZFront(hwnd);
+    DeviceRunHook(HOOK_FOREGROUND, hwnd);
     uint32_t old_focus = s.focus;
     if (old && WinWindow(old))
         WinNotify(from_pid, caller_tid, old, WM_ACTIVATE, WA_INACTIVE, hwnd, calls);

@@ -163,5 +163,3 @@ void WinBoxWindowGone(uint32_t hwnd);
 // ---- Start (win_system.cpp, win_journal.cpp). ----
 void WinCreateSystemWindows();
 void JournalBegin();
-// A text for a journal line: quoted, with quotes, backslashes and line breaks escaped.
-std::string JournalQuote(const std::u16string& s);

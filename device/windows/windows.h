@@ -28,6 +28,9 @@ void WinDeviceBroadcast(uint32_t msg, uint64_t wparam, int64_t lparam);
 bool WinDeviceNotify(uint32_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam);
 // Where the window lies on the screen.
 bool WinWindowRect(uint32_t hwnd, int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
+// The window's class; false when there is no such window.
+bool WinWindowClass(uint32_t hwnd, std::u16string& cls);
+bool WinWindowVisible(uint32_t hwnd);
 
 // ---- The system's own windows. ----
 // A system window's behaviour: receives what is posted or sent to it (posted messages
@@ -69,3 +72,5 @@ constexpr uint32_t WIN_SYSTEM_TID = 0x8;
 void JournalWrite(const std::string& text);
 // The short name of a program for the journal ("device" for pid 0).
 std::string JournalModule(uint32_t pid);
+// A text for a journal line: quoted, with quotes, backslashes and line breaks escaped.
+std::string JournalQuote(const std::u16string& s);

@@ -1,0 +1,17 @@
+// The shell's window calls: a full-screen window hides the task bar, the input panel's
+// button and the start icon while it is in front.
+#pragma once
+
+#include "base/types.h"
+
+#define SHFS_SHOWTASKBAR 0x0001u
+#define SHFS_HIDETASKBAR 0x0002u
+#define SHFS_SHOWSIPBUTTON 0x0004u
+#define SHFS_HIDESIPBUTTON 0x0008u
+#define SHFS_SHOWSTARTICON 0x0010u
+#define SHFS_HIDESTARTICON 0x0020u
+
+// The phone keeps the flags per window (a HIDE flag sets, its SHOW flag clears); while
+// the window in front holds SHFS_HIDETASKBAR the task bar is hidden. FALSE with
+// ERROR_INVALID_WINDOW_HANDLE when the window does not exist.
+BOOL SHFullScreen(HWND hwnd, DWORD dwState);

@@ -1,0 +1,16 @@
+// Sounds: the phone has no audio, so it records what programs play.
+#pragma once
+
+#include "base/types.h"
+
+#define SND_SYNC 0x0000u
+#define SND_ASYNC 0x0001u
+#define SND_NODEFAULT 0x0002u
+#define SND_MEMORY 0x0004u
+#define SND_LOOP 0x0008u
+#define SND_NOSTOP 0x0010u
+
+// Plays the wave file at the phone path (NULL stops what plays). A missing file plays
+// the default sound, or with SND_NODEFAULT nothing, and then the call fails. With
+// SND_MEMORY the argument is a wave image in memory, not a path.
+BOOL sndPlaySoundW(LPCWSTR lpszSound, UINT fuSound);

@@ -1,0 +1,38 @@
+// Requests of the sound area (in OP_RANGE_SHELL), shared by the layer and the device.
+#pragma once
+
+#include "ipc/ops.h"
+#include "ipc/wire.h"
+
+#include <cstdint>
+#include <string>
+
+enum : uint32_t {
+    OP_SOUND_PLAY = OP_RANGE_SHELL + 70, // SoundWirePlay -> u32 played (0: failed)
+};
+
+enum SoundSource : uint32_t {
+    SOUND_NONE = 0,   // a NULL argument: stop
+    SOUND_FILE = 1,   // path is a phone path
+    SOUND_MEMORY = 2, // a wave image in the program's memory
+};
+
+struct SoundWirePlay {
+    uint32_t source = SOUND_NONE;
+    std::u16string path;
+    uint32_t flags = 0; // SND_* as the caller gave them
+};
+
+inline void SoundPutPlay(WireWriter& w, const SoundWirePlay& p) {
+    WirePutU32(w, p.source);
+    WirePutStr16(w, p.path);
+    WirePutU32(w, p.flags);
+}
+
+inline SoundWirePlay SoundGetPlay(WireReader& r) {
+    SoundWirePlay p;
+    p.source = WireGetU32(r);
+    p.path = WireGetStr16(r);
+    p.flags = WireGetU32(r);
+    return p;
+}
