@@ -99,6 +99,7 @@ TEST_F(Theme, GraphicsBySetting) {
         void (*set)(LockGlobals&);
         const char* hidden; // a theme file moved away, or null
         void (*check)(LockGlobals&);
+        bool broken = false; // the hidden file's place taken by a broken picture
     } rows[] = {
         {"no sliden.png: an invisible track of the usual width", nullptr, "sliden.png",
          [](LockGlobals& g) {
@@ -124,6 +125,16 @@ TEST_F(Theme, GraphicsBySetting) {
              EXPECT_EQ(g.gfx.TopCurtainImage.width, f.cx);
              EXPECT_EQ(g.gfx.TopCurtainImage.height, f.cy);
          }},
+        {"a broken notice.png: no notice row, and no crash drawing it", nullptr, "notice.png",
+         [](LockGlobals& g) {
+             EXPECT_EQ(g.gfx.NoticeImage.width, 0);
+             EXPECT_EQ(g.gfx.NoticeFrameWidth, 0);
+             g.counts[NotifySms] = 4;
+             g.content.IconFade[NotifySms] = 24;
+             LayoutScreen(g);
+             DrawMainScreen(g, 32);
+         },
+         true},
         {"a second clock without its pictures",
          [](LockGlobals& g) { std::copy_n(u"none\\", 6, g.settings.Clock2Path); }, nullptr,
          [](LockGlobals& g) { EXPECT_EQ(g.settings.Clock2Path[0], 0); }},
@@ -133,9 +144,11 @@ TEST_F(Theme, GraphicsBySetting) {
         LockGlobals& g = Start();
         std::unique_ptr<HiddenFile> hidden;
         if (r.hidden) hidden = std::make_unique<HiddenFile>(Gfx(r.hidden));
+        if (r.broken) WriteBytes(Gfx(r.hidden), Bytes{0x89, 'P', 'N', 'G', 1, 2, 3});
         if (r.set) r.set(g);
         LoadGraphics(g);
         r.check(g);
+        if (hidden) std::filesystem::remove(Gfx(r.hidden));
     }
 }
 
