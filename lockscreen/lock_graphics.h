@@ -85,6 +85,8 @@ struct LockGraphics {
     Image CallerPictureImage;
     Image PadKeyImage;
     Image PanelBoxImage;
+    Image ButtonsImage; // buttons of the dialer, caller screen and prompts, frames side by side
+    LONG ButtonsFrameWidth = 0; // a whole int: a wide button picture must not wrap
     Image BatteryLeftImage, BatteryBodyImage, BatteryRightImage;
 
     // ---- The wallpaper ----
