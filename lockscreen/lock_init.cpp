@@ -88,10 +88,11 @@ int InitLockScreen(LockGlobals& g, HINSTANCE instance, int) {
     LogStart(g, version);
     BYTE mode = (BYTE)(g.settings.DisplayMode + 1);
     int opened = InitDisplay(g.display, window, &mode);
+    DWORD display_error = GetLastError(); // before logging touches it
     WriteLog(u"WM%d.%d %d A=%d D=%d", (int)version.dwMajorVersion, (int)version.dwMinorVersion,
              (int)version.dwBuildNumber, g.DrawOrientation, mode);
     if (opened < 0) {
-        ShowSystemError(GetLastError());
+        ShowSystemError(display_error);
         FailAfterWindow(g);
         return 0;
     }

@@ -110,6 +110,8 @@ int LockMain(LockGlobals& g, HINSTANCE instance, LPCWSTR command_line, int show)
         return 0;
     }
     if (!service) {
+        // The service starts veyra again at once: the name must be free for that start.
+        CloseInstanceMutex(g.mutex);
         StartCorvel2(g);
         return 0;
     }

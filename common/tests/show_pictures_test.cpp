@@ -74,11 +74,11 @@ TEST(ShowPictures, WallpaperTextAndContactOnTheScreen) {
     ScreenPicture shot;
     const WORD wall = Rgb565(0xFF2050A0), face = Rgb565(0xFFE0C000), white = 0xFFFF;
     auto at = [&](int x, int y) { return shot.pixels[(size_t)y * shot.width + x]; };
-    // The frame reaches the screen row by row: wait for its first and last wallpaper rows.
     ASSERT_TRUE(WaitFor(
         [&] {
+            // The last wallpaper row too: a snapshot may catch a frame still being presented.
             return ScreenUserSnapshot(&shot) && shot.width == 480 && at(60, 140) == face &&
-                   at(240, 100) == wall && at(240, 699) == wall;
+                   at(240, 699) == wall;
         },
         15000));
     EXPECT_EQ(at(5, 5), 0) << "black around the centred wallpaper";
