@@ -1,6 +1,7 @@
 // What the phone's screen shows once the service has locked it with the real lock
 // screen: the knob and track at their places, the wallpaper centred on black, the
-// curtains and the status band, on a high-resolution and on a small phone.
+// curtains and the status band, on a high-resolution and on a small phone; what an
+// unread SMS and a turn of the phone change.
 #include "image_read.h"
 #include "lockscreen_phone.h"
 
