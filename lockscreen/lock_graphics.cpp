@@ -15,6 +15,8 @@
 #include "text/wprintf.h"
 #include "time/time.h"
 
+static_assert(NOTIFY_KIND_COUNT == NotifyKindCount, "one notice cell and badge per kind");
+
 // "%s\gfx\%s" of the install folder; false when the path does not fit.
 static bool GfxPath(const LockGlobals& g, WCHAR* path, size_t size, LPCWSTR name) {
     return swprintf(path, size, u"%s\\gfx\\%s", g.InstallDir, name) >= 0;

@@ -55,7 +55,7 @@ struct LockGraphics {
     Brush CurtainBrush, StatusBarBrush, PadBlueBrush, PadRedBrush;
 
     // ---- Prepared texts ----
-    LangTexts texts;
+    LangTexts texts{};
     Image CreditImage; // the product name and web address, scrolled once after start
     LONG CreditTailWidth = 0;
     Image OwnerImage;
@@ -85,6 +85,8 @@ struct LockGraphics {
     Image CallerPictureImage;
     Image PadKeyImage;
     Image PanelBoxImage;
+    Image ButtonsImage; // buttons of the dialer, caller screen and prompts, frames side by side
+    LONG ButtonsFrameWidth = 0; // a whole int: a wide button picture must not wrap
     Image BatteryLeftImage, BatteryBodyImage, BatteryRightImage;
 
     // ---- The wallpaper ----

@@ -355,4 +355,71 @@ TEST_F(Frame, PulseCounters) {
     }
 }
 
+TEST_F(Frame, CompositeLeavesThePanelAndThePresentationToTheCaller) {
+    LockGlobals& g = Start();
+    ResetLaterCalls();
+    g.content.OnAcPower = 1;
+    g.content.ChargePulse = 10;
+    DrawMainScreenComposite(g, 32, 32);
+    EXPECT_EQ(At(240, 400), kWall);
+    EXPECT_EQ(screen[400 * 480 + 240], 0) << "not presented";
+    EXPECT_EQ(LaterCalls("DrawPanelBox"), 0);
+    EXPECT_EQ(LaterCalls("DrawStatusBarBand"), 1);
+    EXPECT_EQ(g.content.ChargePulse, 12) << "once by the animation step, once by the composite";
+}
+
+TEST_F(Frame, ClockImagesByKind) {
+    // Digit images side by side with a gap of 3 s: kind 1 advances past an empty entry,
+    // kind 2 skips it and centres the digits on the background.
+    struct Row {
+        BYTE kind;
+        LONG second_x; // where the third entry lands, from ClockX
+    } rows[] = {{1, 10 + S(3) + 0 + S(3)}, {2, 10 + S(3)}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(int(r.kind));
+        LockGlobals& g = Start();
+        LockGraphics& x = g.gfx;
+        x.ClockKind = r.kind;
+        x.ClockImageCount = 3;
+        FlatImage(x.ClockImages[0], g.display, 10, S(20), kRed);
+        FlatImage(x.ClockImages[2], g.display, 12, S(20), kGreen);
+        FlatImage(x.ClockBackgroundImage, g.display, S(100), S(40), kBlue);
+        g.content.ClockFade = 32;
+        g.settings.TopCurtain = 0;
+        LayoutScreen(g);
+        DrawFrame(g, 32, 32);
+        LONG y = g.sizes.StatusBarHeight + S(7);
+        if (r.kind == 2) {
+            EXPECT_EQ(At(g.layout.ClockBackgroundX, y), kBlue);
+            y += (S(40) - S(20)) / 2;
+        }
+        EXPECT_EQ(At(g.layout.ClockX, y), kRed);
+        EXPECT_EQ(At(g.layout.ClockX + r.second_x, y), kGreen);
+        EXPECT_EQ(At(g.layout.ClockX + r.second_x + 11, y + S(20) - 1), kGreen);
+    }
+}
+
+TEST_F(Frame, AlarmBellAndOwnerLineStayTranslucent) {
+    LockGlobals& g = Start();
+    LockGraphics& x = g.gfx;
+    FlatImage(x.WallpaperImage, g.display, 480, 800, kBlack);
+    x.WallpaperImage.alpha_bytes = 0;
+    FlatImage(x.StatusStripImage, g.display, S(224), S(16), kWhite);
+    FlatImage(x.AlarmImage, g.display, S(60), S(16), kWhite);
+    FlatImage(x.OwnerImage, g.display, S(60), S(10), kWhite);
+    g.settings.ShowOwnerInfo = 1;
+    g.settings.TopCurtain = 0;
+    LayoutScreen(g);
+    g.layout.AlarmY = S(200);
+    DrawFrame(g, 32, 32);
+    const LONG gap = S(3);
+    const WORD bell = At(g.layout.AlarmX - 2 * gap, S(200));
+    EXPECT_NE(bell, kWhite) << "the bell at alpha 29 at most";
+    EXPECT_NE(bell, kBlack);
+    EXPECT_EQ(At(g.layout.AlarmX + 2 * gap + S(30), S(200)), kWhite) << "the alarm line itself";
+    const WORD owner = At(g.layout.OwnerX + 1, g.layout.OwnerY + 1);
+    EXPECT_NE(owner, kWhite) << "the owner line at alpha 28 at most";
+    EXPECT_NE(owner, kBlack);
+}
+
 } // namespace

@@ -122,4 +122,17 @@ TEST_F(Texts, OwnerLine) {
     }
 }
 
+TEST_F(Texts, GarbageLanguageFileGivesTheDefaults) {
+    {
+        std::ofstream out(Install() + "/lang.ini", std::ios::binary);
+        for (int i = 0; i < 3001; i++)
+            out.put((char)(i * 37 + 11)); // odd length, no lines
+    }
+    LockGlobals& g = Start();
+    LoadLangStrings(g);
+    EXPECT_EQ(T(g.gfx.texts.UnlockText), u"slide to unlock");
+    EXPECT_EQ(T(g.gfx.texts.Owner), u"Owner:");
+    std::remove((Install() + "/lang.ini").c_str());
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "font/font.h"
 #include "lock_screen_draw.h"
 #include "phone_theme.h"
+#include "picture_files.h"
 
 #include <string>
 #include <vector>
@@ -98,6 +99,7 @@ TEST_F(Theme, GraphicsBySetting) {
         void (*set)(LockGlobals&);
         const char* hidden; // a theme file moved away, or null
         void (*check)(LockGlobals&);
+        bool broken = false; // the hidden file's place taken by a broken picture
     } rows[] = {
         {"no sliden.png: an invisible track of the usual width", nullptr, "sliden.png",
          [](LockGlobals& g) {
@@ -123,6 +125,16 @@ TEST_F(Theme, GraphicsBySetting) {
              EXPECT_EQ(g.gfx.TopCurtainImage.width, f.cx);
              EXPECT_EQ(g.gfx.TopCurtainImage.height, f.cy);
          }},
+        {"a broken notice.png: no notice row, and no crash drawing it", nullptr, "notice.png",
+         [](LockGlobals& g) {
+             EXPECT_EQ(g.gfx.NoticeImage.width, 0);
+             EXPECT_EQ(g.gfx.NoticeFrameWidth, 0);
+             g.counts[NotifySms] = 4;
+             g.content.IconFade[NotifySms] = 24;
+             LayoutScreen(g);
+             DrawMainScreen(g, 32);
+         },
+         true},
         {"a second clock without its pictures",
          [](LockGlobals& g) { std::copy_n(u"none\\", 6, g.settings.Clock2Path); }, nullptr,
          [](LockGlobals& g) { EXPECT_EQ(g.settings.Clock2Path[0], 0); }},
@@ -132,9 +144,11 @@ TEST_F(Theme, GraphicsBySetting) {
         LockGlobals& g = Start();
         std::unique_ptr<HiddenFile> hidden;
         if (r.hidden) hidden = std::make_unique<HiddenFile>(Gfx(r.hidden));
+        if (r.broken) WriteBytes(Gfx(r.hidden), Bytes{0x89, 'P', 'N', 'G', 1, 2, 3});
         if (r.set) r.set(g);
         LoadGraphics(g);
         r.check(g);
+        if (hidden) std::filesystem::remove(Gfx(r.hidden));
     }
 }
 
@@ -158,6 +172,17 @@ TEST_F(Theme, CentredSliderKnob) {
         ASSERT_EQ(g.gfx.KnobImage.width, want.width) << r.want;
         EXPECT_EQ(0, memcmp(g.gfx.KnobImage.pixels, want.pixels, want.pixel_bytes)) << r.want;
     }
+}
+
+TEST_F(Theme, WideKnobKeepsItsWholeWidth) {
+    // A knob picture of 256 pixels or more must not wrap its half width.
+    LockGlobals& g = Start();
+    HiddenFile original(Gfx("arrows.png"));
+    ASSERT_TRUE(WriteBytes(Gfx("arrows.png"), PngBytes(SolidPicture(300, 20, 0xFF336699), true)));
+    LoadSliderArrows(g);
+    EXPECT_EQ(g.gfx.KnobImage.width, 300);
+    EXPECT_EQ(g.layout.KnobWidth, 150);
+    std::filesystem::remove(Gfx("arrows.png"));
 }
 
 } // namespace

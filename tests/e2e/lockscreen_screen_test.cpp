@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -53,38 +54,64 @@ struct Screen {
 };
 
 // The opaque pixels of the knob's first frame equal the knob picture's own colour.
-bool KnobShown(const Shot& shot, const theme::DecodedImage& knob, const Screen& s) {
+bool KnobShown(const Shot& shot, const theme::DecodedImage& knob, int x0, int y0) {
+    const int width = knob.width / 2;
+    if (x0 + width > shot.width || y0 + knob.height > shot.height) return false;
     int opaque = 0;
     for (int y = 0; y < knob.height; y++)
-        for (int x = 0; x < s.knob_width; x++) {
+        for (int x = 0; x < width; x++) {
             const uint8_t* p = knob.pixel(x, y);
             if (p[3] != 255) continue;
             opaque++;
-            if (shot.at(s.knob_x + x, s.knob_y + y) != To565(p)) return false;
+            if (shot.at(x0 + x, y0 + y) != To565(p)) return false;
         }
     return opaque > 0;
 }
 
-void CheckLockScreen(const Screen& s) {
-    ServicePhone sp(s.profile);
-    ASSERT_TRUE(sp.scoped.ok);
+// A phone with the suite installed and the real lock screen, locked by the service.
+struct LockedPhone {
+    ServicePhone sp;
     TestPhone& p = sp.phone;
-    const std::string gfx = InstallDir(p) + "/gfx/";
-    // The real lock screen, not the service's stand-in.
-    std::filesystem::remove(InstallDir(p) + "/veyra.exe");
-    std::filesystem::create_symlink(TestBinDir() + "/veyra", InstallDir(p) + "/veyra.exe");
-    PresetSetting(u"CallerID", 1);
-    ASSERT_EQ(StartService(p, {"-show"}), 0);
+    std::string gfx;
+    theme::DecodedImage knob;
 
-    theme::DecodedImage knob, wallpaper;
+    explicit LockedPhone(const char* profile) : sp(profile) {
+        EXPECT_TRUE(sp.ok);
+        gfx = InstallDir(p) + "/gfx/";
+        std::filesystem::remove(InstallDir(p) + "/veyra.exe");
+        std::filesystem::create_symlink(TestBinDir() + "/veyra", InstallDir(p) + "/veyra.exe");
+        std::string error;
+        EXPECT_TRUE(theme::read_png(gfx + "arrows.png", knob, error)) << error;
+        PresetSetting(u"CallerID", 1);
+        EXPECT_EQ(StartService(p, {"-show"}), 0);
+    }
+    // Waits for a screen on which cond holds and that stays as it is from one look to
+    // the next (fades done).
+    bool WaitForStill(Shot& shot, const std::function<bool(const Shot&)>& cond) {
+        Shot last;
+        return WaitFor(
+            [&] {
+                if (!TakeShot(p, shot)) return false;
+                bool still = cond(shot) && shot.pixels == last.pixels;
+                last = shot;
+                return still;
+            },
+            10000);
+    }
+};
+
+void CheckLockScreen(const Screen& s) {
+    LockedPhone lp(s.profile);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    theme::DecodedImage wallpaper;
     std::string error;
-    ASSERT_TRUE(theme::read_png(gfx + "arrows.png", knob, error)) << error;
-    ASSERT_TRUE(theme::read_jpeg(gfx + "wallpaper.jpg", wallpaper, error)) << error;
-    ASSERT_EQ(knob.width / 2, s.knob_width);
+    ASSERT_TRUE(theme::read_jpeg(lp.gfx + "wallpaper.jpg", wallpaper, error)) << error;
+    ASSERT_EQ(lp.knob.width / 2, s.knob_width);
 
     // The knob fades in over its first frames: wait for the whole of it.
     Shot shot;
-    ASSERT_TRUE(WaitFor([&] { return TakeShot(p, shot) && KnobShown(shot, knob, s); }, 10000))
+    ASSERT_TRUE(lp.WaitForStill(
+        shot, [&](const Shot& sh) { return KnobShown(sh, lp.knob, s.knob_x, s.knob_y); }))
         << "the knob at (" << s.knob_x << ", " << s.knob_y << ")";
     ASSERT_EQ(shot.width, s.w);
     ASSERT_EQ(shot.height, s.h);
@@ -120,6 +147,51 @@ TEST(LockScreenScreen, LockedOnAHighResolutionPhone) {
 
 TEST(LockScreenScreen, LockedOnASmallPhone) {
     CheckLockScreen({"qvga", 240, 320, 20, 268, 48, 19, 266, 24, 0});
+}
+
+TEST(LockScreenScreen, UnreadSmsChangesOnlyItsIconAndBadge) {
+    LockedPhone lp("default");
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    Shot before, after;
+    ASSERT_TRUE(
+        lp.WaitForStill(before, [&](const Shot& s) { return KnobShown(s, lp.knob, 40, 696); }));
+    ASSERT_EQ(TestPhoneCtl(lp.p, {"state", "set", "sms", "3"}), 0);
+    ASSERT_TRUE(lp.WaitForStill(after, [&](const Shot& s) { return s.pixels != before.pixels; }));
+    // The rightmost notice cell (48 × 48 at 420, 632) and its badge circle below right.
+    auto inside = [](int x, int y, int x0, int y0, int w, int h) {
+        return x >= x0 && x < x0 + w && y >= y0 && y < y0 + h;
+    };
+    int changed = 0;
+    for (int y = 0; y < 800; y++)
+        for (int x = 0; x < 480; x++) {
+            if (after.at(x, y) == before.at(x, y)) continue;
+            changed++;
+            EXPECT_TRUE(inside(x, y, 420, 632, 48, 48) || inside(x, y, 440, 666, 32, 28))
+                << "changed at " << x << "," << y;
+            if (::testing::Test::HasFailure()) return;
+        }
+    EXPECT_GT(changed, 100);
+}
+
+TEST(LockScreenScreen, TurnedPhoneDrawsTheLandscapeLayout) {
+    LockedPhone lp("default");
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    Shot shot;
+    ASSERT_TRUE(
+        lp.WaitForStill(shot, [&](const Shot& s) { return KnobShown(s, lp.knob, 40, 696); }));
+    ASSERT_EQ(TestPhoneCtl(lp.p, {"rotate", "90"}), 0);
+    // 800 × 480: the knob 100 s left of the centre, the bar 60 s high at the bottom.
+    ASSERT_TRUE(lp.WaitForStill(
+        shot, [&](const Shot& s) { return s.width == 800 && KnobShown(s, lp.knob, 200, 376); }));
+    theme::DecodedImage landscape;
+    std::string error;
+    ASSERT_TRUE(theme::read_jpeg(lp.gfx + "wallpaperL.jpg", landscape, error)) << error;
+    const uint8_t* centre = landscape.pixel(landscape.width / 2, landscape.height / 2);
+    EXPECT_TRUE(Near(shot.at(400, 240), To565(centre), 2)) << "wallpaperL.jpg in the middle";
+    const int left = (800 - landscape.width) / 2;
+    ASSERT_GT(left, 0);
+    EXPECT_EQ(shot.at(left - 1, 240), 0) << "centred on black";
+    EXPECT_NE(shot.at(left, 240), 0);
 }
 
 } // namespace
