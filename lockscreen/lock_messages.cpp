@@ -404,8 +404,7 @@ bool HandleServiceMessage(LockGlobals& g, UINT message, WPARAM wparam, LPARAM lp
         if (g.settings.CallerID && m.ScreenState == ScreenIncomingCall) UpdateIncomingCaller(g);
         break;
     case WM_PowerKeyEndCall:
-        // The caller counts as known once a name was shown for this call.
-        if (g.settings.SendBusySMS && m.CallerNameShown) m.BusySmsPending = 1;
+        if (g.settings.SendBusySMS && !m.UnknownCaller) m.BusySmsPending = 1;
         break;
     case WM_SetLockedFlag:
         m.LockedFlag = wparam != 0;
