@@ -56,7 +56,7 @@ void Notify2Normal(LockGlobals& g) {
 void Msg2Normal(LockGlobals& g) {
     WriteLog(u"Msg2Normal %d", g.modes.ScreenState);
     if (g.modes.ScreenState != ScreenMessagePreview) return;
-    StopLockTimer(g, TIMER_START_MESSAGE);
+    StopLockTimer(g, WM_StartMessage);
     ClosePanel(g, UnloadMessagePanel, true);
 }
 

@@ -123,7 +123,7 @@ int InitLockScreen(LockGlobals& g, HINSTANCE instance, int) {
         if (g.settings.ShowAppointment) PostToService(PIM_ITEM_CHANGED_REMOTE, 0, 0);
         WriteLog(u"Start & Hide=%d", m.StartHidden);
         if (!m.StartHidden) {
-            StartLockTimer(g, TIMER_STARTING, 0);
+            StartLockTimer(g, WM_Starting, 0);
             PostMessageW(window, WM_PlayLockSound, 0, 0);
             m.LockedFlag = 1;
         }

@@ -71,7 +71,7 @@ void LockPassword(LockGlobals& g) {
     // One second further back than the password time, so that the very next unlock asks
     // even within the same second.
     SaveLastLockTime(GetLocalSeconds() - g.settings.PasswordTime - 1);
-    StartLockTimer(g, TIMER_STARTING, 0);
+    StartLockTimer(g, WM_Starting, 0);
     PostMessageW(g.LockWindow, WM_PlayLockSound, 0, 0);
     g.modes.LockedFlag = 1;
 }
@@ -213,7 +213,7 @@ bool HandleServiceMessage(LockGlobals& g, UINT message, WPARAM wparam, LPARAM lp
         DialerCallConnected(g);
         StartLockTimer(g, EMERGENCY_TIMER, 1000);
         m.RepeatLockCount = 0;
-        StartLockTimer(g, TIMER_START_REPEAT_LOCK, 200);
+        StartLockTimer(g, WM_StartRepeatLock, 200);
         RequestScreenTimer(g, quiet);
         SetOffLCD(g, 0, 0);
         break;
@@ -222,7 +222,7 @@ bool HandleServiceMessage(LockGlobals& g, UINT message, WPARAM wparam, LPARAM lp
         m.EmergencyCallState = EmergencyDialing;
         DialerCallDialing(g);
         m.RepeatLockCount = 0;
-        StartLockTimer(g, TIMER_START_REPEAT_LOCK, 200);
+        StartLockTimer(g, WM_StartRepeatLock, 200);
         RequestScreenTimer(g, quiet);
         SetOffLCD(g, 0, 0);
         break;
@@ -404,8 +404,7 @@ bool HandleServiceMessage(LockGlobals& g, UINT message, WPARAM wparam, LPARAM lp
         if (g.settings.CallerID && m.ScreenState == ScreenIncomingCall) UpdateIncomingCaller(g);
         break;
     case WM_PowerKeyEndCall:
-        // The caller counts as known once a name was shown for this call.
-        if (g.settings.SendBusySMS && m.CallerNameShown) m.BusySmsPending = 1;
+        if (g.settings.SendBusySMS && !m.UnknownCaller) m.BusySmsPending = 1;
         break;
     case WM_SetLockedFlag:
         m.LockedFlag = wparam != 0;
@@ -420,12 +419,12 @@ bool HandleServiceMessage(LockGlobals& g, UINT message, WPARAM wparam, LPARAM lp
         if (m.ScreenState == ScreenPowerOff) break;
         m.PreviewTryCount = 0;
         m.MessageKind = (BYTE)wparam;
-        StartLockTimer(g, TIMER_START_MESSAGE, 300);
+        StartLockTimer(g, WM_StartMessage, 300);
         WriteLog(u"WM_ShowMessage %d", (int)wparam);
         break;
     case WM_RepeatLock:
         m.RepeatLockCount = 0;
-        StartLockTimer(g, TIMER_START_REPEAT_LOCK, 400);
+        StartLockTimer(g, WM_StartRepeatLock, 400);
         break;
     case WM_ShutDown:
         WriteLog(u"WM_ShutDown %d", (int)wparam);

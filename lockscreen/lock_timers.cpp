@@ -120,7 +120,7 @@ void BusySmsClose(LockGlobals& g) {
 
 void RepeatLock(LockGlobals& g, UINT id) {
     LockModes& m = g.modes;
-    if (id == TIMER_START_REPEAT_LOCK) {
+    if (id == WM_StartRepeatLock) {
         WriteLog(u"WM_StartRepeatLock %d(%d) S=%d", m.LockedFlag, m.RepeatLockCount, m.ScreenState);
         if (m.LockedFlag)
             FadeInStart(g, false);
@@ -140,7 +140,7 @@ void RepeatLock(LockGlobals& g, UINT id) {
     }
     if (m.RepeatLockCount == 8) StopLockTimer(g, id);
     m.RepeatLockCount++;
-    if (id == TIMER_START_REPEAT_LOCK) RequestScreenTimer(g, 0);
+    if (id == WM_StartRepeatLock) RequestScreenTimer(g, 0);
 }
 
 } // namespace
@@ -166,7 +166,7 @@ void OnLockTimer(LockGlobals& g, UINT id) {
     case CLOCK_TIMER:
         UpdateClock(g);
         break;
-    case TIMER_STARTING:
+    case WM_Starting:
         StopLockTimer(g, id);
         WriteLog(u"WM_Starting");
         FadeInStart(g, true);
@@ -174,7 +174,7 @@ void OnLockTimer(LockGlobals& g, UINT id) {
     case CALLER_CLOCK_TIMER:
         UpdateSmallClock(g);
         break;
-    case TIMER_RESET_LAST_CALL:
+    case WM_ResetLastCall:
         StopLockTimer(g, id);
         g.content.LastCallFadeStep = 2;
         WriteLog(u"WM_ResetLastCall");
@@ -202,7 +202,7 @@ void OnLockTimer(LockGlobals& g, UINT id) {
         BusySmsClose(g);
         break;
     case REMINDER_TRY_TIMER:
-    case TIMER_START_MESSAGE:
+    case WM_StartMessage:
         PreviewRetry(g, id);
         break;
     case REMINDER_CLOSE_TIMER:
@@ -217,8 +217,8 @@ void OnLockTimer(LockGlobals& g, UINT id) {
         RequestScreenTimer(g, 0);
         SetAllTimer(g);
         break;
-    case TIMER_START_REPEAT_LOCK:
-    case TIMER_START_REPEAT_CALLER_LOCK:
+    case WM_StartRepeatLock:
+    case WM_StartRepeatCallerLock:
         RepeatLock(g, id);
         break;
     case EMERGENCY_TIMER:

@@ -6,15 +6,16 @@
 
 struct LockGlobals;
 
-// Timer ids of the lock window (a separate space from the message numbers).
+// Timer ids of the lock window: a space of their own, apart from the message numbers,
+// though some carry "WM_" names.
 enum LockTimer : UINT {
     OFF_LCD_TIMER = 1025,
     AC_OFF_LCD_TIMER = 1027,
     SCREEN_TIMER = 1029, // the 66 ms animation tick
     CLOCK_TIMER = 1031,
-    TIMER_STARTING = 1032, // the start-up transition ("WM_Starting")
+    WM_Starting = 1032, // the start-up transition
     CALLER_CLOCK_TIMER = 1034,
-    TIMER_RESET_LAST_CALL = 1035, // "WM_ResetLastCall"
+    WM_ResetLastCall = 1035,
     VOLUME_CLOSE_TIMER = 1037,
     ANSWER_TIMER = 1039,
     IGNORE_TIMER = 1040,
@@ -22,10 +23,10 @@ enum LockTimer : UINT {
     BUSY_SMS_CLOSE_TIMER = 1043,
     REMINDER_TRY_TIMER = 1044,
     REMINDER_CLOSE_TIMER = 1045,
-    TIMER_START_MESSAGE = 1046,            // "WM_StartMessage"
-    EMERGENCY_END_TIMER = 1047,            // the pause after an emergency call ended
-    TIMER_START_REPEAT_LOCK = 1048,        // "WM_StartRepeatLock"
-    TIMER_START_REPEAT_CALLER_LOCK = 1049, // "WM_StartRepeatCallerLock"
+    WM_StartMessage = 1046,
+    EMERGENCY_END_TIMER = 1047, // the pause after an emergency call ended
+    WM_StartRepeatLock = 1048,
+    WM_StartRepeatCallerLock = 1049,
     EMERGENCY_TIMER = 1050,
     POWER_OFF_CLOSE_TIMER = 1051,
     WEATHER_WAKE_TIMER = 1052,

@@ -72,7 +72,7 @@ void OnSetFocus(LockGlobals& g, WPARAM wparam) {
     if (!m.LockedFlag) StartLockTimer(g, WEATHER_WAKE_TIMER, 1000);
     g.content.ShimmerSweeps = 1;
     if (wparam == 0 && !m.LockedFlag) {
-        StartLockTimer(g, TIMER_STARTING, 0);
+        StartLockTimer(g, WM_Starting, 0);
     } else {
         ResumeDisplay(g.display);
         SetAllTimer(g);

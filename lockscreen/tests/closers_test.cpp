@@ -1,5 +1,7 @@
 // The closers that put the lock screen back: each a no-op off its screen, what each gives
 // back (the foreground, the timers, the screen state) and what it tells the service.
+#include "common/host.h"
+#include "common/log.h"
 #include "lock_closers.h"
 #include "lock_timers.h"
 #include "lock_window_fixture.h"
@@ -16,7 +18,25 @@ void CloseShutDown(LockGlobals& g) {
     ShutDown2Normal(g, false);
 }
 
+std::vector<std::u16string> g_lines;
+
+void CaptureLine(LogFile&, LPCWSTR text) {
+    g_lines.push_back(text);
+}
+
 class ClosersTest : public LockWindowTest {};
+
+TEST_F(ClosersTest, AllToNormalOnTheLockScreenOnlyLogs) {
+    g_lines.clear();
+    g.settings.DebugOn = 1;
+    g_common_host.write_line = CaptureLine;
+    AllToNormal(g);
+    g_common_host.write_line = nullptr;
+    EXPECT_EQ(g.modes.ScreenState, ScreenLock);
+    std::vector<std::u16string> expected = {u"ShutDown2Normal End", u"Notify2Normal 0",
+                                            u"Msg2Normal 0"};
+    EXPECT_EQ(g_lines, expected);
+}
 
 TEST_F(ClosersTest, EachIsANoOpOffItsScreen) {
     const NoOpCase cases[] = {

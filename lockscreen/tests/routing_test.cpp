@@ -182,7 +182,7 @@ TEST_F(RoutingTest, FocusFromTheServiceIgnoredWhileAnotherWindowIsInFront) {
     Feed(WM_SETFOCUS, 0);
     EXPECT_TRUE(IsWindowVisible(g.LockWindow));
     EXPECT_EQ(GetForegroundWindow(), g.LockWindow);
-    EXPECT_TRUE(TimerRan(TIMER_STARTING)); // not locked yet: the start-up transition
+    EXPECT_TRUE(TimerRan(WM_Starting)); // not locked yet: the start-up transition
 }
 
 TEST_F(RoutingTest, LockPasswordMakesTheNextUnlockAsk) {
@@ -201,7 +201,7 @@ TEST_F(RoutingTest, LockPasswordMakesTheNextUnlockAsk) {
     // Stored one second further back, so an unlock in the same second asks too.
     EXPECT_EQ(LoadLastLockTime(), now - 300 - 1);
     EXPECT_EQ(g.modes.LockedFlag, 1);
-    EXPECT_TRUE(TimerRan(TIMER_STARTING));
+    EXPECT_TRUE(TimerRan(WM_Starting));
 }
 
 TEST_F(RoutingTest, LockPasswordWithoutPasswordChangesNothing) {
@@ -209,7 +209,7 @@ TEST_F(RoutingTest, LockPasswordWithoutPasswordChangesNothing) {
     Feed(WM_LOCK_PASSWORD);
     EXPECT_EQ(LoadLastLockTime(), 0);
     EXPECT_EQ(g.modes.LockedFlag, 0);
-    EXPECT_FALSE(TimerRan(TIMER_STARTING));
+    EXPECT_FALSE(TimerRan(WM_Starting));
 }
 
 TEST_F(RoutingTest, CloseRunsTheTeardownOnce) {

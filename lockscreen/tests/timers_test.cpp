@@ -116,7 +116,7 @@ TEST_F(TimersTest, RepeatLockPassesNineTimesWhileLocked) {
     EXPECT_TRUE(PumpUntil([&] { return Posted(WM_Locked) >= 9; }));
     AdvanceBy(2000, 100);
     EXPECT_EQ(Posted(WM_Locked), 9);
-    EXPECT_FALSE(TimerRan(TIMER_START_REPEAT_LOCK));
+    EXPECT_FALSE(TimerRan(WM_StartRepeatLock));
 }
 
 TEST_F(TimersTest, RepeatLockWhileUnlockedStopsOnTheFirstTick) {
@@ -124,14 +124,14 @@ TEST_F(TimersTest, RepeatLockWhileUnlockedStopsOnTheFirstTick) {
     AdvanceBy(1000, 100);
     EXPECT_TRUE(PumpUntil([&] { return g.modes.RepeatLockCount == 1; }));
     EXPECT_EQ(Posted(WM_Locked), 0);
-    EXPECT_FALSE(TimerRan(TIMER_START_REPEAT_LOCK));
+    EXPECT_FALSE(TimerRan(WM_StartRepeatLock));
 }
 
 TEST_F(TimersTest, CallerRepeatOnTheLockScreenStopsAtOnceWithoutCounting) {
-    StartLockTimer(g, TIMER_START_REPEAT_CALLER_LOCK, 200);
+    StartLockTimer(g, WM_StartRepeatCallerLock, 200);
     AdvanceBy(1000, 100);
     PumpMessages();
-    EXPECT_FALSE(TimerRan(TIMER_START_REPEAT_CALLER_LOCK));
+    EXPECT_FALSE(TimerRan(WM_StartRepeatCallerLock));
     EXPECT_EQ(g.modes.RepeatLockCount, 0);
     EXPECT_EQ(LaterCalls("HideCallWindows"), 0);
 }

@@ -66,3 +66,21 @@ TEST(LockScreenEnd, CloseEndsInOrderAndANewStartSucceeds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LockScreenEnd, WithoutDebuggingTheLogHoldsOnlyQuit) {
+    LockPhone lp;
+    ASSERT_TRUE(lp.ok());
+    TestPhone& p = lp.phone;
+    PresetSetting(u"DebugOn", 0);
+    ASSERT_EQ(StartService(p, {"-show"}), 0);
+    ASSERT_TRUE(WaitForPost(p, "veyra.exe", "Corvel2", WM_Locked, 10000));
+    HWND veyra = FindWindowW(u"Veyra", u"Veyra");
+    ASSERT_NE(veyra, 0u);
+    ASSERT_TRUE(PostMessageW(veyra, WM_CLOSE, 0, 0));
+    ASSERT_TRUE(WaitForEnded(p, "veyra.exe", 1));
+    EXPECT_EQ(VeyraLog(p), std::vector<std::string>{"quit"});
+}
+
+} // namespace
