@@ -1,7 +1,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test theme-sheet clean
+.PHONY: deps configure build run test theme-sheet bench-instructions clean
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,11 @@ test: build
 
 theme-sheet: build
 	@cmake --build $(BUILD) --target theme-sheet
+
+# Instructions per frame of the frame benchmarks (callgrind; installs valgrind if missing).
+bench-instructions: build
+	@cmake --build $(BUILD) --target bench
+	@scripts/bench-instructions $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

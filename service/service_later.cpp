@@ -133,6 +133,9 @@ bool LoadRadioFunctions() {
     return false;
 }
 void FreeRadioFunctions() {}
+int SetRadioState(DWORD, DWORD) {
+    return -1;
+}
 void SwapLongSend() {}
 void RestoreLongSend() {}
 void DeviceOff() {}

@@ -106,6 +106,8 @@ void PlayDtmfTone(WPARAM key);
 // ---- Long-press Send shortcut, radios and switching off ----
 bool LoadRadioFunctions();
 void FreeRadioFunctions();
+// 0, -1 without the device list, -2 when the last change failed.
+int SetRadioState(DWORD type, DWORD state);
 void SwapLongSend();
 void RestoreLongSend();
 void DeviceOff();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/types.h"
+#include "music_player.h"
 
 #include <cstddef>
 
@@ -267,16 +268,15 @@ inline constexpr const WCHAR SERVICE_WINDOW[] = u"Corvel2";
 inline constexpr const WCHAR LOCK_WINDOW[] = u"Veyra";
 inline constexpr const WCHAR SETTINGS_WINDOW[] = u"VeyraSettings";
 inline constexpr const WCHAR BROWSER_WINDOW[] = u"VeyraC";
-// Outside the suite: a window that may take the battery message, and the music player.
+// Outside the suite: a window that may take the battery message (the music player's
+// window is in music_player.h).
 inline constexpr const WCHAR LUMO_WINDOW[] = u"Lumo";
-inline constexpr const WCHAR PLAYER_WINDOW[] = u"Pavo";
 
 // ---- Program files in the install folder ----
 inline constexpr const WCHAR SERVICE_EXE[] = u"Corvel2.exe";
 inline constexpr const WCHAR LOCK_EXE[] = u"veyra.exe";
 inline constexpr const WCHAR SETTINGS_EXE[] = u"VeyraSettings.exe";
 inline constexpr const WCHAR BROWSER_EXE[] = u"VeyraC.exe";
-inline constexpr const WCHAR PLAYER_EXE[] = u"pavo.exe";
 
 // ---- Named events of the sleep timer (manual reset, created clear by the service) ----
 // Set by the system's notification queue when the sleep time comes; also the application
