@@ -201,6 +201,19 @@ TEST_F(RoutingTest, LockPasswordMakesTheNextUnlockAsk) {
     Feed(WM_LOCK_PASSWORD);
     // Stored one second further back, so an unlock in the same second asks too.
     EXPECT_EQ(LoadLastLockTime(), now - 300 - 1);
+    // As stored: eight little-endian bytes of REG_BINARY.
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    BYTE bytes[16] = {};
+    DWORD type = 0, size = sizeof bytes;
+    ASSERT_EQ(RegQueryValueExW(key, u"LastLockTime", nullptr, &type, bytes, &size), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(type, (DWORD)REG_BINARY);
+    ASSERT_EQ(size, 8u);
+    ULONGLONG stored = 0;
+    for (int i = 7; i >= 0; i--)
+        stored = stored << 8 | bytes[i];
+    EXPECT_EQ((LONGLONG)stored, now - 300 - 1);
     EXPECT_EQ(g.modes.LockedFlag, 1);
     EXPECT_TRUE(TimerRan(WM_Starting));
 }
