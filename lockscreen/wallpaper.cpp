@@ -30,8 +30,8 @@ void UpdateWallpaper(LockGlobals& g) {
     if (s.DebugOn) WriteLog(u"UpdateWallpaper %s(%s)", s.Wallpaper, s.WallpaperL);
     g.gfx.SlideShowPortrait = 0;
     g.gfx.SlideShowLandscape = 0;
-    // A setting that names no picture file is a folder of slides; the slide show opens
-    // its search there once it exists, until then the folder draws black.
+    // A setting that names no picture file is a slide-show folder; with no slide open it
+    // names no file and draws black.
     DefaultWallpaper(g, s.Wallpaper, u"wallpaper.jpg");
     DefaultWallpaper(g, s.WallpaperL, u"wallpaperL.jpg");
     if (s.DebugOn && !IsPictureName(s.Wallpaper))

@@ -12,3 +12,5 @@ constexpr int THEME_FILE_COUNT = 44;
 constexpr int THEME_IMAGE_LIST_COUNT = 43;
 
 extern const WCHAR* const kThemeFiles[THEME_FILE_COUNT];
+// The settings program's image list: the first THEME_IMAGE_LIST_COUNT names.
+inline const WCHAR* const* const ThemeImageList = kThemeFiles;

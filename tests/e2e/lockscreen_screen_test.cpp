@@ -1,8 +1,9 @@
 // What the phone's screen shows once the service has locked it with the real lock
 // screen: the knob and track at their places, the wallpaper centred on black, the
-// curtains and the status band, on a high-resolution and on a small phone.
+// curtains and the status band, on a high-resolution and on a small phone; what an
+// unread SMS and a turn of the phone change.
 #include "image_read.h"
-#include "service_phone.h"
+#include "lockscreen_phone.h"
 
 #include <gtest/gtest.h>
 
@@ -70,16 +71,14 @@ bool KnobShown(const Shot& shot, const theme::DecodedImage& knob, int x0, int y0
 
 // A phone with the suite installed and the real lock screen, locked by the service.
 struct LockedPhone {
-    ServicePhone sp;
-    TestPhone& p = sp.phone;
+    LockPhone lock;
+    TestPhone& p = lock.phone;
     std::string gfx;
     theme::DecodedImage knob;
 
-    explicit LockedPhone(const char* profile) : sp(profile) {
-        EXPECT_TRUE(sp.ok);
+    explicit LockedPhone(const char* profile) : lock(profile) {
+        EXPECT_TRUE(lock.ok());
         gfx = InstallDir(p) + "/gfx/";
-        std::filesystem::remove(InstallDir(p) + "/veyra.exe");
-        std::filesystem::create_symlink(TestBinDir() + "/veyra", InstallDir(p) + "/veyra.exe");
         std::string error;
         EXPECT_TRUE(theme::read_png(gfx + "arrows.png", knob, error)) << error;
         PresetSetting(u"CallerID", 1);

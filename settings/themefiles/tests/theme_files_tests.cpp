@@ -27,6 +27,6 @@ TEST(ThemeFiles, EqualTheRequiredPicturesOfTheDefaultThemeInOrder) {
 }
 
 TEST(ThemeFiles, ImageListEndsBeforeThePlayButton) {
-    EXPECT_EQ(Narrow(kThemeFiles[THEME_IMAGE_LIST_COUNT - 1]), "smenu.png");
+    EXPECT_EQ(Narrow(ThemeImageList[THEME_IMAGE_LIST_COUNT - 1]), "smenu.png");
     EXPECT_EQ(Narrow(kThemeFiles[THEME_IMAGE_LIST_COUNT]), "pbutton.png");
 }
