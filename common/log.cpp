@@ -127,6 +127,7 @@ void WriteLog(LPCWSTR format, ...) {
 void WriteLogV(LPCWSTR format, va_list args) {
     LogFile* log = g_common_host.log;
     if (!log || !format) return;
+    if (g_common_host.debug_lines_only && !HostDebugOn()) return;
     WCHAR text[256];
     _vsnwprintf(text, 256, format, args);
     text[255] = 0;

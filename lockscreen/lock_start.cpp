@@ -37,16 +37,12 @@ void ForwardCommand(HWND running, LPCWSTR command_line) {
     }
 }
 
-// Whether a line is written is the caller's decision; veyra writes only while DebugOn is
-// set, so every caller of WriteLog goes through this one test.
-void WriteDebugLine(LogFile& log, LPCWSTR text) {
-    if (HostDebugOn()) WriteLogLine(log, text);
-}
-
 } // namespace
 
 void FillCommonHost(LockGlobals& g) {
-    g_common_host.write_line = WriteDebugLine;
+    // veyra writes lines only while DebugOn is set: every caller of WriteLog goes through
+    // this one test.
+    g_common_host.debug_lines_only = true;
     g_common_host.debug_on = &g.settings.DebugOn;
     g_common_host.log = &g.log;
     g_common_host.screen_width = &g.ScreenWidth;
