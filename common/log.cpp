@@ -95,6 +95,23 @@ void OpenFreshLogFile(LogFile& log, LPCWSTR name) {
     log.file = h;
 }
 
+void WriteLogLineAfter(LogFile& log, LPCWSTR head, LPCWSTR text, size_t limit) {
+    if (!log.file) return;
+    WCHAR line[LogLineLimit + 1];
+    if (limit > LogLineLimit) limit = LogLineLimit;
+    size_t n = head ? wcsnlen(head, limit - 2) : 0;
+    for (size_t i = 0; i < n; i++)
+        line[i] = head[i];
+    // The text is cut so that the whole line, CR LF included, stays within the limit.
+    size_t len = text ? wcsnlen(text, limit - 2 - n) : 0;
+    for (size_t i = 0; i < len; i++)
+        line[n + i] = text[i];
+    line[n + len] = u'\r';
+    line[n + len + 1] = u'\n';
+    DWORD written = 0;
+    WriteFile(log.file, line, (DWORD)((n + len + 2) * 2), &written, nullptr);
+}
+
 void WriteLogLine(LogFile& log, LPCWSTR text) {
     if (!log.file) return;
     SYSTEMTIME t{};
@@ -102,19 +119,11 @@ void WriteLogLine(LogFile& log, LPCWSTR text) {
     MEMORYSTATUS memory{};
     memory.dwLength = sizeof memory;
     GlobalMemoryStatus(&memory);
-    WCHAR line[LogLineLimit] = {};
-    int n = swprintf(line, LogLineLimit, u"%02d:%02d:%02d \t%d \t", t.wHour, t.wMinute, t.wSecond,
-                     (int)memory.dwAvailPhys);
-    if (n < 0) n = 0;
-    // The text is cut so that the whole line, CR LF included, fits the line's buffer.
-    size_t room = LogLineLimit - 1 - 2 - (size_t)n;
-    size_t len = text ? wcsnlen(text, room) : 0;
-    for (size_t i = 0; i < len; i++)
-        line[n + i] = text[i];
-    line[n + len] = u'\r';
-    line[n + len + 1] = u'\n';
-    DWORD written = 0;
-    WriteFile(log.file, line, (DWORD)((n + len + 2) * 2), &written, nullptr);
+    WCHAR head[64];
+    swprintf(head, 64, u"%02d:%02d:%02d \t%d \t", t.wHour, t.wMinute, t.wSecond,
+             (int)memory.dwAvailPhys);
+    // Room for a terminator too, as the phone's line buffer has.
+    WriteLogLineAfter(log, head, text, LogLineLimit - 1);
 }
 
 void WriteLog(LPCWSTR format, ...) {

@@ -25,6 +25,9 @@ void OpenLogFile(LogFile& log, LPCWSTR file_name);
 // program's and the browser's. The name is placed as ProgramFilePath places it.
 void OpenFreshLogFile(LogFile& log, LPCWSTR name);
 void WriteLogLine(LogFile& log, LPCWSTR text);
+// head then text and CR LF as one line of at most limit characters (LogLineLimit at
+// most), the text cut to fit: the programs' own line formats.
+void WriteLogLineAfter(LogFile& log, LPCWSTR head, LPCWSTR text, size_t limit);
 // printf-style into one line of the host's log, through the host's line writer.
 void WriteLog(LPCWSTR format, ...);
 void WriteLogV(LPCWSTR format, va_list args);

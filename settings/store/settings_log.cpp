@@ -23,17 +23,9 @@ void WriteSettingsLogLine(LogFile& log, LPCWSTR text) {
     if (!log.file) return;
     SYSTEMTIME t{};
     GetLocalTime(&t);
-    WCHAR line[LogLineLimit];
-    int n = swprintf(line, LogLineLimit, u"%02d:%02d:%02d \t", t.wHour, t.wMinute, t.wSecond);
-    if (n < 0) n = 0;
-    size_t room = LogLineLimit - 2 - (size_t)n; // CR LF; no terminator is written
-    size_t len = text ? wcsnlen(text, room) : 0;
-    for (size_t i = 0; i < len; i++)
-        line[n + i] = text[i];
-    line[n + len] = u'\r';
-    line[n + len + 1] = u'\n';
-    DWORD written = 0;
-    WriteFile(log.file, line, (DWORD)((n + len + 2) * 2), &written, nullptr);
+    WCHAR head[16];
+    swprintf(head, 16, u"%02d:%02d:%02d \t", t.wHour, t.wMinute, t.wSecond);
+    WriteLogLineAfter(log, head, text, LogLineLimit); // CR LF; no terminator is written
 }
 
 void InstallSettingsLog() {
