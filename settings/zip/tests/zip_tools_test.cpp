@@ -241,3 +241,29 @@ TEST_F(ZipTools, ReaderReadsWhatPythonMakes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZipTools, ProbePacksWhatUnzipListsAndExtractsItBack) {
+    fs::create_directories(Host("Program Files/Veyra"));
+    fs::copy(VEYRA_THEME_GFX, Host("Program Files/Veyra/gfx"), fs::copy_options::recursive);
+    std::string probe = "VEYRA_DEVICE=" + phone.dir + " " VEYRA_BIN_DIR "/zip_probe ";
+    std::string out;
+    ASSERT_EQ(RunCommand(probe + "pack '\\t.veyra' '\\Program Files\\Veyra\\gfx'", &out), 0) << out;
+    EXPECT_NE(out.find("close: 0x00000000 Success"), std::string::npos) << out;
+    ASSERT_EQ(RunCommand("/usr/bin/unzip -l " + Host("t.veyra"), &out), 0) << out;
+    size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(VEYRA_THEME_GFX))
+        files += e.is_regular_file();
+    EXPECT_NE(out.find(" " + std::to_string(files) + " files"), std::string::npos) << out;
+    ASSERT_EQ(RunCommand(probe + "extract '\\t.veyra' '\\t'", &out), 0) << out;
+    EXPECT_EQ(
+        RunCommand("/usr/bin/diff -r '" + Host("Program Files/Veyra/gfx") + "' " + Host("t/gfx"),
+                   &out),
+        0)
+        << out;
+    ASSERT_EQ(RunCommand(probe + "list '\\t.veyra'", &out), 0) << out;
+    EXPECT_NE(out.find("entries " + std::to_string(files)), std::string::npos);
+}
+
+} // namespace
