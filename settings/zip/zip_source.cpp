@@ -3,6 +3,9 @@
 #include "file/files.h"
 #include "kernel/handle.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 bool FilePosition(HANDLE file, uint64_t* position) {
@@ -25,14 +28,52 @@ voidpf ZCALLBACK SourceOpen(voidpf, const void* path, int) {
     return const_cast<void*>(path);
 }
 
+constexpr size_t SOURCE_BUFFER = 16384;
+
+// Reads at the source's position straight from the file; false on a failed read.
+bool ReadDirect(ZipSource* s, uint8_t* to, size_t size, size_t* got) {
+    DWORD n = 0;
+    if (!MoveTo(s->file, int64_t(s->position), FILE_BEGIN) ||
+        !ReadFile(s->file, to, DWORD(size), &n, nullptr))
+        return false;
+    *got = n;
+    return true;
+}
+
 uLong ZCALLBACK SourceRead(voidpf, voidpf stream, void* buf, uLong size) {
     ZipSource* s = static_cast<ZipSource*>(stream);
-    DWORD got = 0;
-    if (!ReadFile(s->file, buf, DWORD(size), &got, nullptr)) {
-        s->error = true;
-        return 0;
+    uint8_t* to = static_cast<uint8_t*>(buf);
+    size_t done = 0;
+    while (done < size) {
+        if (s->position >= s->bufferStart && s->position < s->bufferStart + s->bufferLength) {
+            size_t at = size_t(s->position - s->bufferStart);
+            size_t n = std::min<size_t>(size - done, s->bufferLength - at);
+            std::memcpy(to + done, s->buffer.data() + at, n);
+            done += n;
+            s->position += n;
+            continue;
+        }
+        size_t got = 0;
+        if (size - done >= SOURCE_BUFFER) {
+            if (!ReadDirect(s, to + done, size - done, &got)) {
+                s->error = true;
+                break;
+            }
+            done += got;
+            s->position += got;
+            break;
+        }
+        s->buffer.resize(SOURCE_BUFFER);
+        s->bufferLength = 0;
+        if (!ReadDirect(s, s->buffer.data(), SOURCE_BUFFER, &got)) {
+            s->error = true;
+            break;
+        }
+        s->bufferStart = s->position;
+        s->bufferLength = got;
+        if (got == 0) return uLong(done);
     }
-    return got;
+    return uLong(done);
 }
 
 uLong ZCALLBACK SourceWrite(voidpf, voidpf, const void*, uLong) {
@@ -41,29 +82,34 @@ uLong ZCALLBACK SourceWrite(voidpf, voidpf, const void*, uLong) {
 
 ZPOS64_T ZCALLBACK SourceTell(voidpf, voidpf stream) {
     ZipSource* s = static_cast<ZipSource*>(stream);
-    uint64_t position = 0;
-    if (!FilePosition(s->file, &position) || position < s->start) return ZPOS64_T(-1);
-    return position - s->start;
+    return s->position - s->start;
 }
 
 long ZCALLBACK SourceSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
     ZipSource* s = static_cast<ZipSource*>(stream);
     if (!s->seekable) return -1;
-    bool moved = false;
+    int64_t target = 0;
     switch (origin) {
     case ZLIB_FILEFUNC_SEEK_SET:
-        moved = MoveTo(s->file, int64_t(s->start + offset), FILE_BEGIN);
+        target = int64_t(s->start + offset);
         break;
     case ZLIB_FILEFUNC_SEEK_CUR:
-        moved = MoveTo(s->file, int64_t(offset), FILE_CURRENT);
+        target = int64_t(s->position) + int64_t(offset);
         break;
-    case ZLIB_FILEFUNC_SEEK_END:
-        moved = MoveTo(s->file, int64_t(offset), FILE_END);
+    case ZLIB_FILEFUNC_SEEK_END: {
+        DWORD high = 0;
+        SetLastError(ERROR_SUCCESS);
+        DWORD low = GetFileSize(s->file, &high);
+        if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return -1;
+        target = int64_t(uint64_t(high) << 32 | low) + int64_t(offset);
         break;
+    }
     default:
         return -1;
     }
-    return moved ? 0 : -1;
+    if (target < int64_t(s->start)) return -1;
+    s->position = uint64_t(target);
+    return 0;
 }
 
 int ZCALLBACK SourceClose(voidpf, voidpf stream) {
@@ -80,7 +126,7 @@ int ZCALLBACK SourceError(voidpf, voidpf stream) {
 ZipSource* ZipSourceCreate(HANDLE file, bool closesHandle) {
     uint64_t start = 0;
     if (!FilePosition(file, &start)) return nullptr;
-    return new ZipSource{file, true, false, closesHandle, start};
+    return new ZipSource{file, true, false, closesHandle, start, start, {}, 0, 0};
 }
 
 void ZipSourceFileFuncs(zlib_filefunc64_def* funcs) {

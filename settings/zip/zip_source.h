@@ -5,13 +5,19 @@
 
 #include <cstdint>
 #include <minizip/ioapi.h>
+#include <vector>
 
+// minizip reads headers a byte at a time, so reads go through a buffer of their own.
 struct ZipSource {
     HANDLE file;
     bool seekable;
     bool error; // a read failed
     bool closesHandle;
-    uint64_t start; // the file position when the source was made
+    uint64_t start;    // the file position when the source was made
+    uint64_t position; // where the next read starts, in file positions
+    std::vector<uint8_t> buffer;
+    uint64_t bufferStart;
+    size_t bufferLength;
 };
 
 // A source over an open file; null when the position cannot be taken.
