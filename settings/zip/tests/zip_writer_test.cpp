@@ -1,8 +1,10 @@
 // The writer's header fields, read back byte by byte, and its failures.
 #include "file/files.h"
+#include "kernel/handle.h"
 #include "zip_internal.h"
 #include "zip_test_support.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -121,6 +123,13 @@ TEST_F(ZipWriterTest, TimesInDosAndExtendedFields) {
         EXPECT_EQ(e.localExtra.substr(0, 5), std::string("UT\x0D\x00\x07", 5));
         EXPECT_EQ(int64_t(int32_t(Le32(e.localExtra, 5))), ut);
         EXPECT_EQ(int64_t(int32_t(Le32(e.localExtra, 9))), ut); // access, set alike
+        HANDLE f =
+            CreateFileW(u"\\src", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, 0);
+        FILETIME created{};
+        GetFileTime(f, &created, nullptr, nullptr);
+        CloseHandle(f);
+        EXPECT_EQ(int64_t(int32_t(Le32(e.localExtra, 13))),
+                  std::clamp<int64_t>(UnixOf(created), INT32_MIN, INT32_MAX));
         EXPECT_EQ(e.centralExtra.substr(0, 5), std::string("UT\x05\x00\x07", 5));
         EXPECT_EQ(int64_t(int32_t(Le32(e.centralExtra, 5))), ut);
     }
@@ -231,6 +240,32 @@ TEST_F(ZipWriterTest, CreateFailures) {
     EXPECT_EQ(g_zipWriterLastResult.load(), ZipCannotOpen);
     EXPECT_EQ(ZipWriterAddFile(nullptr, u"a", u"\\a"), ZipBadArguments);
     EXPECT_EQ(ZipWriterClose(nullptr), ZipBadArguments);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZipWriterTest, SizeAndCountBounds) {
+    phone.Put("small", "s");
+    phone.Put("huge", std::string((16u << 20) + 1, 'h'));
+    ZipHandle* w = ZipWriterCreateFile(u"\\out.zip", nullptr);
+    ASSERT_NE(w, nullptr);
+    // A source the reader would refuse is left out; later adds go on.
+    EXPECT_EQ(ZipWriterAddFile(w, u"huge", u"\\huge"), ZipCannotOpen);
+    EXPECT_EQ(ArchiveSize(), 0u);
+    for (int i = 0; i < 4096; ++i) {
+        std::u16string name = u"e" + W(std::to_string(i));
+        ASSERT_EQ(ZipWriterAddFile(w, name.c_str(), u"\\small"), ZipSuccess) << i;
+    }
+    EXPECT_EQ(ZipWriterAddFile(w, u"one more", u"\\small"), ZipBadArguments);
+    EXPECT_EQ(ZipWriterClose(w), ZipSuccess);
+    ZipHandle* r = ZipReaderOpenFile(u"\\out.zip", nullptr);
+    ASSERT_NE(r, nullptr);
+    ZipEntryInfo info;
+    ZipReaderGetEntry(r, -1, &info);
+    EXPECT_EQ(info.index, 4096);
+    ZipReaderClose(r);
 }
 
 } // namespace
