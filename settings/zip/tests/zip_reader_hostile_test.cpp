@@ -89,6 +89,7 @@ TEST_F(ZipHostile, RefusedAtOpen) {
         bool opens;
     } cases[] = {
         {"4,096 entries", BuildZip(entries(4096)), true},
+        {"100 bytes before the archive", std::string(100, 'J') + BuildZip(entries(2)), true},
         {"4,097 entries", BuildZip(entries(4097)), false},
         {"16 MiB declared", BuildZip(justBigEnough), true},
         {"16 MiB + 1 declared", BuildZip(tooBig), false},
