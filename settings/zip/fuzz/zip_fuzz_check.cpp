@@ -2,11 +2,14 @@
 
 #include "file/files.h"
 #include "kernel/handle.h"
+#include "text/utf.h"
 #include "zip_reader.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -27,7 +30,20 @@ void WriteInput(const uint8_t* data, size_t size) {
     CloseHandle(f);
 }
 
-void CheckTree(const std::string& dir) {
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool IsTemporaryName(const std::string& name) {
+    std::string n = Lower(name);
+    return n.size() >= 8 && n.rfind("~zip", 0) == 0 && n.compare(n.size() - 4, 4, ".tmp") == 0;
+}
+
+// extracted: the last components of the names extracted, lower case; an entry may well be
+// called like a temporary file.
+void CheckTree(const std::string& dir, const std::set<std::string>& extracted) {
     for (const auto& e : fs::directory_iterator(dir + "/fs")) {
         std::string name = e.path().filename().string();
         Check(name == "in.zip" || name == "base", "something outside the base folder");
@@ -36,7 +52,8 @@ void CheckTree(const std::string& dir) {
     for (auto it = fs::recursive_directory_iterator(dir + "/fs/base", ec);
          it != fs::recursive_directory_iterator(); it.increment(ec)) {
         std::string name = it->path().filename().string();
-        Check(name.rfind("~zip", 0) != 0, "a temporary file was left");
+        Check(!IsTemporaryName(name) || extracted.count(Lower(name)) != 0,
+              "a temporary file was left");
         Check(!it->is_symlink(), "a link was made");
         if (it->is_regular_file()) Check(it->file_size() <= (16u << 20), "a file over 16 MiB");
     }
@@ -48,6 +65,7 @@ void ZipFuzzOne(const std::string& dir, const uint8_t* data, size_t size) {
     std::error_code ec;
     fs::remove_all(dir + "/fs/base", ec);
     WriteInput(data, size);
+    std::set<std::string> extracted;
     ZipHandle* h = ZipReaderOpenFile(u"\\in.zip", nullptr);
     if (h) {
         ZipReaderSetBaseDir(h, u"\\base");
@@ -60,10 +78,14 @@ void ZipFuzzOne(const std::string& dir, const uint8_t* data, size_t size) {
         for (const char16_t* name : {u"theme.reg", u"gfx/knob.png"})
             for (DWORD flags : {0u, 1u})
                 ZipReaderFindEntry(h, name, flags, &index, &info);
-        for (int i = 0; i < count; ++i)
-            if (ZipReaderGetEntry(h, i, &info) == ZipSuccess)
-                ZipReaderExtractToFile(h, i, info.name);
+        for (int i = 0; i < count; ++i) {
+            if (ZipReaderGetEntry(h, i, &info) != ZipSuccess) continue;
+            if (ZipReaderExtractToFile(h, i, info.name) != ZipSuccess) continue;
+            std::string name = Utf16ToUtf8(info.name);
+            size_t cut = name.find_last_of("\\/");
+            extracted.insert(Lower(cut == std::string::npos ? name : name.substr(cut + 1)));
+        }
         ZipReaderClose(h);
     }
-    CheckTree(dir);
+    CheckTree(dir, extracted);
 }
