@@ -70,10 +70,8 @@ TEST(ServiceStart, QuietSecondStartClosesWithoutABox) {
         auto to_service = Posts(s.phone, SERVICE, "Corvel2", WM_CLOSE);
         ASSERT_EQ(to_service.size(), 1u) << quiet;
         EXPECT_EQ(to_service[0].w, 0u);
-        std::ifstream journal(s.phone.folder + "/run/journal.log");
-        std::string text((std::istreambuf_iterator<char>(journal)),
-                         std::istreambuf_iterator<char>());
-        EXPECT_EQ(text.find("Corvel2 Message"), std::string::npos) << quiet;
+        for (const std::string& line : TestPhoneJournal(s.phone))
+            EXPECT_EQ(line.find("Corvel2 Message"), std::string::npos) << quiet << ": " << line;
     }
 }
 

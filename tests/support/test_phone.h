@@ -7,10 +7,16 @@
 #include <string>
 #include <vector>
 
+// Stopped when it goes away, so that a test ending early leaves nothing running and
+// nothing in the temporary folder.
 struct TestPhone {
     std::string folder;
     int device_pid = -1;
     std::vector<int> children; // programs the test started itself
+    TestPhone() = default;
+    TestPhone(const TestPhone&) = delete;
+    TestPhone& operator=(const TestPhone&) = delete;
+    ~TestPhone();
 };
 
 // Starts a phone on a new temporary folder (profile: default, wm65, qvga). With
@@ -33,6 +39,10 @@ int TestPhoneWaitExit(int pid, int timeout_ms = 10000);
 // Runs devicectl on the phone and returns its exit status; output gets stdout.
 int TestPhoneCtl(TestPhone& phone, const std::vector<std::string>& args,
                  std::string* output = nullptr);
+
+// The phone's journal, one whole line each (a line still being written is left out).
+// Tests read it only through here, so that reading rotated copies is one change.
+std::vector<std::string> TestPhoneJournal(const TestPhone& phone);
 
 // Polls cond every few milliseconds until it holds or timeout_ms pass (real time).
 bool WaitFor(const std::function<bool()>& cond, int timeout_ms = 5000);
