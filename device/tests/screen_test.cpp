@@ -4,6 +4,7 @@
 #include "screen/input.h"
 #include "screen/screen.h"
 #include "screen/screen_ops.h"
+#include "test_files.h"
 #include "test_messages.h"
 #include "test_phone.h"
 #include "window/window.h"
@@ -55,7 +56,8 @@ struct ScreenOnPhone : ::testing::Test {
 };
 
 TEST(ScreenPage, MadeFromTheProfile) {
-    std::string path = std::string(testing::TempDir()) + "screen_profile.ini";
+    ScopedTempFolder temp("profile");
+    std::string path = temp.File("screen.ini");
     std::ofstream(path) << "[screen]\nwidth = 240\nheight = 320\ndpi = 96\norientation = 270\n"
                            "[modules]\nGX.dll = open-only\nddraw.dll = 0\n"
                            "[raw]\nformat = 2\n[ddraw]\nvidmem_free = 1000\n";
@@ -201,7 +203,7 @@ TEST_F(ScreenOnPhone, KeysByCapture) {
 }
 
 TEST_F(ScreenOnPhone, ControlToolCommands) {
-    std::string png = std::string(testing::TempDir()) + "screen.png", out;
+    std::string png = phone.phone.folder + "/screen.png", out;
     ASSERT_EQ(TestPhoneCtl(phone.phone, {"rotate", "90"}, &out), 0);
     ASSERT_EQ(TestPhoneCtl(phone.phone, {"screenshot", png}, &out), 0);
     EXPECT_EQ(out, "800x480\n");
