@@ -152,7 +152,12 @@ TEST_F(ScreenOnPhone, DragFollowsThePhonesClock) {
     std::thread drag([&] {
         status = TestPhoneCtl(phone.phone, {"drag", "0", "0", "100", "0", "100"}, &out);
     });
-    // Frozen: only the press has arrived.
+    // The press comes as the drag reaches the phone; frozen, nothing follows it.
+    // (EXPECT, not ASSERT, from here to the join: a joinable thread must not be left.)
+    EXPECT_TRUE(WaitFor([&] {
+        PumpMessages();
+        return !SeenFor(w).empty();
+    }));
     EXPECT_FALSE(WaitFor(
         [&] {
             PumpMessages();
@@ -162,7 +167,7 @@ TEST_F(ScreenOnPhone, DragFollowsThePhonesClock) {
     WireWriter step;
     WirePutU32(step, CLOCK_ADVANCE);
     WirePutI64(step, 100);
-    ASSERT_TRUE(LinkCall(OP_CLOCK_SET, step));
+    EXPECT_TRUE(LinkCall(OP_CLOCK_SET, step));
     drag.join();
     EXPECT_EQ(status, 0);
     ASSERT_TRUE(WaitFor([&] {

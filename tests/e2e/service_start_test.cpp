@@ -34,6 +34,8 @@ TEST(ServiceStart, SecondStartClosesBothWithTheClosingBox) {
         ASSERT_TRUE(s.ok);
         PresetSetting(nullptr, 0);
         StartServiceWithLockScreen(s.phone);
+        // On the phone's clock the box stays two seconds, however slow the machine.
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "freeze"}), 0);
         std::vector<std::string> args;
         if (*second) args.push_back(second);
         ASSERT_EQ(StartService(s.phone, args), 0);
@@ -51,10 +53,14 @@ TEST(ServiceStart, SecondStartClosesBothWithTheClosingBox) {
         EXPECT_EQ(to_lock[0].w, 0u);
         ASSERT_EQ(to_service.size(), 1u);
         EXPECT_EQ(to_service[0].w, 1u);
-        // The box stays about two seconds, then the service is gone.
-        EXPECT_FALSE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").empty(); }, 1200));
-        EXPECT_TRUE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").empty(); }, 4000));
-        EXPECT_TRUE(WaitFor([&] { return !Running(s.phone, SERVICE); }, 4000));
+        // The box was put up after its timer was set: two seconds from now, the service
+        // is gone.
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "1999"}), 0);
+        EXPECT_FALSE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").empty(); }, 300));
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "1"}), 0);
+        EXPECT_TRUE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").empty(); }));
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "run"}), 0); // its ending waits are timed
+        EXPECT_TRUE(WaitFor([&] { return !Running(s.phone, SERVICE); }));
         EXPECT_TRUE(WindowsOf(s.phone, "Veyra").empty());
     }
 }
@@ -93,12 +99,16 @@ TEST(ServiceStart, BootWithPasswordLocksAfterTheDelayAndRepeatsThePassword) {
     PresetSetting(u"PasswordLock", 1);
     ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "freeze"}), 0);
     ASSERT_EQ(StartService(s.phone), 0);
-    // The boot tick is logged just before the first lock decision sets its timer.
+    // The boot tick is logged just before the first lock decision sets its timer; the
+    // service answers a send only after that, from its message loop.
     ASSERT_TRUE(WaitFor([&] {
         for (const std::string& line : ServiceLog(s.phone))
             if (line.rfind("Boot Tick ", 0) == 0) return true;
         return false;
     }));
+    HWND service = FindWindowW(SERVICE_WINDOW, SERVICE_WINDOW);
+    ASSERT_NE(service, 0u);
+    SendMessageW(service, WM_NULL, 0, 0);
     ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "4990"}), 0);
     EXPECT_FALSE(WaitFor([&] { return Running(s.phone, LOCK); }, 300));
     ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "20"}), 0);
@@ -128,6 +138,7 @@ TEST(ServiceStart, NoLockScreenProgramMeansNoService) {
     EXPECT_TRUE(CtlLines(s.phone, {"started"}).empty());
     auto log = ServiceLog(s.phone);
     EXPECT_TRUE(HasLine(log, "\\Program Files\\Veyra\\veyra.exe (0)"));
+    ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "quit");
 }
 
@@ -221,21 +232,29 @@ TEST(ServiceStart, VibratesOnTheLastLedForAsLongAsAsked) {
     StartServiceWithLockScreen(s.phone);
     HWND service = FindWindowW(SERVICE_WINDOW, SERVICE_WINDOW);
     ASSERT_NE(service, 0u);
+    // On a frozen clock the vibration lasts exactly what was asked, cut to two seconds.
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "freeze"}), 0);
     struct Case {
         WPARAM ms;
-        unsigned long long least, most;                  // phone milliseconds between on and off
-    } cases[] = {{35, 35, 1000}, {1000000, 2000, 3000}}; // the second is cut to 2 s
+        unsigned long long lasts; // phone milliseconds between on and off
+    } cases[] = {{35, 35}, {1000000, 2000}};
     size_t seen = 0;
     for (const Case& c : cases) {
+        long asleep = TestPhoneStatusCount("sleeps");
         ASSERT_TRUE(PostMessageW(service, WM_Vibrate, c.ms, 0));
         std::vector<std::string> leds;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                leds = CtlLines(s.phone, {"leds"});
-                return leds.size() >= seen + 2;
-            },
-            6000))
-            << c.ms;
+        // On, and the service asleep until it turns it off again.
+        ASSERT_TRUE(WaitFor([&] {
+            return CtlLines(s.phone, {"leds"}).size() == seen + 1 &&
+                   TestPhoneStatusCount("sleeps") == asleep + 1;
+        })) << c.ms;
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", std::to_string(c.lasts - 1)}), 0);
+        EXPECT_FALSE(WaitFor([&] { return CtlLines(s.phone, {"leds"}).size() > seen + 1; }, 300));
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "1"}), 0);
+        ASSERT_TRUE(WaitFor([&] {
+            leds = CtlLines(s.phone, {"leds"});
+            return leds.size() >= seen + 2;
+        })) << c.ms;
         unsigned long long on_tick, off_tick;
         int on_led, off_led;
         char on[8], off[8];
@@ -245,8 +264,7 @@ TEST(ServiceStart, VibratesOnTheLastLedForAsLongAsAsked) {
         EXPECT_EQ(off_led, 1);
         EXPECT_STREQ(on, "on");
         EXPECT_STREQ(off, "off");
-        EXPECT_GE(off_tick - on_tick, c.least) << c.ms;
-        EXPECT_LE(off_tick - on_tick, c.most) << c.ms;
+        EXPECT_EQ(off_tick - on_tick, c.lasts) << c.ms;
         seen += 2;
     }
 }

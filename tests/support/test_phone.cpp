@@ -180,3 +180,13 @@ int TestPhoneCtl(TestPhone& phone, const std::vector<std::string>& args, std::st
 std::vector<std::string> TestPhoneJournal(const TestPhone& phone) {
     return WholeLines(phone.folder + "/run/journal.log");
 }
+
+long TestPhoneStatusCount(const std::string& name) {
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_STATUS, WireWriter{}, reply)) return -1;
+    WireReader r = WireReaderOf(reply);
+    std::string status = "\n" + WireGetStr8(r);
+    size_t at = status.find("\n" + name + " ");
+    if (at == std::string::npos) return -1;
+    return strtol(status.c_str() + at + name.size() + 2, nullptr, 10);
+}

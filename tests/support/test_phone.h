@@ -44,6 +44,10 @@ int TestPhoneCtl(TestPhone& phone, const std::vector<std::string>& args,
 // Tests read it only through here, so that reading rotated copies is one change.
 std::vector<std::string> TestPhoneJournal(const TestPhone& phone);
 
+// A count of the status of the phone this process is pointed at (`devicectl status`'s
+// line "NAME N", as "sleeps" or "waits"); -1 when there is no such line.
+long TestPhoneStatusCount(const std::string& name);
+
 // Polls cond every few milliseconds until it holds or timeout_ms pass (real time).
 bool WaitFor(const std::function<bool()>& cond, int timeout_ms = 5000);
 
