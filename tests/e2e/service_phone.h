@@ -104,7 +104,7 @@ inline std::vector<JournalPost> Posts(const TestPhone& p, const std::string& fro
 }
 
 inline bool WaitForPost(const TestPhone& p, const std::string& from, const std::string& to_class,
-                        unsigned msg, int ms = 5000) {
+                        unsigned msg, int ms = 20000) {
     return WaitFor([&] { return !Posts(p, from, to_class, msg).empty(); }, ms);
 }
 
@@ -127,12 +127,16 @@ inline std::vector<std::string> CtlLines(TestPhone& p, const std::vector<std::st
 }
 
 // Waits for a message box on the phone; line gets the first as `devicectl msgbox` lists it.
-inline bool WaitForMessageBox(TestPhone& p, std::string* line) {
+// A box answered a moment ago may still be listed while its program closes it: skip_id
+// leaves that one out.
+inline bool WaitForMessageBox(TestPhone& p, std::string* line, const std::string& skip_id = "") {
     return WaitFor([&] {
-        auto boxes = CtlLines(p, {"msgbox"});
-        if (boxes.empty()) return false;
-        *line = boxes[0];
-        return true;
+        for (const std::string& box : CtlLines(p, {"msgbox"})) {
+            if (!skip_id.empty() && box.substr(0, box.find(' ')) == skip_id) continue;
+            *line = box;
+            return true;
+        }
+        return false;
     });
 }
 

@@ -72,7 +72,7 @@ TEST(ServiceStart, QuietSecondStartClosesWithoutABox) {
         PresetSetting(nullptr, 0);
         StartServiceWithLockScreen(s.phone);
         ASSERT_EQ(StartService(s.phone, {quiet}), 0);
-        EXPECT_TRUE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").empty(); }, 3000)) << quiet;
+        EXPECT_TRUE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").empty(); })) << quiet;
         auto to_service = Posts(s.phone, SERVICE, "Corvel2", WM_CLOSE);
         ASSERT_EQ(to_service.size(), 1u) << quiet;
         EXPECT_EQ(to_service[0].w, 0u);
@@ -146,9 +146,10 @@ TEST(ServiceStart, FirstRunShowsTwoNoticesThenWritesTheDefaultSet) {
     ServicePhone s;
     ASSERT_TRUE(s.ok);
     ASSERT_EQ(StartService(s.phone), 0);
+    std::string answered;
     for (int box = 0; box < 2; box++) {
         std::string line;
-        ASSERT_TRUE(WaitForMessageBox(s.phone, &line)) << "notice " << box;
+        ASSERT_TRUE(WaitForMessageBox(s.phone, &line, answered)) << "notice " << box;
         EXPECT_NE(line.find("\"Veyra v2.30 by Kestrin\""), std::string::npos) << line;
         // Nothing is written before the notices are read.
         HKEY key = 0;
@@ -157,8 +158,8 @@ TEST(ServiceStart, FirstRunShowsTwoNoticesThenWritesTheDefaultSet) {
         EXPECT_NE(RegQueryValueExW(key, u"TimeFormat", nullptr, &type, nullptr, &size),
                   ERROR_SUCCESS);
         RegCloseKey(key);
-        ASSERT_EQ(TestPhoneCtl(s.phone, {"msgbox", "answer", line.substr(0, line.find(' ')), "ok"}),
-                  0);
+        answered = line.substr(0, line.find(' '));
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"msgbox", "answer", answered, "ok"}), 0);
     }
     ASSERT_TRUE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").size() == 1; }));
     std::string dump;

@@ -72,6 +72,22 @@ int TestPhoneWaitExit(int pid, int timeout_ms) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Up once its socket is there. A device that ends first (a bad profile) is not waited
+// for, and is reaped here so that its pid is never signalled later.
+static bool WaitForDevice(TestPhone& phone) {
+    std::string sock = phone.folder + "/run/device.sock";
+    WaitFor([&] {
+        struct stat st;
+        if (stat(sock.c_str(), &st) == 0) return true;
+        int status;
+        if (waitpid(phone.device_pid, &status, WNOHANG) != phone.device_pid) return false;
+        phone.device_pid = -1;
+        return true;
+    });
+    struct stat st;
+    return phone.device_pid > 0 && stat(sock.c_str(), &st) == 0;
+}
+
 bool TestPhoneStart(TestPhone& phone, const std::string& profile, bool install,
                     const std::vector<std::string>& device_args) {
     phone.folder = TestMakeTempFolder("phone");
@@ -85,9 +101,7 @@ bool TestPhoneStart(TestPhone& phone, const std::string& profile, bool install,
     std::vector<std::string> args = {phone.folder, "--profile", profile};
     args.insert(args.end(), device_args.begin(), device_args.end());
     phone.device_pid = Spawn(device, args, "", -1);
-    std::string sock = phone.folder + "/run/device.sock";
-    struct stat st;
-    if (!WaitFor([&] { return stat(sock.c_str(), &st) == 0; }, 10000)) return false;
+    if (!WaitForDevice(phone)) return false;
     LinkSetDeviceFolder(phone.folder);
     return true;
 }
@@ -112,8 +126,7 @@ bool TestPhoneRestart(TestPhone& phone, const std::vector<std::string>& device_a
     std::vector<std::string> args = {phone.folder};
     args.insert(args.end(), device_args.begin(), device_args.end());
     phone.device_pid = Spawn(TestBinDir() + "/device", args, "", -1);
-    struct stat st;
-    if (!WaitFor([&] { return stat(sock.c_str(), &st) == 0; }, 10000)) return false;
+    if (!WaitForDevice(phone)) return false;
     LinkSetDeviceFolder(phone.folder);
     return true;
 }
@@ -179,6 +192,10 @@ int TestPhoneCtl(TestPhone& phone, const std::vector<std::string>& args, std::st
 
 std::vector<std::string> TestPhoneJournal(const TestPhone& phone) {
     return WholeLines(phone.folder + "/run/journal.log");
+}
+
+std::vector<std::string> TestPhoneDeviceLog(const TestPhone& phone) {
+    return WholeLines(phone.folder + "/run/device.log");
 }
 
 long TestPhoneStatusCount(const std::string& name) {
