@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -51,8 +52,12 @@ static int Spawn(const std::string& program, const std::vector<std::string>& arg
     for (auto& e : env_text)
         envp.push_back((char*)e.c_str());
     envp.push_back(nullptr);
+    pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
+        // A test killed at its time limit takes its phone and programs with it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
         if (out_fd >= 0) dup2(out_fd, 1);
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
