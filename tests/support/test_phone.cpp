@@ -181,7 +181,9 @@ int TestPhoneCtl(TestPhone& phone, const std::vector<std::string>& args, std::st
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end - std::chrono::steady_clock::now());
         pollfd p{fds[0], POLLIN, 0};
-        if (left.count() <= 0 || poll(&p, 1, (int)left.count()) <= 0) {
+        int ready = left.count() > 0 ? poll(&p, 1, (int)left.count()) : 0;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
             kill(pid, SIGKILL); // hung: end it rather than the whole test
             break;
         }
