@@ -22,7 +22,9 @@ TEST(ServiceStart, ShowWithoutServiceStartsTheLockScreenAndLocks) {
     auto state = Posts(s.phone, SERVICE, "Veyra", WM_ServiceLockState);
     EXPECT_EQ(state[0].w, 1u);
     EXPECT_EQ(state[0].l, 0); // the display is on
-    EXPECT_FALSE(Posts(s.phone, LOCK, "Corvel2", WM_ResendCounts).empty());
+    // The stand-in asks for the counts once its window is up, which may be after the
+    // service has found that window.
+    EXPECT_TRUE(WaitForPost(s.phone, LOCK, "Corvel2", WM_ResendCounts));
     auto service = WindowsOf(s.phone, "Corvel2");
     ASSERT_EQ(service.size(), 1u);
     EXPECT_NE(service[0].find(" 0 1 0 0 Corvel2 \"Corvel2\""), std::string::npos) << service[0];
@@ -123,7 +125,7 @@ TEST(ServiceStart, BootWithPasswordLocksAfterTheDelayAndRepeatsThePassword) {
     EXPECT_TRUE(
         WaitFor([&] { return HasLine(StandInRecord(s.phone), "WM_LOCK_PASSWORD 0x0 0x0"); }));
     EXPECT_EQ(Posts(s.phone, SERVICE, "Veyra", WM_LOCK_PASSWORD).size(), 1u);
-    EXPECT_FALSE(Posts(s.phone, SERVICE, "Veyra", WM_ServiceLockState).empty());
+    EXPECT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_ServiceLockState));
 }
 
 TEST(ServiceStart, NoLockScreenProgramMeansNoService) {
