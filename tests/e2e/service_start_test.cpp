@@ -63,7 +63,8 @@ TEST(ServiceStart, SecondStartClosesBothWithTheClosingBox) {
         EXPECT_TRUE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").empty(); }));
         ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "run"}), 0); // its ending waits are timed
         EXPECT_TRUE(WaitFor([&] { return !Running(s.phone, SERVICE); }));
-        EXPECT_TRUE(WindowsOf(s.phone, "Veyra").empty());
+        // The stand-in was told to close too, and does so in its own time.
+        EXPECT_TRUE(WaitFor([&] { return WindowsOf(s.phone, "Veyra").empty(); }));
     }
 }
 
