@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -11,13 +13,27 @@ uint32_t OpPing(DevConn&, WireReader&, WireWriter&) {
     return LINK_OK;
 }
 
+// Threads asleep right now, for the status: tests wait for a Sleep to have reached the
+// phone before they step a frozen clock.
+std::set<uint32_t> g_sleeping;
+
 uint32_t OpSleep(DevConn& c, WireReader& in, WireWriter&) {
     uint64_t ms = WireGetU64(in);
     if (!in.ok) return LINK_BAD_REQUEST;
     DevPending p;
     uint64_t now = DeviceTick();
     p.deadline = ms >= UINT64_MAX - now ? UINT64_MAX : now + ms; // INFINITE never wraps
+    g_sleeping.insert(c.tid);
+    p.expired = [tid = c.tid](WireWriter&) { g_sleeping.erase(tid); };
     return DeviceDefer(c, std::move(p));
+}
+
+void SleeperEnded(uint32_t tid) {
+    g_sleeping.erase(tid);
+}
+
+std::string SleepsStatus() {
+    return "sleeps " + std::to_string(g_sleeping.size()) + "\n";
 }
 
 uint32_t OpClockSet(DevConn&, WireReader& in, WireWriter&) {
@@ -84,5 +100,7 @@ DEVICE_OP(OP_CLOCK_SET, "clock", OpClockSet);
 DEVICE_OP(OP_SHUTDOWN, "shutdown", OpShutdown);
 DEVICE_OP(OP_STATUS, "status", OpStatus);
 DEVICE_OP(OP_THREAD_NAME, "thread.name", OpThreadName);
+DEVICE_HOOK(HOOK_THREAD_END, 20, SleeperEnded);
+DEVICE_STATUS(SleepsStatus);
 
 } // namespace

@@ -45,12 +45,14 @@ TEST(DeviceCore, SleepFollowsAFrozenThenSteppedClock) {
         SleepOnPhone(1000);
         woke = true;
     });
-    // Real time passes, phone time does not: the sleeper must stay asleep.
+    // Once it is asleep on the phone, real time passes, phone time does not: the sleeper
+    // must stay asleep. (EXPECT, not ASSERT, until the join.)
+    EXPECT_TRUE(WaitFor([] { return TestPhoneStatusCount("sleeps") == 1; }));
     EXPECT_FALSE(WaitFor([&] { return woke.load(); }, 300));
     EXPECT_EQ(ClockTickMs(), start);
-    ASSERT_TRUE(Clock(CLOCK_ADVANCE, 999));
+    EXPECT_TRUE(Clock(CLOCK_ADVANCE, 999));
     EXPECT_FALSE(WaitFor([&] { return woke.load(); }, 100));
-    ASSERT_TRUE(Clock(CLOCK_ADVANCE, 1));
+    EXPECT_TRUE(Clock(CLOCK_ADVANCE, 1));
     EXPECT_TRUE(WaitFor([&] { return woke.load(); }, 2000));
     sleeper.join();
     EXPECT_EQ(ClockTickMs(), start + 1000);

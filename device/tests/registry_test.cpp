@@ -100,8 +100,10 @@ TEST(DeviceRegistry, AnUnreadableDatabaseIsMovedAsideAndLogged) {
         EXPECT_EQ(v, 2u);
         std::string aside = db + ".corrupt-" + std::to_string(n);
         EXPECT_EQ(ReadFile(aside), garbage);
-        std::string log = ReadFile(phone.folder + "/run/device.log");
-        EXPECT_NE(log.find("moved it to " + aside), std::string::npos) << log;
+        bool logged = false;
+        for (const std::string& line : TestPhoneDeviceLog(phone))
+            logged = logged || line.find("moved it to " + aside) != std::string::npos;
+        EXPECT_TRUE(logged);
     }
     EXPECT_FALSE(Exists(db + ".corrupt-3"));
     TestPhoneStop(phone);

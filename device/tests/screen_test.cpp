@@ -4,6 +4,7 @@
 #include "screen/input.h"
 #include "screen/screen.h"
 #include "screen/screen_ops.h"
+#include "test_files.h"
 #include "test_messages.h"
 #include "test_phone.h"
 #include "window/window.h"
@@ -55,7 +56,8 @@ struct ScreenOnPhone : ::testing::Test {
 };
 
 TEST(ScreenPage, MadeFromTheProfile) {
-    std::string path = std::string(testing::TempDir()) + "screen_profile.ini";
+    ScopedTempFolder temp("profile");
+    std::string path = temp.File("screen.ini");
     std::ofstream(path) << "[screen]\nwidth = 240\nheight = 320\ndpi = 96\norientation = 270\n"
                            "[modules]\nGX.dll = open-only\nddraw.dll = 0\n"
                            "[raw]\nformat = 2\n[ddraw]\nvidmem_free = 1000\n";
@@ -150,7 +152,12 @@ TEST_F(ScreenOnPhone, DragFollowsThePhonesClock) {
     std::thread drag([&] {
         status = TestPhoneCtl(phone.phone, {"drag", "0", "0", "100", "0", "100"}, &out);
     });
-    // Frozen: only the press has arrived.
+    // The press comes as the drag reaches the phone; frozen, nothing follows it.
+    // (EXPECT, not ASSERT, from here to the join: a joinable thread must not be left.)
+    EXPECT_TRUE(WaitFor([&] {
+        PumpMessages();
+        return !SeenFor(w).empty();
+    }));
     EXPECT_FALSE(WaitFor(
         [&] {
             PumpMessages();
@@ -160,7 +167,7 @@ TEST_F(ScreenOnPhone, DragFollowsThePhonesClock) {
     WireWriter step;
     WirePutU32(step, CLOCK_ADVANCE);
     WirePutI64(step, 100);
-    ASSERT_TRUE(LinkCall(OP_CLOCK_SET, step));
+    EXPECT_TRUE(LinkCall(OP_CLOCK_SET, step));
     drag.join();
     EXPECT_EQ(status, 0);
     ASSERT_TRUE(WaitFor([&] {
@@ -201,7 +208,7 @@ TEST_F(ScreenOnPhone, KeysByCapture) {
 }
 
 TEST_F(ScreenOnPhone, ControlToolCommands) {
-    std::string png = std::string(testing::TempDir()) + "screen.png", out;
+    std::string png = phone.phone.folder + "/screen.png", out;
     ASSERT_EQ(TestPhoneCtl(phone.phone, {"rotate", "90"}, &out), 0);
     ASSERT_EQ(TestPhoneCtl(phone.phone, {"screenshot", png}, &out), 0);
     EXPECT_EQ(out, "800x480\n");
