@@ -44,15 +44,12 @@ uint32_t OpThreadTerminate(DevConn&, WireReader& in, WireWriter& out) {
         WirePutU32(out, ERROR_INVALID_HANDLE);
         return LINK_OK;
     }
-    // Its host thread and link live on; the phone treats it as ended from now on: its
-    // handle is signalled, its mutexes are abandoned and its waits fail.
+    // Its host thread lives on, but the phone treats it as ended from now on: its link
+    // is closed, its handle is signalled, its windows go and its mutexes are abandoned.
     if (!t->ended) {
         t->exit_code = code;
-        t->ended = true;
-        t->conn = nullptr;
         DeviceLog("thread %u terminated with %u", t->tid, code);
-        DeviceRunHook(HOOK_THREAD_END, t->tid);
-        DeviceKick();
+        DeviceEndThread(t->tid);
     }
     WirePutU32(out, ERROR_SUCCESS);
     return LINK_OK;
