@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "device: cannot read %s/profile.ini\n", folder.c_str());
         return 1;
     }
+    if (!ProfileCheck(g_device.profile, error)) {
+        fprintf(stderr, "device: %s\n", error.c_str());
+        return 1;
+    }
     g_device.folder = folder;
     g_device.window = window;
     DeviceClockInit(booted_ms);

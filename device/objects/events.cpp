@@ -10,11 +10,16 @@
 
 namespace {
 
+// Generous for any program, small enough that one cannot fill the phone.
+constexpr int kEventsPerProgram = 4096;
+
 struct Event {
     bool manual = false;
     bool signaled = false;
+    uint32_t creator = 0; // pid, charged for it while it exists
 };
 std::map<uint32_t, Event> g_events;
+std::map<uint32_t, int> g_events_of; // pid -> events it created that still exist
 uint32_t g_next_event = 1;
 
 bool EventSignaled(uint32_t obj, uint32_t) {
@@ -28,6 +33,9 @@ void EventAcquire(uint32_t obj, uint32_t) {
 }
 
 void EventReleased(uint32_t obj) {
+    auto it = g_events.find(obj);
+    if (it != g_events.end() && --g_events_of[it->second.creator] <= 0)
+        g_events_of.erase(it->second.creator);
     g_events.erase(obj);
     NameRemove(HK_EVENT, obj);
 }
@@ -38,8 +46,14 @@ uint32_t OpEventCreate(DevConn& c, WireReader& in, WireWriter& out) {
     std::u16string name = WireGetStr16(in);
     if (!in.ok) return LINK_BAD_REQUEST;
     if (!name.empty() && NameOpenExisting(c.pid, HK_EVENT, name, out)) return LINK_OK;
+    if (g_events_of[c.pid] >= kEventsPerProgram) {
+        WirePutU32(out, ERROR_NOT_ENOUGH_MEMORY);
+        WirePutU32(out, 0);
+        return LINK_OK;
+    }
     uint32_t obj = g_next_event++;
-    g_events[obj] = Event{manual, initial};
+    g_events[obj] = Event{manual, initial, c.pid};
+    g_events_of[c.pid]++;
     if (!name.empty()) NameAdd(name, HK_EVENT, obj);
     WirePutU32(out, ERROR_SUCCESS);
     WirePutU32(out, HandleCreate(c.pid, HK_EVENT, obj));

@@ -218,6 +218,26 @@ TEST(DevicePeers, ATerminatedThreadIsRefusedAndItsObjectsCleanedUp) {
     CloseHandle(w.go);
 }
 
+TEST(DevicePeers, EventsPerProgramAreCappedAsThePhoneWould) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    std::vector<HANDLE> events;
+    for (int i = 0; i < 5000; i++) {
+        HANDLE e = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        if (!e) break;
+        events.push_back(e);
+    }
+    EXPECT_EQ(events.size(), 4096u);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+    CloseHandle(events.back());
+    events.pop_back();
+    HANDLE again = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    EXPECT_NE(again, 0u) << "a closed event makes room";
+    events.push_back(again);
+    for (HANDLE e : events)
+        CloseHandle(e);
+}
+
 // Runs the device on folder and returns its exit status and what it wrote to stderr.
 int RunDevice(const std::string& folder, std::string& err) {
     std::string cmd = "'" + TestBinDir() + "/device' '" + folder + "' 2>&1";
