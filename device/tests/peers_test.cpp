@@ -153,7 +153,7 @@ TEST(DevicePeers, SilentConnectionsAreClosedAndDoNotExhaustTheDevice) {
     std::string device = TestBinDir() + "/device";
     phone.device_pid = fork();
     if (phone.device_pid == 0) {
-        rlimit rl{256, 256};
+        rlimit rl{1024, 1024};
         setrlimit(RLIMIT_NOFILE, &rl);
         execl(device.c_str(), device.c_str(), phone.folder.c_str(), (char*)nullptr);
         _exit(127);
@@ -163,7 +163,7 @@ TEST(DevicePeers, SilentConnectionsAreClosedAndDoNotExhaustTheDevice) {
                         10000));
     LinkSetDeviceFolder(phone.folder);
     std::vector<int> idle;
-    for (int i = 0; i < 300; i++) {
+    for (int i = 0; i < 1100; i++) {
         int fd = RawConnect(phone.folder);
         if (fd >= 0) idle.push_back(fd);
     }
