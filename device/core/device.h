@@ -147,6 +147,9 @@ uint32_t DeviceAddLaunchedProcess(int host_pid, const std::string& module,
 void DeviceEndThread(uint32_t tid);
 // A host process of the device ended (reaped) or a peer process went away.
 void DeviceEndProcess(uint32_t pid, uint32_t exit_code);
+// Drops ended threads and all but the last few ended programs from the tables (never one
+// a handle or a connection still names). Call only where no caller holds a pointer in.
+void DevicePruneEnded();
 // Handles for programs: one global table, shared with every program.
 uint32_t DeviceNewHandleValue();
 

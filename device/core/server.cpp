@@ -3,6 +3,7 @@
 #include "core/device.h"
 
 #include "core/conn_io.h"
+#include "core/rotating_log.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,7 +34,7 @@ int g_listen = -1;
 int g_signals = -1;
 bool g_kicked = false;
 uint32_t g_next_handle = 0x100;
-FILE* g_log = nullptr;
+RotatingLog g_log;
 
 struct Scheduled {
     uint64_t tick;
@@ -78,6 +79,7 @@ void CloseConn(DevConn* c) {
     close(c->fd);
     g_device.conns.erase(std::find(g_device.conns.begin(), g_device.conns.end(), c));
     delete c;
+    DevicePruneEnded();
 }
 
 uint32_t HandleHello(DevConn& c, WireReader& in, WireWriter& out) {
@@ -271,12 +273,9 @@ void DeviceLog(const char* fmt, ...) {
     va_start(ap, fmt);
     vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
-    if (!g_log && !g_device.folder.empty())
-        g_log = fopen((g_device.folder + "/run/device.log").c_str(), "a");
-    if (g_log) {
-        fprintf(g_log, "[%llu] %s\n", (unsigned long long)DeviceTick(), buf);
-        fflush(g_log);
-    }
+    if (!g_log.file && !g_device.folder.empty())
+        RotatingLogOpen(g_log, g_device.folder + "/run/device.log", false);
+    RotatingLogWrite(g_log, "[" + std::to_string(DeviceTick()) + "] " + buf);
 }
 
 uint32_t DeviceDefer(DevConn& conn, DevPending pending) {

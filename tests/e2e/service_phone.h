@@ -57,9 +57,16 @@ struct JournalPost {
     long long l = 0;
 };
 
+// Read across the journal's rotated copies, oldest first.
 inline std::vector<JournalPost> Journal(const TestPhone& p) {
     std::vector<JournalPost> out;
-    std::ifstream in(p.folder + "/run/journal.log");
+    std::string path = p.folder + "/run/journal.log";
+    std::string text;
+    for (const std::string& file : {path + ".2", path + ".1", path}) {
+        std::ifstream f(file);
+        text.append(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream s(line);
