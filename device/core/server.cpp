@@ -83,11 +83,19 @@ void CloseConn(DevConn* c) {
 }
 
 uint32_t HandleHello(DevConn& c, WireReader& in, WireWriter& out) {
-    int host_pid = (int)WireGetU32(in);
-    uint32_t host_tid = WireGetU32(in);
-    uint32_t kind = WireGetU32(in);
-    std::string module = WireGetStr8(in);
+    LinkHello hello = LinkGetHello(in);
+    if (hello.version != LINK_PROTOCOL_VERSION) {
+        // Reading the rest as this version's layout would be a guess: refuse it, plainly.
+        DeviceLog("refused a peer speaking protocol version %u (this phone speaks %u)",
+                  hello.version, LINK_PROTOCOL_VERSION);
+        WirePutU32(out, LINK_PROTOCOL_VERSION);
+        return LINK_BAD_VERSION;
+    }
     if (!in.ok || c.tid) return LINK_BAD_REQUEST;
+    int host_pid = (int)hello.host_pid;
+    uint32_t host_tid = hello.host_tid;
+    uint32_t kind = hello.kind;
+    const std::string& module = hello.module;
     DevProcess* p = DeviceProcessByHost(host_pid);
     if (!p || p->ended) {
         DevProcess np;
@@ -111,8 +119,7 @@ uint32_t HandleHello(DevConn& c, WireReader& in, WireWriter& out) {
     c.pid = p->pid;
     c.tid = t.tid;
     c.kind = kind;
-    WirePutU32(out, c.pid);
-    WirePutU32(out, c.tid);
+    LinkPutHelloReply(out, LinkHelloReply{c.pid, c.tid});
     return LINK_OK;
 }
 

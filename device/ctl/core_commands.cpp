@@ -45,18 +45,14 @@ int CmdClock(const CtlArgs& args) {
     long long n = 0;
     int64_t local = 0;
     if (args[0] == "freeze" && args.size() == 1) {
-        WirePutU32(w, CLOCK_FREEZE);
-        WirePutI64(w, 0);
+        LinkPutClockSet(w, LinkClockSet{CLOCK_FREEZE, 0});
     } else if (args[0] == "run" && args.size() == 1) {
-        WirePutU32(w, CLOCK_RUN);
-        WirePutI64(w, 0);
+        LinkPutClockSet(w, LinkClockSet{CLOCK_RUN, 0});
     } else if (args[0] == "advance" && args.size() == 2 &&
                CtlParseRange(args[1], 0, kMaxAdvanceMs, n)) {
-        WirePutU32(w, CLOCK_ADVANCE);
-        WirePutI64(w, n);
+        LinkPutClockSet(w, LinkClockSet{CLOCK_ADVANCE, n});
     } else if (args[0] == "set" && args.size() == 2 && ParseLocal(args[1], local)) {
-        WirePutU32(w, CLOCK_SET_LOCAL);
-        WirePutI64(w, local);
+        LinkPutClockSet(w, LinkClockSet{CLOCK_SET_LOCAL, local});
     } else {
         return CtlUsage("clock");
     }

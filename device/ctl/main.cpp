@@ -58,7 +58,7 @@ int CtlPrintReport(const CtlArgs& args, const char* name, uint32_t op) {
     std::vector<uint8_t> reply;
     if (!LinkCall(op, WireWriter{}, reply)) return CtlFail("the phone did not answer");
     WireReader r = WireReaderOf(reply);
-    fputs(WireGetStr8(r).c_str(), stdout);
+    fputs(LinkGetText(r).text.c_str(), stdout);
     return 0;
 }
 

@@ -83,11 +83,12 @@ TEST(DeviceLogs, EndedProgramsLeaveTheTableButForAShortHistory) {
         std::string sock = p.phone.folder + "/run/device.sock";
         strncpy(addr.sun_path, sock.c_str(), sizeof addr.sun_path - 1);
         ASSERT_EQ(connect(fd, (sockaddr*)&addr, sizeof addr), 0);
+        LinkHello hello;
+        hello.host_pid = 1000000 + i; // a host pid of its own: a program of its own
+        hello.host_tid = 1;
+        hello.module = "short-" + std::to_string(i);
         WireWriter w;
-        WirePutU32(w, 1000000 + i); // a host pid of its own: a program of its own
-        WirePutU32(w, 1);
-        WirePutU32(w, LINK_PROGRAM);
-        WirePutStr8(w, "short-" + std::to_string(i));
+        LinkPutHello(w, hello);
         uint32_t status = 1;
         std::vector<uint8_t> reply;
         ASSERT_TRUE(WireSendFrame(fd, OP_HELLO, w.buf) && WireRecvFrame(fd, status, reply));

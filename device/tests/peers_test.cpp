@@ -58,11 +58,12 @@ std::vector<uint8_t> Frame(uint32_t op, const WireWriter& body) {
 
 // Says hello as a program of its own and reads the answer.
 bool RawHello(int fd) {
+    LinkHello hello;
+    hello.host_pid = (uint32_t)getpid() + 100000;
+    hello.host_tid = 1;
+    hello.module = "raw-peer";
     WireWriter w;
-    WirePutU32(w, (uint32_t)getpid() + 100000);
-    WirePutU32(w, 1);
-    WirePutU32(w, LINK_PROGRAM);
-    WirePutStr8(w, "raw-peer");
+    LinkPutHello(w, hello);
     uint32_t status = 1;
     std::vector<uint8_t> reply;
     return WireSendFrame(fd, OP_HELLO, w.buf) && WireRecvFrame(fd, status, reply) &&
@@ -111,6 +112,30 @@ TEST(DevicePeers, OneThatStopsReadingIsDroppedWhileOthersAreServed) {
     EXPECT_TRUE(WaitFor([&] {
         return DeviceLogText(p.phone).find("(raw-peer) ended") != std::string::npos;
     })) << "its program is treated as ended";
+    close(fd);
+}
+
+TEST(DevicePeers, AHelloOfAnotherProtocolVersionIsRefusedAndLogged) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    int fd = RawConnect(p.phone.folder);
+    ASSERT_GE(fd, 0);
+    LinkHello hello;
+    hello.version = LINK_PROTOCOL_VERSION + 1;
+    hello.module = "newer-peer";
+    WireWriter w;
+    LinkPutHello(w, hello);
+    uint32_t status = LINK_OK;
+    std::vector<uint8_t> reply;
+    ASSERT_TRUE(WireSendFrame(fd, OP_HELLO, w.buf) && WireRecvFrame(fd, status, reply));
+    EXPECT_EQ(status, LINK_BAD_VERSION);
+    WireReader r = WireReaderOf(reply);
+    EXPECT_EQ(WireGetU32(r), LINK_PROTOCOL_VERSION) << "the phone says which it speaks";
+    EXPECT_NE(DeviceLogText(p.phone).find("refused a peer speaking protocol version " +
+                                          std::to_string(LINK_PROTOCOL_VERSION + 1) +
+                                          " (this phone speaks " +
+                                          std::to_string(LINK_PROTOCOL_VERSION) + ")"),
+              std::string::npos);
     close(fd);
 }
 

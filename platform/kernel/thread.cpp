@@ -154,7 +154,7 @@ void Sleep(DWORD ms) {
     // INFINITE as a span that cannot overflow the phone's deadline.
     uint64_t span = ms == INFINITE ? (1ull << 62) : ms;
     WireWriter w;
-    WirePutU64(w, span);
+    LinkPutSleep(w, LinkSleep{span});
     if (LinkCall(OP_SLEEP, w)) return;
     // No phone (or it went away): sleep on the host's clock.
     if (ms == INFINITE) {

@@ -15,7 +15,7 @@ inline int PhoneParkedWaits() {
     std::vector<uint8_t> reply;
     if (!LinkCall(OP_STATUS, WireWriter{}, reply)) return -1;
     WireReader r = WireReaderOf(reply);
-    std::string s = WireGetStr8(r);
+    std::string s = LinkGetText(r).text;
     size_t at = s.find("\nwaits ");
     return at == std::string::npos ? -1 : std::stoi(s.substr(at + 7));
 }
