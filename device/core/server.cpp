@@ -88,7 +88,7 @@ uint32_t HandleHello(DevConn& c, WireReader& in, WireWriter& out) {
         // Reading the rest as this version's layout would be a guess: refuse it, plainly.
         DeviceLog("refused a peer speaking protocol version %u (this phone speaks %u)",
                   hello.version, LINK_PROTOCOL_VERSION);
-        WirePutU32(out, LINK_PROTOCOL_VERSION);
+        LinkPutVersion(out, LinkVersion{});
         return LINK_BAD_VERSION;
     }
     if (!in.ok || c.tid) return LINK_BAD_REQUEST;

@@ -130,7 +130,7 @@ TEST(DevicePeers, AHelloOfAnotherProtocolVersionIsRefusedAndLogged) {
     ASSERT_TRUE(WireSendFrame(fd, OP_HELLO, w.buf) && WireRecvFrame(fd, status, reply));
     EXPECT_EQ(status, LINK_BAD_VERSION);
     WireReader r = WireReaderOf(reply);
-    EXPECT_EQ(WireGetU32(r), LINK_PROTOCOL_VERSION) << "the phone says which it speaks";
+    EXPECT_EQ(LinkGetVersion(r).version, LINK_PROTOCOL_VERSION) << "the phone says which it speaks";
     EXPECT_NE(DeviceLogText(p.phone).find("refused a peer speaking protocol version " +
                                           std::to_string(LINK_PROTOCOL_VERSION + 1) +
                                           " (this phone speaks " +
@@ -146,7 +146,7 @@ TEST(DevicePeers, AParkedRequestHoldsItsInputToAFrame) {
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(RawHello(fd));
     WireWriter sleep;
-    WirePutU64(sleep, 1ull << 62);
+    LinkPutSleep(sleep, LinkSleep{1ull << 62});
     std::vector<uint8_t> frame = Frame(OP_SLEEP, sleep);
     ASSERT_EQ(send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), (ssize_t)frame.size());
     // Then write as much as the device takes: it must stop taking.

@@ -107,7 +107,7 @@ bool Connect(ThreadLink& link) {
         // Said once: every later call of every thread fails the same way.
         static std::atomic<bool> told{false};
         WireReader r = WireReaderOf(reply);
-        uint32_t theirs = WireGetU32(r);
+        uint32_t theirs = LinkGetVersion(r).version;
         if (!told.exchange(true))
             fprintf(stderr,
                     "%s: the phone in %s speaks protocol version %u, this program %u: not "

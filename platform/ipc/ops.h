@@ -14,7 +14,7 @@ constexpr uint32_t LINK_PROTOCOL_VERSION = 2;
 
 enum : uint32_t {
     // Core: the link itself, the clock, the device's control.
-    OP_HELLO = 1,       // LinkHello -> LinkHelloReply (LINK_BAD_VERSION: u32 the phone's)
+    OP_HELLO = 1,       // LinkHello -> LinkHelloReply (LINK_BAD_VERSION: LinkVersion)
     OP_PING = 2,        // -> nothing
     OP_SLEEP = 3,       // LinkSleep -> nothing, after that many phone milliseconds
     OP_CLOCK_SET = 4,   // LinkClockSet -> nothing
@@ -100,6 +100,21 @@ inline LinkHelloReply LinkGetHelloReply(WireReader& r) {
     h.pid = WireGetU32(r);
     h.tid = WireGetU32(r);
     return h;
+}
+
+// The answer to a hello of another version: the version this phone speaks.
+struct LinkVersion {
+    uint32_t version = LINK_PROTOCOL_VERSION;
+};
+
+inline void LinkPutVersion(WireWriter& w, const LinkVersion& v) {
+    WirePutU32(w, v.version);
+}
+
+inline LinkVersion LinkGetVersion(WireReader& r) {
+    LinkVersion v;
+    v.version = WireGetU32(r);
+    return v;
 }
 
 struct LinkSleep {
