@@ -5,6 +5,7 @@
 
 #include "base/errors.h"
 #include "kernel/handle.h"
+#include "kernel/kernel_ops.h"
 #include "kernel/sync.h"
 #include "kernel/thread.h"
 #include "window/window.h"
@@ -96,6 +97,15 @@ TEST(DevicePeers, OneThatStopsReadingIsDroppedWhileOthersAreServed) {
     int fd = RawConnect(p.phone.folder);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(RawHello(fd));
+    // It owns a mutex this test holds a handle to.
+    WireWriter create;
+    KernPutMutexCreate(create, KernMutexCreate{1, u"DroppedPeerMutex"});
+    uint32_t status = 1;
+    std::vector<uint8_t> reply;
+    ASSERT_TRUE(WireSendFrame(fd, OP_MUTEX_CREATE, create.buf) &&
+                WireRecvFrame(fd, status, reply) && status == LINK_OK);
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, u"DroppedPeerMutex");
+    ASSERT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
     // Ask for status over and over without reading a single answer.
     std::vector<uint8_t> ask = Frame(OP_STATUS, WireWriter{});
     bool dropped = WaitFor(
@@ -112,6 +122,9 @@ TEST(DevicePeers, OneThatStopsReadingIsDroppedWhileOthersAreServed) {
     EXPECT_TRUE(WaitFor([&] {
         return DeviceLogText(p.phone).find("(raw-peer) ended") != std::string::npos;
     })) << "its program is treated as ended";
+    EXPECT_EQ(WaitForSingleObject(mutex, 10000), WAIT_ABANDONED_0) << "as for a crash";
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
     close(fd);
 }
 
