@@ -59,8 +59,13 @@ void EndThread(DevThread& t) {
 }
 
 void CloseConn(DevConn* c) {
-    // A peer the device dropped has ended as if it crashed, with every thread of it.
-    if (c->dropped && c->pid) DeviceEndProcess(c->pid, EXIT_CODE_DROPPED);
+    // A peer the device dropped has ended as if it crashed, with every thread of it. A
+    // program the device started goes on the host too, so that none runs on unseen.
+    if (c->dropped && c->pid) {
+        DevProcess* p = DeviceProcess(c->pid);
+        if (p && p->launched && !p->ended && p->host_pid > 0) kill(p->host_pid, SIGKILL);
+        DeviceEndProcess(c->pid, EXIT_CODE_DROPPED);
+    }
     if (c->tid) {
         if (DevThread* t = DeviceThread(c->tid)) {
             EndThread(*t);

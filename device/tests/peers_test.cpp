@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -126,6 +127,30 @@ TEST(DevicePeers, OneThatStopsReadingIsDroppedWhileOthersAreServed) {
     ReleaseMutex(mutex);
     CloseHandle(mutex);
     close(fd);
+}
+
+TEST(DevicePeers, ADroppedProgramTheDeviceStartedDoesNotRunOn) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    std::filesystem::create_symlink(FLOOD_PEER, p.phone.folder + "/fs/flood.exe");
+    std::string out;
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"start", "\\flood.exe"}, &out), 0) << out;
+    // Its line of `devicectl processes`: pid, host pid, state, module.
+    auto listed = [&] {
+        std::string list;
+        TestPhoneCtl(p.phone, {"processes"}, &list);
+        std::istringstream in(list);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.size() > 9 && line.compare(line.size() - 9, 9, "flood.exe") == 0) return line;
+        return std::string();
+    };
+    ASSERT_TRUE(WaitFor([&] { return listed().find("\tended ") != std::string::npos; }, 20000))
+        << listed();
+    std::string line = listed();
+    int host = std::stoi(line.substr(line.find('\t') + 1));
+    // The phone has reaped it: no host process of that pid is left, not even a zombie.
+    EXPECT_TRUE(WaitFor([&] { return kill(host, 0) != 0; })) << "host pid " << host;
 }
 
 TEST(DevicePeers, AHelloOfAnotherProtocolVersionIsRefusedAndLogged) {
