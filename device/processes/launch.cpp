@@ -3,7 +3,6 @@
 // would answer it (process/process.h).
 #include "core/device.h"
 #include "core/handles.h"
-#include "core/rotating_log.h"
 #include "file/path_map.h"
 #include "process/process.h"
 #include "process/process_ops.h"
@@ -151,9 +150,7 @@ int Spawn(const Target& t, const std::u16string& parameters, int show, uint32_t&
     char* argv[] = {name.data(), nullptr};
 
     // Each start appends; a file grown past the size starts anew, one old copy kept.
-    struct stat out_st;
-    if (stat(out_path.c_str(), &out_st) == 0 && out_st.st_size > LOG_ROTATE_BYTES)
-        rename(out_path.c_str(), RotatingLogCopy(out_path, 1).c_str());
+    ProcBoundOutput(out_path);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     int report[2];

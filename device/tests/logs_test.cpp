@@ -73,6 +73,22 @@ TEST(DeviceLogs, TheJournalIsReadAcrossItsCopies) {
     EXPECT_EQ(out.substr(17), ReadAll(run + "journal.log"));
 }
 
+TEST(DeviceLogs, AProgramsOutputStartsAnewPastTheSizeWhileItRuns) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "freeze"}), 0);
+    std::string out = p.phone.folder + "/run/chatty.out";
+    std::string big((size_t)LOG_ROTATE_BYTES + 1000, 'x');
+    std::ofstream(out, std::ios::binary) << big;
+    // Well within the size: left as it is.
+    std::ofstream(p.phone.folder + "/run/quiet.out", std::ios::binary) << "a line\n";
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "advance", "10000"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(out) == 0; }));
+    EXPECT_EQ(ReadAll(out + ".1"), big);
+    EXPECT_EQ(ReadAll(p.phone.folder + "/run/quiet.out"), "a line\n");
+    EXPECT_FALSE(std::filesystem::exists(p.phone.folder + "/run/quiet.out.1"));
+}
+
 TEST(DeviceLogs, EndedProgramsLeaveTheTableButForAShortHistory) {
     ScopedTestPhone p;
     ASSERT_TRUE(p.ok);
