@@ -57,16 +57,20 @@ struct JournalPost {
     long long l = 0;
 };
 
-// Read across the journal's rotated copies, oldest first.
-inline std::vector<JournalPost> Journal(const TestPhone& p) {
-    std::vector<JournalPost> out;
+// The whole journal, read across its rotated copies, oldest first.
+inline std::string JournalText(const TestPhone& p) {
     std::string path = p.folder + "/run/journal.log";
     std::string text;
     for (const std::string& file : {path + ".2", path + ".1", path}) {
         std::ifstream f(file);
         text.append(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
-    std::istringstream in(text);
+    return text;
+}
+
+inline std::vector<JournalPost> Journal(const TestPhone& p) {
+    std::vector<JournalPost> out;
+    std::istringstream in(JournalText(p));
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream s(line);

@@ -71,10 +71,7 @@ TEST(ServiceStart, QuietSecondStartClosesWithoutABox) {
         auto to_service = Posts(s.phone, SERVICE, "Corvel2", WM_CLOSE);
         ASSERT_EQ(to_service.size(), 1u) << quiet;
         EXPECT_EQ(to_service[0].w, 0u);
-        std::ifstream journal(s.phone.folder + "/run/journal.log");
-        std::string text((std::istreambuf_iterator<char>(journal)),
-                         std::istreambuf_iterator<char>());
-        EXPECT_EQ(text.find("Corvel2 Message"), std::string::npos) << quiet;
+        EXPECT_EQ(JournalText(s.phone).find("Corvel2 Message"), std::string::npos) << quiet;
     }
 }
 
