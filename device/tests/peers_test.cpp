@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +37,19 @@ struct Worker {
     std::atomic<HWND> before{0}, after{0};
 };
 Worker w;
+
+// Runs a built tool with the folder and args; its exit status, err what it wrote.
+int RunTool(const char* tool, const std::string& folder, const std::string& args,
+            std::string& err) {
+    std::string cmd = "'" + TestBinDir() + "/" + tool + "' '" + folder + "' " + args + " 2>&1";
+    FILE* f = popen(cmd.c_str(), "r");
+    char buf[512];
+    err.clear();
+    while (f && fgets(buf, sizeof buf, f))
+        err += buf;
+    int status = f ? pclose(f) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 int RawConnect(const std::string& folder) {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -303,14 +317,43 @@ TEST(DevicePeers, EventsPerProgramAreCappedAsThePhoneWould) {
 
 // Runs the device on folder and returns its exit status and what it wrote to stderr.
 int RunDevice(const std::string& folder, std::string& err) {
-    std::string cmd = "'" + TestBinDir() + "/device' '" + folder + "' 2>&1";
-    FILE* f = popen(cmd.c_str(), "r");
-    char buf[512];
-    err.clear();
-    while (f && fgets(buf, sizeof buf, f))
-        err += buf;
-    int status = f ? pclose(f) : -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunTool("device", folder, "", err);
+}
+
+TEST(DevicePeers, AProgramOfAnotherProtocolVersionSaysWhyItIsNotConnected) {
+    // A phone that speaks another version: it answers every hello with its own.
+    char tmpl[] = "/tmp/veyra-phone-XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    std::string folder = tmpl;
+    std::filesystem::create_directories(folder + "/run");
+    int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string sock = folder + "/run/device.sock";
+    strncpy(addr.sun_path, sock.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(bind(listener, (sockaddr*)&addr, sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    std::thread phone([&] {
+        int fd = accept(listener, nullptr, nullptr);
+        uint32_t op = 0;
+        std::vector<uint8_t> body;
+        if (fd >= 0 && WireRecvFrame(fd, op, body)) {
+            WireWriter w;
+            LinkPutVersion(w, LinkVersion{LINK_PROTOCOL_VERSION + 7});
+            WireSendFrame(fd, LINK_BAD_VERSION, w.buf);
+        }
+        if (fd >= 0) close(fd);
+    });
+    std::string err;
+    EXPECT_EQ(RunTool("devicectl", folder, "status", err), 1);
+    phone.join();
+    close(listener);
+    EXPECT_NE(err.find("the phone in " + folder + " speaks protocol version " +
+                       std::to_string(LINK_PROTOCOL_VERSION + 7) + ", this program " +
+                       std::to_string(LINK_PROTOCOL_VERSION) + ": not connected"),
+              std::string::npos)
+        << err;
+    std::filesystem::remove_all(folder);
 }
 
 TEST(DeviceFolder, ASecondDeviceOnAFolderExitsAndAStaleLockIsTakenOver) {
