@@ -92,6 +92,9 @@ DEVICE_HOOK(HOOK_START, 10, Reset);
 } // namespace
 
 void ProcSetParent(uint32_t pid, uint32_t parent) {
+    // Programs gone from the table take their parent with them.
+    for (auto it = g_parents.begin(); it != g_parents.end();)
+        it = DeviceProcess(it->first) ? std::next(it) : g_parents.erase(it);
     g_parents[pid] = parent;
 }
 
