@@ -145,7 +145,7 @@ int CmdScreen(const CtlArgs& args) {
         return 0;
     }
     long long value;
-    if (args[0] != "set" || args.size() != 3 || !CtlParseNumber(args[2], value) || value < 0)
+    if (args[0] != "set" || args.size() != 3 || !CtlParseRange(args[2], 0, 0xFFFFFFFFll, value))
         return CtlUsage("screen");
     for (int i = 0; i < (int)SW_COUNT; i++) {
         if (args[1] != kSwitches[i]) continue;

@@ -88,7 +88,7 @@ bool ParseButton(const std::string& s, long long& id) {
             id = n.id;
             return true;
         }
-    return CtlParseNumber(s, id) && id > 0;
+    return CtlParseRange(s, 1, 0x7FFFFFFF, id);
 }
 
 int CmdMsgbox(const CtlArgs& args) {
@@ -110,7 +110,7 @@ int CmdMsgbox(const CtlArgs& args) {
         return 0;
     }
     long long id = 0, button = 0;
-    if (args.size() != 3 || args[0] != "answer" || !CtlParseNumber(args[1], id) || id <= 0)
+    if (args.size() != 3 || args[0] != "answer" || !CtlParseRange(args[1], 1, 0xFFFFFFFFll, id))
         return CtlUsage("msgbox");
     if (!ParseButton(args[2], button)) return CtlFail("unknown button '" + args[2] + "'");
     WireWriter w;

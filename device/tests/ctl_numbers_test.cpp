@@ -46,6 +46,10 @@ TEST(ControlNumbers, AreStrictAndRangeChecked) {
         {{"drag", "0", "0", "100", "900"}, 1},
         {{"drag", "0", "0", "100", "0", "-1"}, 1},
         {{"drag", "0", "0", "479", "799", "0"}, 0},
+        {{"screen", "set", "raw.format", "4294967297"}, 1},
+        {{"screen", "set", "raw.format", "1"}, 0},
+        {{"msgbox", "answer", "4294967297", "ok"}, 1},
+        {{"msgbox", "answer", "1", "4294967297"}, 1},
     };
     for (const Case& c : cases) {
         std::string line;
