@@ -18,7 +18,7 @@ uint32_t OpPing(DevConn&, WireReader&, WireWriter&) {
 std::set<uint32_t> g_sleeping;
 
 uint32_t OpSleep(DevConn& c, WireReader& in, WireWriter&) {
-    uint64_t ms = WireGetU64(in);
+    uint64_t ms = LinkGetSleep(in).ms;
     if (!in.ok) return LINK_BAD_REQUEST;
     DevPending p;
     uint64_t now = DeviceTick();
@@ -37,8 +37,9 @@ std::string SleepsStatus() {
 }
 
 uint32_t OpClockSet(DevConn&, WireReader& in, WireWriter&) {
-    uint32_t action = WireGetU32(in);
-    int64_t value = WireGetI64(in);
+    LinkClockSet set = LinkGetClockSet(in);
+    uint32_t action = set.action;
+    int64_t value = set.value;
     if (!in.ok) return LINK_BAD_REQUEST;
     switch (action) {
     case CLOCK_FREEZE:
@@ -67,7 +68,8 @@ uint32_t OpShutdown(DevConn&, WireReader&, WireWriter&) {
 }
 
 uint32_t OpThreadName(DevConn& c, WireReader& in, WireWriter&) {
-    std::string name = WireGetStr8(in);
+    std::string name = LinkGetText(in).text;
+    if (!in.ok) return LINK_BAD_REQUEST;
     if (DevThread* t = DeviceThread(c.tid)) t->name = name;
     return LINK_OK;
 }
@@ -90,7 +92,7 @@ uint32_t OpStatus(DevConn&, WireReader&, WireWriter& out) {
          std::to_string(g_device.profile.screen_height) + " " +
          std::to_string(g_device.profile.dpi) + " dpi\n";
     s += DeviceStatusExtra();
-    WirePutStr8(out, s);
+    LinkPutText(out, LinkText{s});
     return LINK_OK;
 }
 

@@ -13,14 +13,13 @@ namespace {
 
 bool Clock(ClockAction action, int64_t value = 0) {
     WireWriter w;
-    WirePutU32(w, action);
-    WirePutI64(w, value);
+    LinkPutClockSet(w, LinkClockSet{action, value});
     return LinkCall(OP_CLOCK_SET, w);
 }
 
 bool SleepOnPhone(uint64_t ms) {
     WireWriter w;
-    WirePutU64(w, ms);
+    LinkPutSleep(w, LinkSleep{ms});
     return LinkCall(OP_SLEEP, w);
 }
 

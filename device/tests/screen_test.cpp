@@ -144,8 +144,7 @@ TEST_F(ScreenOnPhone, PenGoesToTheWindowInFrontInItsCoordinates) {
 TEST_F(ScreenOnPhone, DragFollowsThePhonesClock) {
     HWND w = MakeWindow(0, 0, 480, 800);
     WireWriter freeze;
-    WirePutU32(freeze, CLOCK_FREEZE);
-    WirePutI64(freeze, 0);
+    LinkPutClockSet(freeze, LinkClockSet{CLOCK_FREEZE, 0});
     ASSERT_TRUE(LinkCall(OP_CLOCK_SET, freeze));
     std::string out;
     int status = -1;
@@ -165,9 +164,8 @@ TEST_F(ScreenOnPhone, DragFollowsThePhonesClock) {
         },
         300));
     WireWriter step;
-    WirePutU32(step, CLOCK_ADVANCE);
-    WirePutI64(step, 100);
-    EXPECT_TRUE(LinkCall(OP_CLOCK_SET, step));
+    LinkPutClockSet(step, LinkClockSet{CLOCK_ADVANCE, 100});
+    ASSERT_TRUE(LinkCall(OP_CLOCK_SET, step));
     drag.join();
     EXPECT_EQ(status, 0);
     ASSERT_TRUE(WaitFor([&] {

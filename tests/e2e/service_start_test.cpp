@@ -6,6 +6,7 @@
 #include "window/window.h"
 
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -94,6 +95,30 @@ TEST(ServiceStart, PasswordSwitchReachesTheRunningLockScreen) {
     EXPECT_TRUE(
         WaitFor([&] { return HasLine(StandInRecord(s.phone), "WM_LOCK_PASSWORD 0x0 0x0"); }));
     EXPECT_EQ(WindowsOf(s.phone, "Corvel2").size(), 1u); // the running service stays
+}
+
+TEST(ServiceStart, TwoStartsAtOnceLeaveOneService) {
+    // A second start with this switch only passes it on, so exactly one must stay.
+    auto services = [](TestPhone& p) {
+        int n = 0;
+        for (const std::string& line : CtlLines(p, {"processes"}))
+            if (line.find("running") != std::string::npos &&
+                line.find(SERVICE) != std::string::npos)
+                n++;
+        return n;
+    };
+    for (int attempt = 0; attempt < 3; attempt++) {
+        ServicePhone s;
+        ASSERT_TRUE(s.ok);
+        PresetSetting(nullptr, 0);
+        std::thread other([&] { StartService(s.phone, {"-password"}); });
+        StartService(s.phone, {"-password"});
+        other.join();
+        EXPECT_TRUE(WaitFor([&] {
+            return services(s.phone) == 1 && WindowsOf(s.phone, "Corvel2").size() == 1;
+        })) << "attempt "
+            << attempt << ": " << services(s.phone) << " services";
+    }
 }
 
 TEST(ServiceStart, BootWithPasswordLocksAfterTheDelayAndRepeatsThePassword) {

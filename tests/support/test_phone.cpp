@@ -197,12 +197,26 @@ int TestPhoneCtl(TestPhone& phone, const std::vector<std::string>& args, std::st
     return TestPhoneWaitExit(pid, 20000);
 }
 
+namespace {
+
+// A log the device rotates, oldest copy first (".2", ".1", then the current one).
+std::vector<std::string> RotatedLines(const std::string& path) {
+    std::vector<std::string> lines;
+    for (const std::string& file : {path + ".2", path + ".1", path}) {
+        std::vector<std::string> part = WholeLines(file);
+        lines.insert(lines.end(), part.begin(), part.end());
+    }
+    return lines;
+}
+
+} // namespace
+
 std::vector<std::string> TestPhoneJournal(const TestPhone& phone) {
-    return WholeLines(phone.folder + "/run/journal.log");
+    return RotatedLines(phone.folder + "/run/journal.log");
 }
 
 std::vector<std::string> TestPhoneDeviceLog(const TestPhone& phone) {
-    return WholeLines(phone.folder + "/run/device.log");
+    return RotatedLines(phone.folder + "/run/device.log");
 }
 
 long TestPhoneStatusCount(const std::string& name) {
