@@ -76,14 +76,31 @@ uint32_t OpDrag(DevConn& c, WireReader& in, WireWriter& out) {
     return DeviceDefer(c, std::move(p));
 }
 
-uint32_t OpKey(DevConn&, WireReader& in, WireWriter& out) {
+// The key passes the keyboard hooks first; the reply comes once it has been routed.
+uint32_t OpKey(DevConn& c, WireReader& in, WireWriter& out) {
     uint32_t vk = WireGetU32(in);
     bool down = WireGetU32(in) != 0;
     if (!in.ok || vk == 0 || vk > 0xFF) return LINK_BAD_REQUEST;
-    uint32_t hwnd = 0;
-    WirePutU32(out, ScreenDeviceKey(vk, down, &hwnd));
-    WirePutU32(out, hwnd);
-    return LINK_OK;
+    struct Routed {
+        bool done = false;
+        uint32_t how = KEY_DROPPED, hwnd = 0;
+    };
+    auto routed = std::make_shared<Routed>();
+    WinKeyThroughHooks(vk, down, false, [vk, down, routed](bool passed) {
+        if (passed) routed->how = ScreenDeviceKey(vk, down, &routed->hwnd);
+        routed->done = true;
+        DeviceKick();
+    });
+    auto reply = [routed](WireWriter& o) {
+        if (!routed->done) return false;
+        WirePutU32(o, routed->how);
+        WirePutU32(o, routed->hwnd);
+        return true;
+    };
+    if (reply(out)) return LINK_OK;
+    DevPending p;
+    p.ready = reply;
+    return DeviceDefer(c, std::move(p));
 }
 
 uint32_t OpCaptureKeys(DevConn& c, WireReader& in, WireWriter&) {

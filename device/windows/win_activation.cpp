@@ -75,11 +75,7 @@ uint32_t WinShow(uint32_t hwnd, int cmd, uint32_t from_pid, uint32_t caller_tid,
     else
         w->style &= ~WS_VISIBLE;
     if (back) WinZBack(hwnd);
-    if (visible && !was_visible) {
-        w->invalid = true;
-        w->erase = true;
-        DeviceKick();
-    }
+    if (visible && !was_visible) WinInvalidate(*w, true);
     if (visible != was_visible)
         WinNotify(from_pid, caller_tid, hwnd, WM_SHOWWINDOW, visible ? 1 : 0, 0, calls);
     w = WinWindow(hwnd); // a system window's procedure may have acted meanwhile

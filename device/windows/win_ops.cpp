@@ -21,6 +21,11 @@ uint32_t OpCreate(DevConn& c, WireReader& in, WireWriter& out) {
         WirePutU32(out, ERROR_INVALID_PARAMETER);
         return LINK_OK;
     }
+    if (Win().windows_of[c.pid] >= WIN_WINDOWS_PER_PROGRAM) {
+        WirePutU32(out, 0);
+        WirePutU32(out, ERROR_NOT_ENOUGH_MEMORY);
+        return LINK_OK;
+    }
     DevWindow w;
     w.hwnd = DeviceNewHandleValue();
     w.pid = c.pid;
@@ -147,6 +152,7 @@ uint32_t OpSetLong(DevConn& c, WireReader& in, WireWriter& out) {
         case GWL_STYLE:
             former = w->style;
             w->style = (uint32_t)value;
+            WinTouch(w->tid); // shown or hidden: its WM_PAINT may be due or not
             break;
         case GWL_EXSTYLE: {
             former = w->exstyle;

@@ -87,7 +87,10 @@ int TranslateAcceleratorW(HWND, HACCEL, LPMSG) {
 
 LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg) return 0;
-    if (msg->message == WM_TIMER && msg->lParam) {
+    // Only a callback this program gave SetTimer for this timer is called: a WM_TIMER
+    // anyone can post must not make it jump to an address of their choice.
+    if (msg->message == WM_TIMER && msg->lParam &&
+        WinTimerHasCallback(msg->hwnd, (UINT_PTR)msg->wParam, (uint64_t)msg->lParam)) {
         ((TIMERPROC)msg->lParam)(msg->hwnd, WM_TIMER, (UINT_PTR)msg->wParam, GetTickCount());
         return 0;
     }
@@ -96,7 +99,17 @@ LRESULT DispatchMessageW(const MSG* msg) {
     // the long way.
     if (msg->layer_proc && WinKnownProc(msg->layer_proc))
         return WinCallLocal(msg->layer_proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
-    return SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    if (!WinIsProcToken(msg->layer_proc))
+        return SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    // The window's procedure is now another program's (a subclass): the phone asks it,
+    // for as long as a subclass may take.
+    WinWireSend rq;
+    rq.hwnd = msg->hwnd;
+    rq.msg = msg->message;
+    rq.wparam = (uint64_t)msg->wParam;
+    rq.lparam = (int64_t)msg->lParam;
+    rq.flags = WIN_SEND_DISPATCH;
+    return WinSendWith(rq, nullptr);
 }
 
 void PostQuitMessage(int exit_code) {

@@ -1,7 +1,25 @@
 // Timers: kept by the phone on its clock, so a frozen or stepped clock drives them.
+// The program remembers which callback it gave each timer, so that only those run.
 #include "window/internal.h"
 
 #include "base/errors.h"
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+std::mutex g_lock;
+std::map<std::pair<HWND, UINT_PTR>, uint64_t> g_callbacks;
+
+} // namespace
+
+bool WinTimerHasCallback(HWND hwnd, UINT_PTR id, uint64_t proc) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    auto it = g_callbacks.find({hwnd, id});
+    return it != g_callbacks.end() && it->second == proc;
+}
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
     WireWriter w;
@@ -14,7 +32,17 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
     WireReader r = WireReaderOf(reply);
     uint64_t result = WireGetU64(r);
     uint32_t error = WireGetU32(r);
-    if (!result) SetLastError(error ? error : ERROR_INVALID_PARAMETER);
+    if (!result) {
+        SetLastError(error ? error : ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    // A window timer's WM_TIMER carries the window's id; a thread timer's, the phone's.
+    UINT_PTR key = hwnd ? id : (UINT_PTR)result;
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (proc)
+        g_callbacks[{hwnd, key}] = (uint64_t)(uintptr_t)proc;
+    else
+        g_callbacks.erase({hwnd, key});
     return (UINT_PTR)result;
 }
 
@@ -22,5 +50,10 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     WireWriter w;
     WirePutU32(w, hwnd);
     WirePutU64(w, (uint64_t)id);
-    return WinCallForError(OP_WIN_TIMER_KILL, w);
+    BOOL ok = WinCallForError(OP_WIN_TIMER_KILL, w);
+    if (ok) {
+        std::lock_guard<std::mutex> lock(g_lock);
+        g_callbacks.erase({hwnd, id});
+    }
+    return ok;
 }

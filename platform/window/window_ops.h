@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum : uint32_t {
     // Windows. hwnd is always the first field.
@@ -29,19 +30,29 @@ enum : uint32_t {
     OP_WIN_TABLE = 315,          // -> str8 one line per window (devicectl windows)
 
     // Messages.
-    OP_WIN_POST = 320,      // hwnd, u32 msg, u64 w, i64 l -> u32 error
-    OP_WIN_SEND = 321,      // hwnd, u32 msg, u64 w, i64 l -> send reply (WinReplyKind)
-    OP_WIN_SEND_WAIT = 322, // u64 send id -> send reply
-    OP_WIN_REPLY = 323,     // u64 sent id, i64 result -> nothing
-    OP_WIN_CALL_PROC = 324, // u64 token, hwnd, u32 msg, u64 w, i64 l -> send reply
-    OP_WIN_GET = 325,       // u32 hwnd filter, u32 min, u32 max, u32 WIN_GET_* -> get reply
-    OP_WIN_QUIT = 326,      // i32 exit code -> nothing
+    OP_WIN_POST = 320,             // WinWireSend -> u32 error
+    OP_WIN_SEND = 321,             // WinWireSend -> send reply (WinReplyKind)
+    OP_WIN_SEND_WAIT = 322,        // u64 send id -> send reply
+    OP_WIN_REPLY = 323,            // WinWireReply -> nothing
+    OP_WIN_CALL_PROC = 324,        // WinWireCallProc -> send reply
+    OP_WIN_GET = 325,              // u32 hwnd filter, u32 min, u32 max, u32 WIN_GET_* -> get reply
+    OP_WIN_QUIT = 326,             // i32 exit code -> nothing
+    OP_WIN_POST_THREAD = 327,      // WinWirePostThread -> u32 error
+    OP_WIN_SEND_NOTIFY = 328,      // WinWireSend -> u32 error, calls
+    OP_WIN_REGISTER_MESSAGE = 329, // str16 name -> u32 message (0: none left)
+    OP_WIN_MSG_WAIT = 330,         // WinWireMsgWait -> msg-wait reply (WinMsgWaitKind)
 
     // Timers and painting.
     OP_WIN_TIMER_SET = 340, // hwnd, u64 id, u32 ms, u64 timer proc -> u64 id (0: failed), u32 error
     OP_WIN_TIMER_KILL = 341, // hwnd, u64 id -> u32 error
     OP_WIN_INVALIDATE = 342, // hwnd (0: every window), u32 erase -> u32 error
     OP_WIN_VALIDATE = 343,   // hwnd -> u32 error, u32 was invalid, u32 erase
+
+    // The low-level keyboard hook chain.
+    OP_WIN_HOOK_SET = 380,    // i32 type, u64 proc -> u32 hook, u32 error
+    OP_WIN_HOOK_REMOVE = 381, // u32 hook -> u32 error
+    OP_WIN_HOOK_SERVE = 382,  // WinWireHookDone (the previous call's answer) -> WinWireHookCall
+    OP_WIN_HOOK_NEXT = 383,   // u32 call id, u32 hook -> i64 result
 
     // Message boxes.
     OP_WIN_MSGBOX_OPEN = 360,   // hwnd of the box, u32 type, str16 caption, str16 text -> u32 id
@@ -55,6 +66,185 @@ enum : uint32_t {
     WIN_GET_REMOVE = 1, // take the message out of the queue
     WIN_GET_WAIT = 2,   // park until there is one (GetMessageW)
 };
+
+// A post or send (OP_WIN_SEND: WIN_SEND_DISPATCH and SMTO_* flags; timeout_ms in phone
+// milliseconds, WIN_NO_TIMEOUT for none).
+constexpr uint32_t WIN_SEND_DISPATCH = 0x10000; // a posted message dispatched to its window
+constexpr uint32_t WIN_NO_TIMEOUT = 0xFFFFFFFFu;
+struct WinWireSend {
+    uint32_t hwnd = 0, msg = 0;
+    uint64_t wparam = 0;
+    int64_t lparam = 0;
+    uint32_t flags = 0;
+    uint32_t timeout_ms = WIN_NO_TIMEOUT;
+};
+
+inline void WinPutSend(WireWriter& w, const WinWireSend& s) {
+    WirePutU32(w, s.hwnd);
+    WirePutU32(w, s.msg);
+    WirePutU64(w, s.wparam);
+    WirePutI64(w, s.lparam);
+    WirePutU32(w, s.flags);
+    WirePutU32(w, s.timeout_ms);
+}
+
+inline WinWireSend WinGetSend(WireReader& r) {
+    WinWireSend s;
+    s.hwnd = WireGetU32(r);
+    s.msg = WireGetU32(r);
+    s.wparam = WireGetU64(r);
+    s.lparam = WireGetI64(r);
+    s.flags = WireGetU32(r);
+    s.timeout_ms = WireGetU32(r);
+    return s;
+}
+
+struct WinWirePostThread {
+    uint32_t tid = 0, msg = 0;
+    uint64_t wparam = 0;
+    int64_t lparam = 0;
+};
+
+inline void WinPutPostThread(WireWriter& w, const WinWirePostThread& p) {
+    WirePutU32(w, p.tid);
+    WirePutU32(w, p.msg);
+    WirePutU64(w, p.wparam);
+    WirePutI64(w, p.lparam);
+}
+
+inline WinWirePostThread WinGetPostThread(WireReader& r) {
+    WinWirePostThread p;
+    p.tid = WireGetU32(r);
+    p.msg = WireGetU32(r);
+    p.wparam = WireGetU64(r);
+    p.lparam = WireGetI64(r);
+    return p;
+}
+
+struct WinWireReply {
+    uint64_t id = 0;
+    int64_t result = 0;
+};
+
+inline void WinPutReply(WireWriter& w, const WinWireReply& p) {
+    WirePutU64(w, p.id);
+    WirePutI64(w, p.result);
+}
+
+inline WinWireReply WinGetReply(WireReader& r) {
+    WinWireReply p;
+    p.id = WireGetU64(r);
+    p.result = WireGetI64(r);
+    return p;
+}
+
+// CallWindowProcW with a procedure of another program: the token and the message.
+struct WinWireCallProc {
+    uint64_t token = 0;
+    WinWireSend send;
+};
+
+inline void WinPutCallProc(WireWriter& w, const WinWireCallProc& p) {
+    WirePutU64(w, p.token);
+    WinPutSend(w, p.send);
+}
+
+inline WinWireCallProc WinGetCallProc(WireReader& r) {
+    WinWireCallProc p;
+    p.token = WireGetU64(r);
+    p.send = WinGetSend(r);
+    return p;
+}
+
+// MsgWaitForMultipleObjectsEx: the handles, the QS_* mask and the MWMO_* flags.
+struct WinWireMsgWait {
+    std::vector<uint32_t> handles;
+    uint32_t timeout_ms = WIN_NO_TIMEOUT;
+    uint32_t mask = 0, flags = 0;
+};
+
+inline void WinPutMsgWait(WireWriter& w, const WinWireMsgWait& m) {
+    WirePutU32(w, (uint32_t)m.handles.size());
+    for (uint32_t h : m.handles)
+        WirePutU32(w, h);
+    WirePutU32(w, m.timeout_ms);
+    WirePutU32(w, m.mask);
+    WirePutU32(w, m.flags);
+}
+
+// At most limit handles are read; more leave the reader failed.
+inline WinWireMsgWait WinGetMsgWait(WireReader& r, uint32_t limit = 64) {
+    WinWireMsgWait m;
+    uint32_t n = WireGetU32(r);
+    if (n > limit) {
+        r.ok = false;
+        return m;
+    }
+    for (uint32_t i = 0; i < n && r.ok; i++)
+        m.handles.push_back(WireGetU32(r));
+    m.timeout_ms = WireGetU32(r);
+    m.mask = WireGetU32(r);
+    m.flags = WireGetU32(r);
+    return m;
+}
+
+// The first u32 of a msg-wait reply.
+enum WinMsgWaitKind : uint32_t {
+    WINW_RESULT = 0, // u32 result (WAIT_*), u32 error
+    WINW_SENT = 1,   // WinWireSent: handle it, then ask again with the time that is left
+    WINW_RETRY = 2,  // ask again with the time that is left
+};
+
+// A call of a low-level keyboard hook, for the hooking program's hook thread.
+struct WinWireHookCall {
+    uint32_t call = 0; // 0: none (the thread's program has no hook any more)
+    uint32_t hook = 0;
+    uint64_t proc = 0;
+    uint32_t wparam = 0; // WM_KEYDOWN or WM_KEYUP
+    uint32_t vk = 0, scan = 0, flags = 0, time = 0;
+};
+
+inline void WinPutHookCall(WireWriter& w, const WinWireHookCall& c) {
+    WirePutU32(w, c.call);
+    WirePutU32(w, c.hook);
+    WirePutU64(w, c.proc);
+    WirePutU32(w, c.wparam);
+    WirePutU32(w, c.vk);
+    WirePutU32(w, c.scan);
+    WirePutU32(w, c.flags);
+    WirePutU32(w, c.time);
+}
+
+inline WinWireHookCall WinGetHookCall(WireReader& r) {
+    WinWireHookCall c;
+    c.call = WireGetU32(r);
+    c.hook = WireGetU32(r);
+    c.proc = WireGetU64(r);
+    c.wparam = WireGetU32(r);
+    c.vk = WireGetU32(r);
+    c.scan = WireGetU32(r);
+    c.flags = WireGetU32(r);
+    c.time = WireGetU32(r);
+    return c;
+}
+
+// The hook thread's answer to its previous call (call 0: none yet).
+struct WinWireHookDone {
+    uint32_t call = 0;
+    int64_t result = 0;
+};
+
+inline void WinPutHookDone(WireWriter& w, const WinWireHookDone& d) {
+    WirePutU32(w, d.call);
+    WirePutI64(w, d.result);
+}
+
+inline WinWireHookDone WinGetHookDone(WireReader& r) {
+    WinWireHookDone d;
+    d.call = WireGetU32(r);
+    d.result = WireGetI64(r);
+    return d;
+}
 
 // The first u32 of a get or send reply.
 enum WinReplyKind : uint32_t {

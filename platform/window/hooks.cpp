@@ -1,0 +1,80 @@
+// The low-level keyboard hook: the phone keeps the chain; the hooks of this program run
+// on one hook thread of its own, started with the first hook, which waits for the
+// phone's calls and answers each.
+#include "window/internal.h"
+
+#include "base/errors.h"
+
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::once_flag g_started;
+// The call the hook thread is running (for CallNextHookEx) and its hook.
+thread_local uint32_t t_call = 0, t_hook = 0;
+
+void ServeHooks() {
+    WinWireHookDone done;
+    for (;;) {
+        WireWriter w;
+        WinPutHookDone(w, done);
+        std::vector<uint8_t> reply;
+        if (!WinCall(OP_WIN_HOOK_SERVE, w, reply)) return;
+        WireReader r = WireReaderOf(reply);
+        WinWireHookCall call = WinGetHookCall(r);
+        if (!r.ok || !call.call) return;
+        KBDLLHOOKSTRUCT k{};
+        k.vkCode = call.vk;
+        k.scanCode = call.scan;
+        k.flags = call.flags;
+        k.time = call.time;
+        t_call = call.call;
+        t_hook = call.hook;
+        LRESULT result = ((HOOKPROC)(uintptr_t)call.proc)(HC_ACTION, call.wparam, (LPARAM)&k);
+        t_call = t_hook = 0;
+        done = WinWireHookDone{call.call, (int64_t)result};
+    }
+}
+
+} // namespace
+
+HHOOK SetWindowsHookExW(int type, HOOKPROC proc, HINSTANCE, DWORD tid) {
+    if (type != WH_KEYBOARD_LL || !proc || tid != 0) {
+        SetLastError(type != WH_KEYBOARD_LL ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    WireWriter w;
+    WirePutI32(w, type);
+    WirePutU64(w, (uint64_t)(uintptr_t)proc);
+    std::vector<uint8_t> reply;
+    if (!WinCall(OP_WIN_HOOK_SET, w, reply)) return 0;
+    WireReader r = WireReaderOf(reply);
+    HHOOK hook = WireGetU32(r);
+    uint32_t error = WireGetU32(r);
+    if (!r.ok || !hook) {
+        SetLastError(r.ok ? error : ERROR_DEVICE_NOT_CONNECTED);
+        return 0;
+    }
+    std::call_once(g_started, [] { std::thread(ServeHooks).detach(); });
+    return hook;
+}
+
+LRESULT CallNextHookEx(HHOOK, int code, WPARAM, LPARAM) {
+    // Outside a call, or a code the hook must not act on: nothing below to run.
+    if (!t_call || code < 0) return 0;
+    WireWriter w;
+    WirePutU32(w, t_call);
+    WirePutU32(w, t_hook);
+    std::vector<uint8_t> reply;
+    if (!WinCall(OP_WIN_HOOK_NEXT, w, reply)) return 0;
+    WireReader r = WireReaderOf(reply);
+    LRESULT result = (LRESULT)WireGetI64(r);
+    return r.ok ? result : 0;
+}
+
+BOOL UnhookWindowsHookEx(HHOOK hook) {
+    WireWriter w;
+    WirePutU32(w, hook);
+    return WinCallForError(OP_WIN_HOOK_REMOVE, w);
+}
