@@ -4,26 +4,37 @@
 #include "window/internal.h"
 
 #include "base/errors.h"
+#include "ipc/link.h"
 
 #include <mutex>
 #include <thread>
 
 namespace {
 
-std::once_flag g_started;
+// The hook thread serves one phone: a program pointed at another phone starts another.
+std::mutex g_lock;
+bool g_serving = false;
+uint32_t g_served_generation = 0;
 // The call the hook thread is running (for CallNextHookEx) and its hook.
 thread_local uint32_t t_call = 0, t_hook = 0;
 
-void ServeHooks() {
+void ServeHooks(uint32_t generation) {
     WinWireHookDone done;
     for (;;) {
         WireWriter w;
         WinPutHookDone(w, done);
         std::vector<uint8_t> reply;
-        if (!WinCall(OP_WIN_HOOK_SERVE, w, reply)) return;
-        WireReader r = WireReaderOf(reply);
-        WinWireHookCall call = WinGetHookCall(r);
-        if (!r.ok || !call.call) return;
+        WinWireHookCall call;
+        if (WinCall(OP_WIN_HOOK_SERVE, w, reply)) {
+            WireReader r = WireReaderOf(reply);
+            call = WinGetHookCall(r);
+            if (!r.ok) call.call = 0;
+        }
+        if (!call.call) {
+            std::lock_guard<std::mutex> lock(g_lock);
+            if (g_served_generation == generation) g_serving = false;
+            return;
+        }
         KBDLLHOOKSTRUCT k{};
         k.vkCode = call.vk;
         k.scanCode = call.scan;
@@ -56,7 +67,12 @@ HHOOK SetWindowsHookExW(int type, HOOKPROC proc, HINSTANCE, DWORD tid) {
         SetLastError(r.ok ? error : ERROR_DEVICE_NOT_CONNECTED);
         return 0;
     }
-    std::call_once(g_started, [] { std::thread(ServeHooks).detach(); });
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (!g_serving || g_served_generation != LinkGeneration()) {
+        g_serving = true;
+        g_served_generation = LinkGeneration();
+        std::thread(ServeHooks, g_served_generation).detach();
+    }
     return hook;
 }
 

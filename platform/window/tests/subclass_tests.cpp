@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <future>
+#include <mutex>
 
 namespace {
 
@@ -134,6 +136,48 @@ TEST_F(Subclassed, ASubclasserThatTakesMessagesSeesPostsAndSendsInTurn) {
     ASSERT_TRUE(WaitForMessage(a, WM_TIMER));
     WindowThreadRun(a, [&] { return (LRESULT)KillTimer(a.hwnd, 4); });
     EXPECT_TRUE(SeesJournal("TestWindow 0x113 0x4"));
+}
+
+std::mutex g_seen_lock;
+std::vector<WPARAM> g_desktop_posts;
+LONG_PTR g_desktop_prev = 0;
+
+LRESULT CALLBACK DesktopSub(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_APP + 50) {
+        std::lock_guard<std::mutex> lock(g_seen_lock);
+        g_desktop_posts.push_back(w);
+    }
+    return CallWindowProcW((WNDPROC)g_desktop_prev, hwnd, msg, w, l);
+}
+
+TEST(SubclassedPhoneWindows, WaitForABusySubclasserInOrderWithoutADeadline) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(PhoneReady(p));
+    HWND desktop = GetDesktopWindow();
+    ASSERT_TRUE(Clock(p.phone, {"freeze"}));
+    std::promise<void> subclassed, go;
+    std::thread sub([&] {
+        g_desktop_prev = SetWindowLongW(desktop, GWL_WNDPROC, (LONG_PTR)DesktopSub);
+        subclassed.set_value();
+        go.get_future().wait(); // busy: takes no message for a long while
+        WaitFor([] {
+            MSG m;
+            while (PeekMessageW(&m, 0, 0, 0, PM_REMOVE)) {
+            }
+            std::lock_guard<std::mutex> lock(g_seen_lock);
+            return g_desktop_posts.size() >= 3;
+        });
+        SetWindowLongW(desktop, GWL_WNDPROC, g_desktop_prev);
+    });
+    subclassed.get_future().wait();
+    ASSERT_NE(g_desktop_prev, 0);
+    for (int i = 0; i < 3; i++)
+        ASSERT_TRUE(PostMessageW(desktop, WM_APP + 50, i, 0));
+    ASSERT_TRUE(Clock(p.phone, {"advance", "60000"})); // far past any deadline
+    go.set_value();
+    sub.join();
+    std::vector<WPARAM> expected = {0, 1, 2};
+    EXPECT_EQ(g_desktop_posts, expected);
 }
 
 } // namespace
