@@ -11,7 +11,7 @@ constexpr uint32_t FIRST = 0xC000, LAST = 0xFFFF;
 std::map<std::u16string, uint32_t> g_atoms; // by the name in lower case
 
 uint32_t OpRegister(DevConn&, WireReader& in, WireWriter& out) {
-    std::u16string name = WireGetStr16(in);
+    std::u16string name = WinGet<WinWireName>(in).name;
     if (!in.ok) return LINK_BAD_REQUEST;
     for (char16_t& ch : name)
         ch = towlower(ch);
@@ -23,7 +23,7 @@ uint32_t OpRegister(DevConn&, WireReader& in, WireWriter& out) {
         msg = FIRST + (uint32_t)g_atoms.size();
         g_atoms[name] = msg;
     }
-    WirePutU32(out, msg);
+    WinPut(out, WinWireHandle{msg});
     return LINK_OK;
 }
 

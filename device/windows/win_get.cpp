@@ -133,12 +133,13 @@ struct Seen {
 };
 
 uint32_t OpGet(DevConn& c, WireReader& in, WireWriter& out) {
-    Filter f;
-    f.hwnd = WireGetU32(in);
-    f.min = WireGetU32(in);
-    f.max = WireGetU32(in);
-    uint32_t flags = WireGetU32(in);
+    WinWireGet rq = WinGet<WinWireGet>(in);
     if (!in.ok) return LINK_BAD_REQUEST;
+    Filter f;
+    f.hwnd = rq.hwnd;
+    f.min = rq.min;
+    f.max = rq.max;
+    uint32_t flags = rq.flags;
     if (NextMessage(c.tid, f, flags, out)) return LINK_OK;
     if (!(flags & WIN_GET_WAIT)) {
         WirePutU32(out, WINR_NONE);
@@ -171,7 +172,7 @@ uint32_t OpGet(DevConn& c, WireReader& in, WireWriter& out) {
 }
 
 uint32_t OpQuit(DevConn& c, WireReader& in, WireWriter&) {
-    int32_t code = WireGetI32(in);
+    int32_t code = WinGet<WinWireQuit>(in).code;
     if (!in.ok) return LINK_BAD_REQUEST;
     WinQueue& q = WinQueueOf(c.tid);
     q.quit = true;

@@ -137,12 +137,13 @@ void Pump() {
 }
 
 uint32_t OpHookSet(DevConn& c, WireReader& in, WireWriter& out) {
-    int32_t type = WireGetI32(in);
-    uint64_t proc = WireGetU64(in);
+    WinWireHookSet rq = WinGet<WinWireHookSet>(in);
     if (!in.ok) return LINK_BAD_REQUEST;
+    int32_t type = rq.type;
+    uint64_t proc = rq.proc;
     if (type != WH_KEYBOARD_LL || !proc) {
-        WirePutU32(out, 0);
-        WirePutU32(out, type != WH_KEYBOARD_LL ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
+        uint32_t error = type != WH_KEYBOARD_LL ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER;
+        WinPut(out, WinWireMade{0, error});
         return LINK_OK;
     }
     Hook h;
@@ -156,21 +157,20 @@ uint32_t OpHookSet(DevConn& c, WireReader& in, WireWriter& out) {
     snprintf(line, sizeof line, "hook 0x%x %s set 0x%x", c.pid, JournalModule(c.pid).c_str(),
              h.handle);
     JournalWrite(line);
-    WirePutU32(out, h.handle);
-    WirePutU32(out, 0);
+    WinPut(out, WinWireMade{h.handle, 0});
     return LINK_OK;
 }
 
 uint32_t OpHookRemove(DevConn& c, WireReader& in, WireWriter& out) {
-    uint32_t handle = WireGetU32(in);
+    uint32_t handle = WinGet<WinWireHandle>(in).handle;
     if (!in.ok) return LINK_BAD_REQUEST;
     Hook* h = FindHook(handle);
     if (!h || h->pid != c.pid) {
-        WirePutU32(out, ERROR_INVALID_HANDLE);
+        WinPut(out, WinWireError{ERROR_INVALID_HANDLE});
         return LINK_OK;
     }
     g_hooks.erase(g_hooks.begin() + (h - g_hooks.data()));
-    WirePutU32(out, 0);
+    WinPut(out, WinWireError{0});
     return LINK_OK;
 }
 
@@ -207,13 +207,12 @@ uint32_t OpHookServe(DevConn& c, WireReader& in, WireWriter& out) {
 
 // CallNextHookEx inside a call: the hooks below run, each in its own program.
 uint32_t OpHookNext(DevConn& c, WireReader& in, WireWriter& out) {
-    uint32_t id = WireGetU32(in);
-    uint32_t handle = WireGetU32(in);
+    WinWireHookNext rq = WinGet<WinWireHookNext>(in);
     if (!in.ok) return LINK_BAD_REQUEST;
-    auto it = g_calls.find(id);
-    Hook* h = FindHook(handle);
+    auto it = g_calls.find(rq.call);
+    Hook* h = FindHook(rq.hook);
     if (it == g_calls.end() || it->second.pid != c.pid || !h) {
-        WirePutI64(out, 0);
+        WinPut(out, WinWireResult{0});
         return LINK_OK;
     }
     const WinWireHookCall& w = it->second.wire;
@@ -253,7 +252,7 @@ uint32_t OpHookNext(DevConn& c, WireReader& in, WireWriter& out) {
     auto reply = [answer, next](WireWriter& o) {
         if (!answer->done) return false;
         *next = nullptr; // ends the cycle between the function and itself
-        WirePutI64(o, answer->result);
+        WinPut(o, WinWireResult{answer->result});
         return true;
     };
     if (reply(out)) return LINK_OK;

@@ -131,7 +131,7 @@ uint32_t OpPost(DevConn& c, WireReader& in, WireWriter& out) {
     } else {
         error = WinPost(c.pid, rq.hwnd, rq.msg, rq.wparam, rq.lparam, false);
     }
-    WirePutU32(out, error);
+    WinPut(out, WinWireError{error});
     return LINK_OK;
 }
 
@@ -162,7 +162,7 @@ uint32_t OpPostThread(DevConn& c, WireReader& in, WireWriter& out) {
             WinTouch(rq.tid);
         }
     }
-    WirePutU32(out, error);
+    WinPut(out, WinWireError{error});
     return LINK_OK;
 }
 
@@ -190,13 +190,15 @@ uint32_t OpSendNotify(DevConn& c, WireReader& in, WireWriter& out) {
     } else {
         error = ERROR_INVALID_WINDOW_HANDLE;
     }
-    WirePutU32(out, error);
-    WinPutLocalCalls(out, calls);
+    WinWireChanged r;
+    r.error = error;
+    r.calls = std::move(calls);
+    WinPut(out, r);
     return LINK_OK;
 }
 
 uint32_t OpSendWait(DevConn& c, WireReader& in, WireWriter& out) {
-    uint64_t id = WireGetU64(in);
+    uint64_t id = WinGet<WinWireId>(in).id;
     if (!in.ok) return LINK_BAD_REQUEST;
     return AwaitSend(c, id, out);
 }

@@ -27,11 +27,10 @@ WinQueue* TimerQueue(DevConn& c, uint32_t hwnd, uint32_t& tid, uint32_t& error) 
 }
 
 uint32_t OpTimerSet(DevConn& c, WireReader& in, WireWriter& out) {
-    uint32_t hwnd = WireGetU32(in);
-    uint64_t id = WireGetU64(in);
-    uint32_t ms = WireGetU32(in);
-    uint64_t proc = WireGetU64(in);
+    WinWireTimer rq = WinGet<WinWireTimer>(in);
     if (!in.ok) return LINK_BAD_REQUEST;
+    uint32_t hwnd = rq.hwnd, ms = rq.ms;
+    uint64_t id = rq.id, proc = rq.proc;
     WinState& s = Win();
     uint32_t tid, error;
     WinQueue* q = TimerQueue(c, hwnd, tid, error);
@@ -44,8 +43,7 @@ uint32_t OpTimerSet(DevConn& c, WireReader& in, WireWriter& out) {
         error = ERROR_NOT_ENOUGH_MEMORY;
     }
     if (!q) {
-        WirePutU64(out, 0);
-        WirePutU32(out, error);
+        WinPut(out, WinWireTimerSet{0, error});
         return LINK_OK;
     }
     if (!t) {
@@ -67,64 +65,61 @@ uint32_t OpTimerSet(DevConn& c, WireReader& in, WireWriter& out) {
     uint64_t result = hwnd && t->id == 0 ? 1 : t->id;
     if (q->parked) DeviceWakeBy(tid, t->due);
     WinTouch(tid);
-    WirePutU64(out, result);
-    WirePutU32(out, 0);
+    WinPut(out, WinWireTimerSet{result, 0});
     return LINK_OK;
 }
 
 uint32_t OpTimerKill(DevConn& c, WireReader& in, WireWriter& out) {
-    uint32_t hwnd = WireGetU32(in);
-    uint64_t id = WireGetU64(in);
+    WinWireTimer rq = WinGet<WinWireTimer>(in);
     if (!in.ok) return LINK_BAD_REQUEST;
+    uint32_t hwnd = rq.hwnd;
+    uint64_t id = rq.id;
     uint32_t tid, error;
     WinQueue* q = TimerQueue(c, hwnd, tid, error);
     if (!q) {
-        WirePutU32(out, ERROR_INVALID_PARAMETER);
+        WinPut(out, WinWireError{ERROR_INVALID_PARAMETER});
         return LINK_OK;
     }
     auto it = std::find_if(q->timers.begin(), q->timers.end(),
                            [&](const WinTimer& t) { return t.hwnd == hwnd && t.id == id; });
     if (it == q->timers.end()) {
-        WirePutU32(out, ERROR_INVALID_PARAMETER);
+        WinPut(out, WinWireError{ERROR_INVALID_PARAMETER});
         return LINK_OK;
     }
     Win().timers_of[it->pid]--;
     q->timers.erase(it);
     WinTouch(tid);
-    WirePutU32(out, 0);
+    WinPut(out, WinWireError{0});
     return LINK_OK;
 }
 
 uint32_t OpInvalidate(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t hwnd = WireGetU32(in);
-    uint32_t erase = WireGetU32(in);
+    WinWireInvalidate rq = WinGet<WinWireInvalidate>(in);
     if (!in.ok) return LINK_BAD_REQUEST;
+    uint32_t hwnd = rq.hwnd;
+    bool erase = rq.erase != 0;
     if (hwnd == 0) {
         for (auto& [h, w] : Win().windows)
             WinInvalidate(w, erase);
     } else if (DevWindow* w = WinWindow(hwnd)) {
         WinInvalidate(*w, erase);
     } else {
-        WirePutU32(out, ERROR_INVALID_WINDOW_HANDLE);
+        WinPut(out, WinWireError{ERROR_INVALID_WINDOW_HANDLE});
         return LINK_OK;
     }
-    WirePutU32(out, 0);
+    WinPut(out, WinWireError{0});
     return LINK_OK;
 }
 
 uint32_t OpValidate(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t hwnd = WireGetU32(in);
+    uint32_t hwnd = WinGet<WinWireHandle>(in).handle;
     if (!in.ok) return LINK_BAD_REQUEST;
     DevWindow* w = WinWindow(hwnd);
     if (!w) {
-        WirePutU32(out, ERROR_INVALID_WINDOW_HANDLE);
-        WirePutU32(out, 0);
-        WirePutU32(out, 0);
+        WinPut(out, WinWireValidated{ERROR_INVALID_WINDOW_HANDLE, 0, 0});
         return LINK_OK;
     }
-    WirePutU32(out, 0);
-    WirePutU32(out, w->invalid);
-    WirePutU32(out, w->erase);
+    WinPut(out, WinWireValidated{0, w->invalid, w->erase});
     w->invalid = false;
     w->erase = false;
     return LINK_OK;

@@ -56,13 +56,13 @@ HHOOK SetWindowsHookExW(int type, HOOKPROC proc, HINSTANCE, DWORD tid) {
         return 0;
     }
     WireWriter w;
-    WirePutI32(w, type);
-    WirePutU64(w, (uint64_t)(uintptr_t)proc);
+    WinPut(w, WinWireHookSet{type, (uint64_t)(uintptr_t)proc});
     std::vector<uint8_t> reply;
     if (!WinCall(OP_WIN_HOOK_SET, w, reply)) return 0;
     WireReader r = WireReaderOf(reply);
-    HHOOK hook = WireGetU32(r);
-    uint32_t error = WireGetU32(r);
+    WinWireMade made = WinGet<WinWireMade>(r);
+    HHOOK hook = made.handle;
+    uint32_t error = made.error;
     if (!r.ok || !hook) {
         SetLastError(r.ok ? error : ERROR_DEVICE_NOT_CONNECTED);
         return 0;
@@ -80,17 +80,16 @@ LRESULT CallNextHookEx(HHOOK, int code, WPARAM, LPARAM) {
     // Outside a call, or a code the hook must not act on: nothing below to run.
     if (!t_call || code < 0) return 0;
     WireWriter w;
-    WirePutU32(w, t_call);
-    WirePutU32(w, t_hook);
+    WinPut(w, WinWireHookNext{t_call, t_hook});
     std::vector<uint8_t> reply;
     if (!WinCall(OP_WIN_HOOK_NEXT, w, reply)) return 0;
     WireReader r = WireReaderOf(reply);
-    LRESULT result = (LRESULT)WireGetI64(r);
+    LRESULT result = (LRESULT)WinGet<WinWireResult>(r).result;
     return r.ok ? result : 0;
 }
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
     WireWriter w;
-    WirePutU32(w, hook);
+    WinPut(w, WinWireHandle{hook});
     return WinCallForError(OP_WIN_HOOK_REMOVE, w);
 }

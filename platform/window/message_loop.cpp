@@ -12,10 +12,7 @@ enum GetResult { GOT_MESSAGE, GOT_QUIT, GOT_NOTHING };
 GetResult Take(LPMSG msg, HWND hwnd, UINT min, UINT max, uint32_t flags) {
     for (;;) {
         WireWriter w;
-        WirePutU32(w, hwnd);
-        WirePutU32(w, min);
-        WirePutU32(w, max);
-        WirePutU32(w, flags);
+        WinPut(w, WinWireGet{hwnd, min, max, flags});
         std::vector<uint8_t> reply;
         if (!WinCall(OP_WIN_GET, w, reply)) {
             // No phone (any more): a loop waiting for messages ends as on WM_QUIT.
@@ -114,7 +111,7 @@ LRESULT DispatchMessageW(const MSG* msg) {
 
 void PostQuitMessage(int exit_code) {
     WireWriter w;
-    WirePutI32(w, exit_code);
+    WinPut(w, WinWireQuit{exit_code});
     std::vector<uint8_t> reply;
     WinCall(OP_WIN_QUIT, w, reply);
 }

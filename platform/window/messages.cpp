@@ -32,7 +32,10 @@ void WinRunLocalCalls(WireReader& r) {
     std::vector<WinWireMsg> calls;
     for (uint32_t k = 0; k < n && r.ok; k++)
         calls.push_back(WinGetMsg(r));
-    if (!r.ok) return;
+    if (r.ok) WinRunCalls(calls);
+}
+
+void WinRunCalls(const std::vector<WinWireMsg>& calls) {
     for (auto& m : calls)
         WinCallLocal(m.proc, m.hwnd, m.msg, (WPARAM)m.wparam, (LPARAM)m.lparam);
 }
@@ -71,7 +74,7 @@ LRESULT WinFinishSend(std::vector<uint8_t>& reply, HWND hwnd, UINT msg, WPARAM w
         if (!r.ok) return 0;
         WinHandleSent(incoming);
         WireWriter again;
-        WirePutU64(again, wait_id);
+        WinPut(again, WinWireId{wait_id});
         if (!WinCall(OP_WIN_SEND_WAIT, again, reply)) {
             if (error_out) *error_out = ERROR_DEVICE_NOT_CONNECTED;
             return 0;
@@ -137,12 +140,12 @@ BOOL SendNotifyMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     std::vector<uint8_t> reply;
     if (!WinCall(OP_WIN_SEND_NOTIFY, w, reply)) return FALSE;
     WireReader r = WireReaderOf(reply);
-    uint32_t error = WireGetU32(r);
-    if (!r.ok || error) {
-        SetLastError(r.ok ? error : ERROR_DEVICE_NOT_CONNECTED);
+    WinWireChanged c = WinGet<WinWireChanged>(r);
+    if (!r.ok || c.error) {
+        SetLastError(r.ok ? c.error : ERROR_DEVICE_NOT_CONNECTED);
         return FALSE;
     }
-    WinRunLocalCalls(r);
+    WinRunCalls(c.calls);
     return TRUE;
 }
 
@@ -152,11 +155,11 @@ UINT RegisterWindowMessageW(LPCWSTR name) {
         return 0;
     }
     WireWriter w;
-    WirePutStr16(w, std::u16string(name));
+    WinPut(w, WinWireName{name});
     std::vector<uint8_t> reply;
     if (!WinCall(OP_WIN_REGISTER_MESSAGE, w, reply)) return 0;
     WireReader r = WireReaderOf(reply);
-    UINT msg = WireGetU32(r);
+    UINT msg = WinGet<WinWireHandle>(r).handle;
     if (!r.ok || !msg) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return r.ok ? msg : 0;
 }

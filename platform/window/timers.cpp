@@ -23,15 +23,13 @@ bool WinTimerHasCallback(HWND hwnd, UINT_PTR id, uint64_t proc) {
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
     WireWriter w;
-    WirePutU32(w, hwnd);
-    WirePutU64(w, (uint64_t)id);
-    WirePutU32(w, elapse_ms);
-    WirePutU64(w, (uint64_t)(uintptr_t)proc);
+    WinPut(w, WinWireTimer{hwnd, (uint64_t)id, elapse_ms, (uint64_t)(uintptr_t)proc});
     std::vector<uint8_t> reply;
     if (!WinCall(OP_WIN_TIMER_SET, w, reply)) return 0;
     WireReader r = WireReaderOf(reply);
-    uint64_t result = WireGetU64(r);
-    uint32_t error = WireGetU32(r);
+    WinWireTimerSet set = WinGet<WinWireTimerSet>(r);
+    uint64_t result = r.ok ? set.id : 0;
+    uint32_t error = set.error;
     if (!result) {
         SetLastError(error ? error : ERROR_INVALID_PARAMETER);
         return 0;
@@ -48,8 +46,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     WireWriter w;
-    WirePutU32(w, hwnd);
-    WirePutU64(w, (uint64_t)id);
+    WinPut(w, WinWireTimer{hwnd, (uint64_t)id, 0, 0});
     BOOL ok = WinCallForError(OP_WIN_TIMER_KILL, w);
     if (ok) {
         std::lock_guard<std::mutex> lock(g_lock);

@@ -5,6 +5,7 @@
 #include "ipc/ops.h"
 #include "ipc/wire.h"
 #include "window/msgbox.h"
+#include "window/window_wire.h"
 
 #include <cstdint>
 #include <string>
@@ -77,6 +78,7 @@ struct WinWireSend {
     int64_t lparam = 0;
     uint32_t flags = 0;
     uint32_t timeout_ms = WIN_NO_TIMEOUT;
+    bool operator==(const WinWireSend&) const = default;
 };
 
 inline void WinPutSend(WireWriter& w, const WinWireSend& s) {
@@ -103,6 +105,7 @@ struct WinWirePostThread {
     uint32_t tid = 0, msg = 0;
     uint64_t wparam = 0;
     int64_t lparam = 0;
+    bool operator==(const WinWirePostThread&) const = default;
 };
 
 inline void WinPutPostThread(WireWriter& w, const WinWirePostThread& p) {
@@ -124,6 +127,7 @@ inline WinWirePostThread WinGetPostThread(WireReader& r) {
 struct WinWireReply {
     uint64_t id = 0;
     int64_t result = 0;
+    bool operator==(const WinWireReply&) const = default;
 };
 
 inline void WinPutReply(WireWriter& w, const WinWireReply& p) {
@@ -142,6 +146,7 @@ inline WinWireReply WinGetReply(WireReader& r) {
 struct WinWireCallProc {
     uint64_t token = 0;
     WinWireSend send;
+    bool operator==(const WinWireCallProc&) const = default;
 };
 
 inline void WinPutCallProc(WireWriter& w, const WinWireCallProc& p) {
@@ -161,6 +166,7 @@ struct WinWireMsgWait {
     std::vector<uint32_t> handles;
     uint32_t timeout_ms = WIN_NO_TIMEOUT;
     uint32_t mask = 0, flags = 0;
+    bool operator==(const WinWireMsgWait&) const = default;
 };
 
 inline void WinPutMsgWait(WireWriter& w, const WinWireMsgWait& m) {
@@ -202,6 +208,7 @@ struct WinWireHookCall {
     uint64_t proc = 0;
     uint32_t wparam = 0; // WM_KEYDOWN or WM_KEYUP
     uint32_t vk = 0, scan = 0, flags = 0, time = 0;
+    bool operator==(const WinWireHookCall&) const = default;
 };
 
 inline void WinPutHookCall(WireWriter& w, const WinWireHookCall& c) {
@@ -232,6 +239,7 @@ inline WinWireHookCall WinGetHookCall(WireReader& r) {
 struct WinWireHookDone {
     uint32_t call = 0;
     int64_t result = 0;
+    bool operator==(const WinWireHookDone&) const = default;
 };
 
 inline void WinPutHookDone(WireWriter& w, const WinWireHookDone& d) {
@@ -264,6 +272,14 @@ struct WinWireMsg {
     uint64_t wparam = 0;
     int64_t lparam = 0;
     uint64_t proc = 0;
+    template <class V> void Fields(V& v) {
+        v(hwnd);
+        v(msg);
+        v(wparam);
+        v(lparam);
+        v(proc);
+    }
+    bool operator==(const WinWireMsg&) const = default;
 };
 
 inline void WinPutMsg(WireWriter& w, const WinWireMsg& m) {
@@ -289,6 +305,7 @@ struct WinWireSent {
     uint64_t id = 0;
     WinWireMsg m;
     uint32_t wants_reply = 1;
+    bool operator==(const WinWireSent&) const = default;
 };
 
 inline void WinPutSent(WireWriter& w, const WinWireSent& s) {
@@ -312,6 +329,7 @@ struct WinWireCreate {
     uint32_t parent = 0; // parent (WS_CHILD) or owner
     uint32_t id = 0;     // the child id (the menu argument)
     uint64_t proc = 0;   // the class's procedure
+    bool operator==(const WinWireCreate&) const = default;
 };
 
 inline void WinPutCreate(WireWriter& w, const WinWireCreate& c) {
@@ -354,6 +372,7 @@ struct WinWireInfo {
     int32_t left = 0, top = 0, right = 0, bottom = 0; // on the screen
     uint32_t parent = 0, owner = 0;
     uint32_t invalid = 0;
+    bool operator==(const WinWireInfo&) const = default;
 };
 
 inline void WinPutInfo(WireWriter& w, const WinWireInfo& i) {
@@ -423,3 +442,228 @@ inline bool WinBoxHasButton(uint32_t type, int32_t button) {
     }
     return false;
 }
+
+// ---- The other requests and replies, field by field (WinPut / WinGet). ----
+struct WinWireDestroyed { // OP_WIN_DESTROY_BEGIN's reply
+    uint32_t error = 0;
+    std::vector<uint32_t> tree; // parent first
+    std::vector<WinWireMsg> calls;
+    template <class V> void Fields(V& v) {
+        v(error);
+        v(tree);
+        v(calls);
+    }
+    bool operator==(const WinWireDestroyed&) const = default;
+};
+struct WinWireSetLong {
+    uint32_t hwnd = 0;
+    int32_t index = 0;
+    uint64_t value = 0;
+    template <class V> void Fields(V& v) {
+        v(hwnd);
+        v(index);
+        v(value);
+    }
+    bool operator==(const WinWireSetLong&) const = default;
+};
+struct WinWireFormer { // OP_WIN_SET_LONG's reply
+    uint32_t error = 0;
+    uint64_t former = 0;
+    template <class V> void Fields(V& v) {
+        v(error);
+        v(former);
+    }
+    bool operator==(const WinWireFormer&) const = default;
+};
+struct WinWireSetText {
+    uint32_t hwnd = 0;
+    std::u16string text;
+    template <class V> void Fields(V& v) {
+        v(hwnd);
+        v(text);
+    }
+    bool operator==(const WinWireSetText&) const = default;
+};
+struct WinWireFind {
+    uint32_t has_cls = 0;
+    std::u16string cls;
+    uint32_t has_title = 0;
+    std::u16string title;
+    template <class V> void Fields(V& v) {
+        v(has_cls);
+        v(cls);
+        v(has_title);
+        v(title);
+    }
+    bool operator==(const WinWireFind&) const = default;
+};
+struct WinWireCommand { // OP_WIN_RELATIVE (GW_*), OP_WIN_SHOW (SW_*), OP_WIN_ENABLE
+    uint32_t hwnd = 0;
+    int32_t cmd = 0;
+    template <class V> void Fields(V& v) {
+        v(hwnd);
+        v(cmd);
+    }
+    bool operator==(const WinWireCommand&) const = default;
+};
+struct WinWireChanged { // the reply of a change that may call the caller's procedures
+    uint32_t error = 0;
+    uint32_t former = 0; // SHOW: was visible; ENABLE: was disabled; SET_FOCUS: the former focus
+    std::vector<WinWireMsg> calls;
+    template <class V> void Fields(V& v) {
+        v(error);
+        v(former);
+        v(calls);
+    }
+    bool operator==(const WinWireChanged&) const = default;
+};
+struct WinWireSetPos {
+    uint32_t hwnd = 0, after = 0;
+    int32_t x = 0, y = 0, cx = 0, cy = 0;
+    uint32_t flags = 0;
+    template <class V> void Fields(V& v) {
+        v(hwnd);
+        v(after);
+        v(x);
+        v(y);
+        v(cx);
+        v(cy);
+        v(flags);
+    }
+    bool operator==(const WinWireSetPos&) const = default;
+};
+struct WinWireActive {
+    uint32_t foreground = 0, focus = 0;
+    template <class V> void Fields(V& v) {
+        v(foreground);
+        v(focus);
+    }
+    bool operator==(const WinWireActive&) const = default;
+};
+struct WinWireGet {
+    uint32_t hwnd = 0, min = 0, max = 0;
+    uint32_t flags = 0; // WIN_GET_*
+    template <class V> void Fields(V& v) {
+        v(hwnd);
+        v(min);
+        v(max);
+        v(flags);
+    }
+    bool operator==(const WinWireGet&) const = default;
+};
+struct WinWireTimer {
+    uint32_t hwnd = 0;
+    uint64_t id = 0;
+    uint32_t ms = 0;   // OP_WIN_TIMER_SET only
+    uint64_t proc = 0; // OP_WIN_TIMER_SET only
+    template <class V> void Fields(V& v) {
+        v(hwnd);
+        v(id);
+        v(ms);
+        v(proc);
+    }
+    bool operator==(const WinWireTimer&) const = default;
+};
+struct WinWireTimerSet { // OP_WIN_TIMER_SET's reply
+    uint64_t id = 0;     // 0: refused
+    uint32_t error = 0;
+    template <class V> void Fields(V& v) {
+        v(id);
+        v(error);
+    }
+    bool operator==(const WinWireTimerSet&) const = default;
+};
+struct WinWireInvalidate {
+    uint32_t hwnd = 0; // 0: every window
+    uint32_t erase = 0;
+    template <class V> void Fields(V& v) {
+        v(hwnd);
+        v(erase);
+    }
+    bool operator==(const WinWireInvalidate&) const = default;
+};
+struct WinWireValidated {
+    uint32_t error = 0, invalid = 0, erase = 0;
+    template <class V> void Fields(V& v) {
+        v(error);
+        v(invalid);
+        v(erase);
+    }
+    bool operator==(const WinWireValidated&) const = default;
+};
+struct WinWireBox {  // OP_WIN_MSGBOX_OPEN's request and OP_WIN_MSGBOX_LIST's entries
+    uint32_t id = 0; // the list only
+    uint32_t hwnd = 0;
+    uint32_t pid = 0; // the list only
+    uint32_t type = 0;
+    std::u16string caption, text;
+    template <class V> void Fields(V& v) {
+        v(id);
+        v(hwnd);
+        v(pid);
+        v(type);
+        v(caption);
+        v(text);
+    }
+    bool operator==(const WinWireBox&) const = default;
+};
+struct WinWireBoxes {
+    std::vector<WinWireBox> boxes;
+    template <class V> void Fields(V& v) { v(boxes); }
+    bool operator==(const WinWireBoxes&) const = default;
+};
+struct WinWireBoxResult { // OP_WIN_MSGBOX_END (the result) and _ANSWER (the button)
+    uint32_t id = 0;
+    int32_t result = 0;
+    template <class V> void Fields(V& v) {
+        v(id);
+        v(result);
+    }
+    bool operator==(const WinWireBoxResult&) const = default;
+};
+struct WinWireHookSet {
+    int32_t type = 0;
+    uint64_t proc = 0;
+    template <class V> void Fields(V& v) {
+        v(type);
+        v(proc);
+    }
+    bool operator==(const WinWireHookSet&) const = default;
+};
+struct WinWireMade { // a handle made (OP_WIN_CREATE, OP_WIN_HOOK_SET) or 0 and the error
+    uint32_t handle = 0;
+    uint32_t error = 0;
+    template <class V> void Fields(V& v) {
+        v(handle);
+        v(error);
+    }
+    bool operator==(const WinWireMade&) const = default;
+};
+struct WinWireHookNext {
+    uint32_t call = 0, hook = 0;
+    template <class V> void Fields(V& v) {
+        v(call);
+        v(hook);
+    }
+    bool operator==(const WinWireHookNext&) const = default;
+};
+struct WinWireResult { // OP_WIN_HOOK_NEXT's reply
+    int64_t result = 0;
+    template <class V> void Fields(V& v) { v(result); }
+    bool operator==(const WinWireResult&) const = default;
+};
+struct WinWireId { // OP_WIN_SEND_WAIT
+    uint64_t id = 0;
+    template <class V> void Fields(V& v) { v(id); }
+    bool operator==(const WinWireId&) const = default;
+};
+struct WinWireQuit {
+    int32_t code = 0;
+    template <class V> void Fields(V& v) { v(code); }
+    bool operator==(const WinWireQuit&) const = default;
+};
+struct WinWireName { // OP_WIN_REGISTER_MESSAGE
+    std::u16string name;
+    template <class V> void Fields(V& v) { v(name); }
+    bool operator==(const WinWireName&) const = default;
+};
