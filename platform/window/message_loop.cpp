@@ -34,7 +34,8 @@ GetResult Take(LPMSG msg, HWND hwnd, UINT min, UINT max, uint32_t flags) {
             msg->time = WireGetU32(r);
             msg->layer_proc = (ULONG_PTR)m.proc;
             WinTrustProc(m.proc);
-            return GOT_MESSAGE;
+            // A posted WM_QUIT ends a loop as PostQuitMessage does.
+            return m.msg == WM_QUIT ? GOT_QUIT : GOT_MESSAGE;
         }
         case WINR_QUIT:
             *msg = MSG{};

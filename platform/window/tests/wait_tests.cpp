@@ -22,21 +22,29 @@ TEST(ThreadMessages, PostThreadMessageReachesTheThreadsQueue) {
     ScopedTestPhone p;
     ASSERT_TRUE(PhoneReady(p));
     std::promise<DWORD> id;
-    std::atomic<UINT> got{0};
-    std::atomic<WPARAM> got_w{0};
+    MSG first{}, second{};
+    BOOL first_got = -1, second_got = -1;
+    std::promise<void> posted;
     std::thread worker([&] {
+        PeekMessageW(&first, 0, 0, 0, PM_NOREMOVE); // on the phone before its id is known
         id.set_value(GetCurrentThreadId());
-        MSG m;
-        if (GetMessageW(&m, 0, 0, 0) > 0 && m.hwnd == 0) {
-            got_w = m.wParam;
-            got = m.message;
-        }
+        posted.get_future().wait();
+        first_got = GetMessageW(&first, 0, 0, 0);
+        second_got = GetMessageW(&second, 0, 0, 0);
     });
     DWORD tid = id.get_future().get();
     EXPECT_TRUE(PostThreadMessageW(tid, WM_APP + 40, 9, 0));
+    // WM_QUIT posted to a thread ends its loop, as PostQuitMessage would.
+    EXPECT_TRUE(PostThreadMessageW(tid, WM_QUIT, 4, 0));
+    posted.set_value();
     worker.join();
-    EXPECT_EQ(got, (UINT)WM_APP + 40);
-    EXPECT_EQ(got_w, 9u);
+    EXPECT_EQ(first_got, TRUE);
+    EXPECT_EQ(first.message, (UINT)WM_APP + 40);
+    EXPECT_EQ(first.hwnd, 0u);
+    EXPECT_EQ(first.wParam, 9u);
+    EXPECT_EQ(second_got, FALSE);
+    EXPECT_EQ(second.message, (UINT)WM_QUIT);
+    EXPECT_EQ(second.wParam, 4u);
     EXPECT_FALSE(PostThreadMessageW(0x7FFFFFF0, WM_APP, 0, 0));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_THREAD_ID);
 }
