@@ -31,11 +31,19 @@ uint64_t ProcFor(uint32_t tid, uint32_t hwnd) {
     return top.tid == tid ? top.proc : WinProcToken(top);
 }
 
+void PutKind(WireWriter& out, uint32_t kind) {
+    WinWireAnswer a;
+    a.kind = kind;
+    WinPutAnswer(out, a, false);
+}
+
 void PutMsg(uint32_t tid, WireWriter& out, WinWireMsg m, bool route) {
     if (route) m.proc = ProcFor(tid, m.hwnd);
-    WirePutU32(out, WINR_MSG);
-    WinPutMsg(out, m);
-    WirePutU32(out, (uint32_t)DeviceTick());
+    WinWireAnswer a;
+    a.kind = WINR_MSG;
+    a.msg = m;
+    a.time = (uint32_t)DeviceTick();
+    WinPutAnswer(out, a, false);
 }
 
 bool TakeQueued(uint32_t tid, std::deque<WinWireMsg>& q, const Filter& f, bool remove,
@@ -116,8 +124,10 @@ bool NextMessage(uint32_t tid, const Filter& f, uint32_t flags, WireWriter& out)
     if (TakeQueued(tid, q.posted, f, remove, out)) return true;
     if (TakeQueued(tid, q.input, f, remove, out)) return true;
     if (q.quit) {
-        WirePutU32(out, WINR_QUIT);
-        WirePutI32(out, q.quit_code);
+        WinWireAnswer a;
+        a.kind = WINR_QUIT;
+        a.quit_code = q.quit_code;
+        WinPutAnswer(out, a, false);
         if (remove) q.quit = false;
         return true;
     }
@@ -142,7 +152,7 @@ uint32_t OpGet(DevConn& c, WireReader& in, WireWriter& out) {
     uint32_t flags = rq.flags;
     if (NextMessage(c.tid, f, flags, out)) return LINK_OK;
     if (!(flags & WIN_GET_WAIT)) {
-        WirePutU32(out, WINR_NONE);
+        PutKind(out, WINR_NONE);
         return LINK_OK;
     }
     uint32_t tid = c.tid;
@@ -166,7 +176,7 @@ uint32_t OpGet(DevConn& c, WireReader& in, WireWriter& out) {
     // Also when brought forward by a new timer: the layer asks again.
     p.expired = [tid](WireWriter& o) {
         WinQueueOf(tid).parked = false;
-        WirePutU32(o, WINR_RETRY);
+        PutKind(o, WINR_RETRY);
     };
     return DeviceDefer(c, std::move(p));
 }

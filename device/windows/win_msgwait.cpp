@@ -14,9 +14,11 @@
 namespace {
 
 void PutResult(WireWriter& out, uint32_t result, uint32_t error) {
-    WirePutU32(out, WINW_RESULT);
-    WirePutU32(out, result);
-    WirePutU32(out, error);
+    WinWireWaitAnswer a;
+    a.kind = WINW_RESULT;
+    a.result = result;
+    a.error = error;
+    WinPutWaitAnswer(out, a);
 }
 
 bool Abandoned(uint32_t handle) {
@@ -48,10 +50,10 @@ bool Try(uint32_t tid, const WinWireMsgWait& w, WireWriter& out) {
             return true;
         }
     }
-    WireWriter sent;
-    if (WinTakeSent(tid, sent, 0)) {
-        WirePutU32(out, WINW_SENT);
-        out.buf.insert(out.buf.end(), sent.buf.begin(), sent.buf.end());
+    WinWireWaitAnswer a;
+    if (WinNextSent(tid, a.sent)) {
+        a.kind = WINW_SENT;
+        WinPutWaitAnswer(out, a);
         return true;
     }
     bool message = WinHasMessage(tid, w.mask);
@@ -97,7 +99,7 @@ uint32_t OpMsgWait(DevConn& c, WireReader& in, WireWriter& out) {
         if (DeviceTick() >= until)
             PutResult(o, WAIT_TIMEOUT, 0);
         else
-            WirePutU32(o, WINW_RETRY);
+            WinPutWaitAnswer(o, WinWireWaitAnswer{});
     };
     return DeviceDefer(c, std::move(p));
 }

@@ -75,8 +75,10 @@ uint32_t OpInfo(DevConn& c, WireReader& in, WireWriter& out) {
     uint32_t hwnd = WinGet<WinWireHandle>(in).handle;
     if (!in.ok) return LINK_BAD_REQUEST;
     DevWindow* w = WinWindow(hwnd);
-    WirePutU32(out, w ? 1 : 0);
-    if (!w) return LINK_OK;
+    if (!w) {
+        WinPutFound(out, nullptr);
+        return LINK_OK;
+    }
     WinWireInfo i;
     i.pid = w->pid;
     i.tid = w->tid;
@@ -92,7 +94,7 @@ uint32_t OpInfo(DevConn& c, WireReader& in, WireWriter& out) {
     i.parent = w->parent;
     i.owner = w->owner;
     i.invalid = w->invalid;
-    WinPutInfo(out, i);
+    WinPutFound(out, &i);
     return LINK_OK;
 }
 

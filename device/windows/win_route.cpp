@@ -93,12 +93,6 @@ void WinBroadcast(uint32_t from_pid, uint32_t msg, uint64_t w, int64_t l) {
         WinPost(from_pid, h, msg, w, l, false);
 }
 
-void WinPutLocalCalls(WireWriter& out, const WinLocalCalls& calls) {
-    WirePutU32(out, (uint32_t)calls.size());
-    for (auto& m : calls)
-        WinPutMsg(out, m);
-}
-
 void WinNotify(uint32_t from_pid, uint32_t caller_tid, uint32_t hwnd, uint32_t msg, uint64_t w,
                int64_t l, WinLocalCalls* calls) {
     DevWindow* win = WinWindow(hwnd);

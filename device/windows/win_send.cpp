@@ -16,9 +16,11 @@ namespace {
 constexpr uint64_t HUNG_AFTER_MS = 5000;
 
 void PutResult(WireWriter& out, int64_t result, uint32_t error) {
-    WirePutU32(out, WINR_RESULT);
-    WirePutI64(out, result);
-    WirePutU32(out, error);
+    WinWireAnswer a;
+    a.kind = WINR_RESULT;
+    a.result = result;
+    a.error = error;
+    WinPutAnswer(out, a, true);
 }
 
 // The send id is done (or forgotten): write its result.
@@ -79,8 +81,10 @@ uint32_t StartSend(DevConn& c, const WinWireSend& rq, const WinProcEntry* given,
         return LINK_OK;
     }
     if (to.tid == c.tid) {
-        WirePutU32(out, WINR_CALL_LOCAL);
-        WirePutU64(out, to.proc);
+        WinWireAnswer a;
+        a.kind = WINR_CALL_LOCAL;
+        a.proc = to.proc;
+        WinPutAnswer(out, a, true);
         return LINK_OK;
     }
     if (WinThreadGone(to.tid)) {
@@ -268,6 +272,15 @@ uint64_t WinQueueSent(WinSent sent) {
 }
 
 bool WinTakeSent(uint32_t tid, WireWriter& out, uint64_t wait_id) {
+    WinWireAnswer a;
+    if (!WinNextSent(tid, a.sent)) return false;
+    a.kind = WINR_SENT;
+    a.wait_id = wait_id;
+    WinPutAnswer(out, a, wait_id != 0);
+    return true;
+}
+
+bool WinNextSent(uint32_t tid, WinWireSent& ws) {
     WinState& s = Win();
     auto qit = s.queues.find(tid);
     if (qit == s.queues.end()) return false;
@@ -285,13 +298,9 @@ bool WinTakeSent(uint32_t tid, WireWriter& out, uint64_t wait_id) {
             continue;
         }
         sent.taken = true;
-        WirePutU32(out, WINR_SENT);
-        if (wait_id) WirePutU64(out, wait_id);
-        WinWireSent ws;
         ws.id = id;
         ws.m = sent.m;
         ws.wants_reply = sent.wants_reply && !sent.sender_gone;
-        WinPutSent(out, ws);
         if (!ws.wants_reply) s.sent.erase(it);
         return true;
     }

@@ -163,7 +163,6 @@ constexpr uint32_t WIN_ERROR_QUEUE_FULL = 1816; // ERROR_NOT_ENOUGH_QUOTA
 void WinBroadcast(uint32_t from_pid, uint32_t msg, uint64_t w, int64_t l);
 // Messages the calling thread's own procedures must receive inside the call.
 typedef std::vector<WinWireMsg> WinLocalCalls;
-void WinPutLocalCalls(WireWriter& out, const WinLocalCalls& calls);
 // A sent message whose result nobody waits for (activation, showing, sizes): a call of
 // the caller's own procedure goes to calls, others are queued to their thread.
 void WinNotify(uint32_t from_pid, uint32_t caller_tid, uint32_t hwnd, uint32_t msg, uint64_t w,
@@ -183,6 +182,8 @@ uint64_t WinQueueSent(WinSent sent);
 // Writes WINR_SENT (with wait_id first when not 0) for the next sent message waiting
 // for tid. False when there is none.
 bool WinTakeSent(uint32_t tid, WireWriter& out, uint64_t wait_id);
+// Takes the next sent message waiting for tid. False when there is none.
+bool WinNextSent(uint32_t tid, WinWireSent& sent);
 void WinSentComplete(uint64_t id, int64_t result, uint32_t error = 0);
 // Completes, forgets or hands on what the ended thread sent or was to handle. Runs
 // before the thread's subclasses leave the chains.

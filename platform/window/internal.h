@@ -20,7 +20,6 @@ LRESULT WinCallLocal(uint64_t proc, HWND hwnd, UINT msg, WPARAM w, LPARAM l);
 bool WinKnownProc(uint64_t proc);
 void WinTrustProc(uint64_t proc);
 // Runs the messages the phone asks the calling thread to deliver to itself.
-void WinRunLocalCalls(WireReader& r);
 void WinRunCalls(const std::vector<WinWireMsg>& calls);
 // Runs a message sent to this thread and replies to the sender.
 void WinHandleSent(const WinWireSent& s);

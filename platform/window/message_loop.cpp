@@ -9,45 +9,45 @@ namespace {
 
 enum GetResult { GOT_MESSAGE, GOT_QUIT, GOT_NOTHING };
 
+// No phone (any more), or a reply that cannot be read: a loop waiting for messages ends
+// as on WM_QUIT.
+GetResult Gone(LPMSG msg, uint32_t flags) {
+    if (!(flags & WIN_GET_WAIT)) return GOT_NOTHING;
+    *msg = MSG{};
+    msg->message = WM_QUIT;
+    return GOT_QUIT;
+}
+
 GetResult Take(LPMSG msg, HWND hwnd, UINT min, UINT max, uint32_t flags) {
     for (;;) {
         WireWriter w;
         WinPut(w, WinWireGet{hwnd, min, max, flags});
         std::vector<uint8_t> reply;
-        if (!WinCall(OP_WIN_GET, w, reply)) {
-            // No phone (any more): a loop waiting for messages ends as on WM_QUIT.
-            if (!(flags & WIN_GET_WAIT)) return GOT_NOTHING;
-            *msg = MSG{};
-            msg->message = WM_QUIT;
-            return GOT_QUIT;
-        }
+        if (!WinCall(OP_WIN_GET, w, reply)) return Gone(msg, flags);
         WireReader r = WireReaderOf(reply);
-        uint32_t kind = WireGetU32(r);
-        switch (kind) {
-        case WINR_MSG: {
-            WinWireMsg m = WinGetMsg(r);
+        WinWireAnswer a = WinGetAnswer(r, false);
+        if (!r.ok) return Gone(msg, flags);
+        switch (a.kind) {
+        case WINR_MSG:
             *msg = MSG{};
-            msg->hwnd = m.hwnd;
-            msg->message = m.msg;
-            msg->wParam = (WPARAM)m.wparam;
-            msg->lParam = (LPARAM)m.lparam;
-            msg->time = WireGetU32(r);
-            msg->layer_proc = (ULONG_PTR)m.proc;
-            WinTrustProc(m.proc);
+            msg->hwnd = a.msg.hwnd;
+            msg->message = a.msg.msg;
+            msg->wParam = (WPARAM)a.msg.wparam;
+            msg->lParam = (LPARAM)a.msg.lparam;
+            msg->time = a.time;
+            msg->layer_proc = (ULONG_PTR)a.msg.proc;
+            WinTrustProc(a.msg.proc);
             // A posted WM_QUIT ends a loop as PostQuitMessage does.
-            return m.msg == WM_QUIT ? GOT_QUIT : GOT_MESSAGE;
-        }
+            return a.msg.msg == WM_QUIT ? GOT_QUIT : GOT_MESSAGE;
         case WINR_QUIT:
             *msg = MSG{};
             msg->message = WM_QUIT;
-            msg->wParam = (WPARAM)(intptr_t)WireGetI32(r);
+            msg->wParam = (WPARAM)(intptr_t)a.quit_code;
             msg->time = GetTickCount();
             return GOT_QUIT;
-        case WINR_SENT: {
-            WinWireSent s = WinGetSent(r);
-            if (r.ok) WinHandleSent(s);
+        case WINR_SENT:
+            WinHandleSent(a.sent);
             continue;
-        }
         case WINR_NONE:
             return GOT_NOTHING;
         default: // WINR_RETRY

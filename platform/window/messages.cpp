@@ -27,14 +27,6 @@ LRESULT WinCallLocal(uint64_t proc, HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     return ((WNDPROC)(uintptr_t)proc)(hwnd, msg, w, l);
 }
 
-void WinRunLocalCalls(WireReader& r) {
-    uint32_t n = WireGetU32(r);
-    std::vector<WinWireMsg> calls;
-    for (uint32_t k = 0; k < n && r.ok; k++)
-        calls.push_back(WinGetMsg(r));
-    if (r.ok) WinRunCalls(calls);
-}
-
 void WinRunCalls(const std::vector<WinWireMsg>& calls) {
     for (auto& m : calls)
         WinCallLocal(m.proc, m.hwnd, m.msg, (WPARAM)m.wparam, (LPARAM)m.lparam);
@@ -54,27 +46,21 @@ LRESULT WinFinishSend(std::vector<uint8_t>& reply, HWND hwnd, UINT msg, WPARAM w
                       uint32_t* error_out) {
     for (;;) {
         WireReader r = WireReaderOf(reply);
-        uint32_t kind = WireGetU32(r);
-        if (!r.ok) {
+        WinWireAnswer a = WinGetAnswer(r, true);
+        if (!r.ok || (a.kind != WINR_RESULT && a.kind != WINR_CALL_LOCAL && a.kind != WINR_SENT)) {
             if (error_out) *error_out = ERROR_DEVICE_NOT_CONNECTED;
             SetLastError(ERROR_DEVICE_NOT_CONNECTED);
             return 0;
         }
-        if (kind == WINR_RESULT) {
-            LRESULT result = (LRESULT)WireGetI64(r);
-            uint32_t error = WireGetU32(r);
-            if (error_out) *error_out = error;
-            if (error) SetLastError(error);
-            return result;
+        if (a.kind == WINR_RESULT) {
+            if (error_out) *error_out = a.error;
+            if (a.error) SetLastError(a.error);
+            return (LRESULT)a.result;
         }
-        if (kind == WINR_CALL_LOCAL) return WinCallLocal(WireGetU64(r), hwnd, msg, w, l);
-        if (kind != WINR_SENT) return 0;
-        uint64_t wait_id = WireGetU64(r);
-        WinWireSent incoming = WinGetSent(r);
-        if (!r.ok) return 0;
-        WinHandleSent(incoming);
+        if (a.kind == WINR_CALL_LOCAL) return WinCallLocal(a.proc, hwnd, msg, w, l);
+        WinHandleSent(a.sent);
         WireWriter again;
-        WinPut(again, WinWireId{wait_id});
+        WinPut(again, WinWireId{a.wait_id});
         if (!WinCall(OP_WIN_SEND_WAIT, again, reply)) {
             if (error_out) *error_out = ERROR_DEVICE_NOT_CONNECTED;
             return 0;

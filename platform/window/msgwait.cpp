@@ -36,22 +36,16 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD ms, 
         std::vector<uint8_t> reply;
         if (!WinCall(OP_WIN_MSG_WAIT, req, reply)) return WAIT_FAILED;
         WireReader r = WireReaderOf(reply);
-        uint32_t kind = WireGetU32(r);
-        if (kind == WINW_RESULT) {
-            DWORD result = WireGetU32(r);
-            DWORD error = WireGetU32(r);
-            if (!r.ok) return WAIT_FAILED;
-            if (result == WAIT_FAILED) SetLastError(error);
-            return result;
+        WinWireWaitAnswer a = WinGetWaitAnswer(r);
+        if (!r.ok) return WAIT_FAILED;
+        if (a.kind == WINW_RESULT) {
+            if (a.result == WAIT_FAILED) SetLastError(a.error);
+            return a.result;
         }
-        if (kind == WINW_SENT && WireGetU32(r) == WINR_SENT) {
-            WinWireSent s = WinGetSent(r);
-            if (!r.ok) return WAIT_FAILED;
-            WinHandleSent(s);
+        if (a.kind == WINW_SENT) {
+            WinHandleSent(a.sent);
             if (wake_mask & QS_SENDMESSAGE) return WAIT_OBJECT_0 + count;
-            continue;
         }
-        if (kind != WINW_RETRY || !r.ok) return WAIT_FAILED;
     }
 }
 

@@ -415,6 +415,121 @@ inline WinWireInfo WinGetInfo(WireReader& r) {
     return i;
 }
 
+// A get or send reply: its kind (WinReplyKind), then what that kind carries. In a send
+// reply a WINR_SENT also names the sender's own send, to ask after with OP_WIN_SEND_WAIT.
+struct WinWireAnswer {
+    uint32_t kind = WINR_NONE;
+    WinWireMsg msg;        // WINR_MSG
+    uint32_t time = 0;     // WINR_MSG
+    int32_t quit_code = 0; // WINR_QUIT
+    uint64_t wait_id = 0;  // WINR_SENT in a send reply
+    WinWireSent sent;      // WINR_SENT
+    int64_t result = 0;    // WINR_RESULT
+    uint32_t error = 0;    // WINR_RESULT
+    uint64_t proc = 0;     // WINR_CALL_LOCAL
+    bool operator==(const WinWireAnswer&) const = default;
+};
+
+inline void WinPutAnswer(WireWriter& w, const WinWireAnswer& a, bool send_reply) {
+    WirePutU32(w, a.kind);
+    switch (a.kind) {
+    case WINR_MSG:
+        WinPutMsg(w, a.msg);
+        WirePutU32(w, a.time);
+        break;
+    case WINR_QUIT:
+        WirePutI32(w, a.quit_code);
+        break;
+    case WINR_SENT:
+        if (send_reply) WirePutU64(w, a.wait_id);
+        WinPutSent(w, a.sent);
+        break;
+    case WINR_RESULT:
+        WirePutI64(w, a.result);
+        WirePutU32(w, a.error);
+        break;
+    case WINR_CALL_LOCAL:
+        WirePutU64(w, a.proc);
+        break;
+    }
+}
+
+inline WinWireAnswer WinGetAnswer(WireReader& r, bool send_reply) {
+    WinWireAnswer a;
+    a.kind = WireGetU32(r);
+    switch (a.kind) {
+    case WINR_MSG:
+        a.msg = WinGetMsg(r);
+        a.time = WireGetU32(r);
+        break;
+    case WINR_QUIT:
+        a.quit_code = WireGetI32(r);
+        break;
+    case WINR_SENT:
+        if (send_reply) a.wait_id = WireGetU64(r);
+        a.sent = WinGetSent(r);
+        break;
+    case WINR_RESULT:
+        a.result = WireGetI64(r);
+        a.error = WireGetU32(r);
+        break;
+    case WINR_CALL_LOCAL:
+        a.proc = WireGetU64(r);
+        break;
+    case WINR_NONE:
+    case WINR_RETRY:
+        break;
+    default:
+        r.ok = false;
+    }
+    return a;
+}
+
+// A msg-wait reply (WinMsgWaitKind).
+struct WinWireWaitAnswer {
+    uint32_t kind = WINW_RETRY;
+    uint32_t result = 0, error = 0; // WINW_RESULT
+    WinWireSent sent;               // WINW_SENT
+    bool operator==(const WinWireWaitAnswer&) const = default;
+};
+
+inline void WinPutWaitAnswer(WireWriter& w, const WinWireWaitAnswer& a) {
+    WirePutU32(w, a.kind);
+    if (a.kind == WINW_RESULT) {
+        WirePutU32(w, a.result);
+        WirePutU32(w, a.error);
+    } else if (a.kind == WINW_SENT) {
+        WinPutSent(w, a.sent);
+    }
+}
+
+inline WinWireWaitAnswer WinGetWaitAnswer(WireReader& r) {
+    WinWireWaitAnswer a;
+    a.kind = WireGetU32(r);
+    if (a.kind == WINW_RESULT) {
+        a.result = WireGetU32(r);
+        a.error = WireGetU32(r);
+    } else if (a.kind == WINW_SENT) {
+        a.sent = WinGetSent(r);
+    } else if (a.kind != WINW_RETRY) {
+        r.ok = false;
+    }
+    return a;
+}
+
+// OP_WIN_INFO's reply: whether the window exists, then its record when it does.
+inline void WinPutFound(WireWriter& w, const WinWireInfo* info) {
+    WirePutU32(w, info ? 1 : 0);
+    if (info) WinPutInfo(w, *info);
+}
+
+// False when the window does not exist or the reply cannot be read.
+inline bool WinGetFound(WireReader& r, WinWireInfo& info) {
+    if (!WireGetU32(r)) return false;
+    info = WinGetInfo(r);
+    return r.ok;
+}
+
 // A procedure of another program (or of the phone itself) as a program holds it: a
 // token the device hands out. User-space pointers never have these top bits set.
 constexpr uint64_t WIN_PROC_TOKEN_TAG = 0xFEED000000000000ull;

@@ -26,12 +26,11 @@ bool WinInfo(HWND hwnd, WinWireInfo& info) {
     std::vector<uint8_t> reply;
     if (!WinCall(OP_WIN_INFO, w, reply)) return false;
     WireReader r = WireReaderOf(reply);
-    if (!WireGetU32(r)) {
+    if (!WinGetFound(r, info)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return false;
     }
-    info = WinGetInfo(r);
-    return r.ok;
+    return true;
 }
 
 BOOL IsWindow(HWND hwnd) {

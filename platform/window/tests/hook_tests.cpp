@@ -71,6 +71,8 @@ TEST(KeyboardHooks, AHookThatTakesTooLongIsPassedOver) {
     ASSERT_TRUE(WindowThreadStart(w, u"Keys", true));
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == w.hwnd; }));
     ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "freeze"}), 0);
+    g_slow_calls = 0;
+    g_release = std::promise<void>();
     g_released = g_release.get_future().share();
     HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, SlowHook, 0, 0);
     ASSERT_NE(hook, 0u);

@@ -154,6 +154,7 @@ TEST(SubclassedPhoneWindows, WaitForABusySubclasserInOrderWithoutADeadline) {
     ScopedTestPhone p;
     ASSERT_TRUE(PhoneReady(p));
     HWND desktop = GetDesktopWindow();
+    g_desktop_posts.clear();
     ASSERT_TRUE(Clock(p.phone, {"freeze"}));
     std::promise<void> subclassed, go;
     std::thread sub([&] {

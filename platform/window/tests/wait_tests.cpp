@@ -146,6 +146,7 @@ void CALLBACK OwnTimer(HWND, UINT, UINT_PTR, DWORD) {
 TEST(TimerCallbacks, OnlyThoseThisProgramSetAreCalled) {
     ScopedTestPhone p;
     ASSERT_TRUE(PhoneReady(p));
+    g_callback_calls = 0;
     WindowThread w;
     ASSERT_TRUE(WindowThreadStart(w, u"Timers"));
     // A posted WM_TIMER with an address in lParam is a plain message, not a call.
@@ -156,7 +157,6 @@ TEST(TimerCallbacks, OnlyThoseThisProgramSetAreCalled) {
     ASSERT_TRUE(PostMessageW(w.hwnd, WM_TIMER, 6, (LPARAM)OwnTimer));
     ASSERT_TRUE(WaitForMessage(w, WM_TIMER, 2));
     EXPECT_EQ(g_callback_calls, 0);
-    g_callback_calls = 0;
     ASSERT_EQ(SetTimer(w.hwnd, 6, 10, OwnTimer), 6u);
     EXPECT_TRUE(WaitFor([] { return g_callback_calls > 0; }));
     KillTimer(w.hwnd, 6);

@@ -177,6 +177,44 @@ TEST(WindowWire, EveryRequestAndReplyRoundTrips) {
          [] {
              return RoundTripsBy(WinWireHookDone{4, 1}, WinPutHookDone, WinGetHookDone);
          }},
+        {"answers",
+         [] {
+             WinWireAnswer msg, quit, sent, result, local;
+             msg.kind = WINR_MSG;
+             msg.msg = Msg(6);
+             msg.time = 1234;
+             quit.kind = WINR_QUIT;
+             quit.quit_code = -1;
+             sent.kind = WINR_SENT;
+             sent.wait_id = 12;
+             sent.sent = WinWireSent{13, Msg(7), 1};
+             result.kind = WINR_RESULT;
+             result.result = -7;
+             result.error = 1460;
+             local.kind = WINR_CALL_LOCAL;
+             local.proc = 0x4000;
+             for (const WinWireAnswer& a : {msg, quit, sent, result, local})
+                 for (bool in_send : {false, true}) {
+                     WinWireAnswer want = a;
+                     if (!in_send) want.wait_id = 0; // a get reply does not carry it
+                     WireWriter w;
+                     WinPutAnswer(w, a, in_send);
+                     WireReader r = WireReaderOf(w.buf);
+                     if (!(WinGetAnswer(r, in_send) == want) || !r.ok || r.n) return false;
+                 }
+             return true;
+         }},
+        {"wait answers",
+         [] {
+             WinWireWaitAnswer result, sent, retry;
+             result.kind = WINW_RESULT;
+             result.result = 1;
+             sent.kind = WINW_SENT;
+             sent.sent = WinWireSent{5, Msg(8), 0};
+             for (const WinWireWaitAnswer& a : {result, sent, retry})
+                 if (!RoundTripsBy(a, WinPutWaitAnswer, WinGetWaitAnswer)) return false;
+             return true;
+         }},
         {"create",
          [] {
              WinWireCreate c;
@@ -202,7 +240,14 @@ TEST(WindowWire, EveryRequestAndReplyRoundTrips) {
              i.bottom = 800;
              i.owner = 0x108;
              i.invalid = 1;
-             return RoundTripsBy(i, WinPutInfo, WinGetInfo);
+             if (!RoundTripsBy(i, WinPutInfo, WinGetInfo)) return false;
+             // OP_WIN_INFO's reply, with the record and without.
+             WireWriter w, none;
+             WinPutFound(w, &i);
+             WinPutFound(none, nullptr);
+             WinWireInfo back;
+             WireReader r = WireReaderOf(w.buf), rn = WireReaderOf(none.buf);
+             return WinGetFound(r, back) && back == i && !WinGetFound(rn, back) && rn.ok;
          }},
     };
     for (const Case& c : cases)
