@@ -1,7 +1,8 @@
 // The device's cost per request while threads wait in GetMessage (2 and 30 threads over
 // 300 windows, and after 60,000 resets of one timer), measured as the device's own CPU
-// time; and the round trip of SendMessageW to another program, plain and through a
-// third program's subclass.
+// time and, where the machine lets a process count another's, the instructions it runs
+// outside the kernel (a figure that a busy machine does not disturb); and the round trip
+// of SendMessageW to another program, plain and through a third program's subclass.
 #include "ipc/link.h"
 #include "kernel/thread.h"
 #include "test_phone.h"
@@ -12,7 +13,10 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <linux/perf_event.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -29,6 +33,37 @@ uint64_t DeviceCpuNs() {
     f >> ns;
     return ns;
 }
+
+// A counter of the device's user-space instructions; -1 when the machine does not allow it.
+int g_instructions = -1;
+
+void OpenInstructions() {
+    perf_event_attr a{};
+    a.type = PERF_TYPE_HARDWARE;
+    a.size = sizeof a;
+    a.config = PERF_COUNT_HW_INSTRUCTIONS;
+    a.exclude_kernel = 1;
+    a.exclude_hv = 1;
+    g_instructions = (int)syscall(SYS_perf_event_open, &a, g_phone.device_pid, -1, -1, 0);
+}
+
+uint64_t DeviceInstructions() {
+    uint64_t n = 0;
+    if (g_instructions < 0 || read(g_instructions, &n, sizeof n) != (ssize_t)sizeof n) return 0;
+    return n;
+}
+
+// Adds the device's cost per iteration since the marks to the state's counters.
+struct DeviceCost {
+    uint64_t ns = DeviceCpuNs(), instructions = DeviceInstructions();
+    void Report(benchmark::State& state) const {
+        double n = (double)state.iterations();
+        state.counters["device_us"] = benchmark::Counter((double)(DeviceCpuNs() - ns) / 1000.0 / n);
+        if (g_instructions >= 0)
+            state.counters["device_instr"] =
+                benchmark::Counter((double)(DeviceInstructions() - instructions) / n);
+    }
+};
 
 struct Parked {
     std::vector<std::thread> threads;
@@ -78,12 +113,10 @@ void BM_DeviceCpuPerRequest(benchmark::State& state) {
     for (int64_t i = 0; i < state.range(1); i++)
         SetTimer(p.first_windows[0], 1, 600000, nullptr);
     WireWriter ping;
-    uint64_t start = DeviceCpuNs();
+    DeviceCost cost;
     for (auto _ : state)
         if (!LinkCall(OP_PING, ping)) state.SkipWithError("no phone");
-    uint64_t spent = DeviceCpuNs() - start;
-    state.counters["device_us"] =
-        benchmark::Counter((double)spent / 1000.0 / (double)state.iterations());
+    cost.Report(state);
     KillTimer(p.first_windows[0], 1);
     Unpark(p);
 }
@@ -111,13 +144,11 @@ void BM_SendRoundTrip(benchmark::State& state) {
         return;
     }
     LRESULT sum = 0;
-    uint64_t start = DeviceCpuNs();
+    DeviceCost cost;
     for (auto _ : state)
         sum += SendMessageW(g_echo, PEER_DOUBLE, 0, 21);
-    uint64_t spent = DeviceCpuNs() - start;
+    cost.Report(state);
     if (sum != 42 * (LRESULT)state.iterations()) state.SkipWithError("a wrong answer");
-    state.counters["device_us"] =
-        benchmark::Counter((double)spent / 1000.0 / (double)state.iterations());
     state.SetLabel(through ? "through a subclass" : "plain");
 }
 
@@ -132,6 +163,7 @@ int main(int argc, char** argv) {
         TestPhoneStop(g_phone);
         return 1;
     }
+    OpenInstructions();
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = u"BenchWindow";
