@@ -113,8 +113,9 @@ WinState& Win();
 // Per program, as the phone would refuse them (ERROR_NOT_ENOUGH_MEMORY).
 constexpr uint32_t WIN_WINDOWS_PER_PROGRAM = 4096;
 constexpr uint32_t WIN_TIMERS_PER_PROGRAM = 1024;
-// How long a message waits for a procedure of another program that subclassed the
-// window (phone milliseconds); the phone's own windows wait as long as it takes.
+// How long a message waits for a procedure that another thread put on the window (a
+// subclass, usually of another program), in phone milliseconds; the phone's own windows
+// wait as long as it takes.
 constexpr uint64_t WIN_SUBCLASS_TIMEOUT_MS = 2000;
 
 // ---- The table (win_table.cpp). ----
