@@ -138,6 +138,36 @@ TEST_F(Subclassed, ASubclasserThatTakesMessagesSeesPostsAndSendsInTurn) {
     EXPECT_TRUE(SeesJournal("TestWindow 0x113 0x4"));
 }
 
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
+TEST(SubclassRestore, TakesEffectForTheNextMessageTakenEvenIfQueuedBefore) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(PhoneReady(p));
+    WindowThread a;
+    ASSERT_TRUE(WindowThreadStart(a, u"Restored", false, true)); // takes nothing yet
+    LONG_PTR own = GetWindowLongW(a.hwnd, GWL_WNDPROC);
+    int b = TestPhoneSpawn(p.phone, WINDOW_PEER, {"subclass", "TestWindow", "pump"});
+    ASSERT_TRUE(WaitFor([&] { return GetWindowLongW(a.hwnd, GWL_WNDPROC) != own; }));
+    // Queued while B's procedure is on top: the first makes B restore A's.
+    ASSERT_TRUE(PostMessageW(a.hwnd, PEER_RESTORE, 0, 0));
+    for (int i = 0; i < 3; i++)
+        ASSERT_TRUE(PostMessageW(a.hwnd, WM_USER + 3, i, 0));
+    WindowThreadOpen(a);
+    ASSERT_TRUE(WaitForMessage(a, WM_USER + 3, 3));
+    EXPECT_EQ(GetWindowLongW(a.hwnd, GWL_WNDPROC), own);
+    EXPECT_TRUE(WindowThreadSeenOf(a, PEER_RESTORE).empty()); // B kept that one
+    // Only the first went through B.
+    std::string journal = CtlOutput(p.phone, {"journal"});
+    EXPECT_EQ(Count(journal, "dispatch "), 1u) << journal;
+    kill(b, SIGKILL);
+    WindowThreadStop(a);
+}
+
 std::mutex g_seen_lock;
 std::vector<WPARAM> g_desktop_posts;
 LONG_PTR g_desktop_prev = 0;

@@ -110,6 +110,10 @@ int MessageBoxes() {
 WNDPROC g_prev = nullptr;
 
 LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == PEER_RESTORE) {
+        SetWindowLongW(hwnd, GWL_WNDPROC, (LONG_PTR)g_prev);
+        return 0;
+    }
     return CallWindowProcW(g_prev, hwnd, msg, w, l);
 }
 
