@@ -205,14 +205,35 @@ uint32_t OpHookServe(DevConn& c, WireReader& in, WireWriter& out) {
     return DeviceDefer(c, std::move(p));
 }
 
-// CallNextHookEx inside a call: the hooks below run, each in its own program.
+// The hooks below seq for a CallNextHookEx of program pid: the next one, when it is
+// pid's own, runs in place on the calling thread (which is the one that would run it);
+// one of another program is called and waited for, and passed over when too slow.
+void RunNext(uint32_t pid, uint64_t seq, std::shared_ptr<Key> k,
+             std::function<void(const WinWireNext&)> done) {
+    Hook* n = Below(seq);
+    if (!n) {
+        done(WinWireNext{});
+        return;
+    }
+    if (n->pid == pid) {
+        n->calls++;
+        done(WinWireNext{1, n->handle, n->proc, 0});
+        return;
+    }
+    uint64_t at = n->seq;
+    CallHook(*n, *k, [pid, at, k, done](bool answered, int64_t result) {
+        if (!answered) return RunNext(pid, at, k, done);
+        done(WinWireNext{0, 0, 0, result});
+    });
+}
+
 uint32_t OpHookNext(DevConn& c, WireReader& in, WireWriter& out) {
     WinWireHookNext rq = WinGet<WinWireHookNext>(in);
     if (!in.ok) return LINK_BAD_REQUEST;
     auto it = g_calls.find(rq.call);
     Hook* h = FindHook(rq.hook);
     if (it == g_calls.end() || it->second.pid != c.pid || !h) {
-        WinPut(out, WinWireResult{0});
+        WinPut(out, WinWireNext{});
         return LINK_OK;
     }
     const WinWireHookCall& w = it->second.wire;
@@ -223,36 +244,17 @@ uint32_t OpHookNext(DevConn& c, WireReader& in, WireWriter& out) {
     k->time = w.time;
     struct Answer {
         bool done = false;
-        int64_t result = 0;
+        WinWireNext next;
     };
     auto answer = std::make_shared<Answer>();
-    // A hook below in this same program would wait for this very thread: it is
-    // passed over rather than deadlocking the chain.
-    uint64_t seq = h->seq;
-    uint32_t pid = c.pid;
-    auto next = std::make_shared<std::function<void(uint64_t)>>();
-    *next = [k, answer, pid, next](uint64_t below) {
-        Hook* n = Below(below);
-        while (n && n->pid == pid)
-            n = Below(n->seq);
-        if (!n) {
-            answer->done = true;
-            DeviceKick();
-            return;
-        }
-        uint64_t at = n->seq;
-        CallHook(*n, *k, [answer, next, at](bool answered, int64_t result) {
-            if (!answered) return (*next)(at);
-            answer->done = true;
-            answer->result = result;
-            DeviceKick();
-        });
-    };
-    (*next)(seq);
-    auto reply = [answer, next](WireWriter& o) {
+    RunNext(c.pid, h->seq, k, [answer](const WinWireNext& n) {
+        answer->done = true;
+        answer->next = n;
+        DeviceKick();
+    });
+    auto reply = [answer](WireWriter& o) {
         if (!answer->done) return false;
-        *next = nullptr; // ends the cycle between the function and itself
-        WinPut(o, WinWireResult{answer->result});
+        WinPut(o, answer->next);
         return true;
     };
     if (reply(out)) return LINK_OK;

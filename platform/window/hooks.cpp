@@ -76,7 +76,7 @@ HHOOK SetWindowsHookExW(int type, HOOKPROC proc, HINSTANCE, DWORD tid) {
     return hook;
 }
 
-LRESULT CallNextHookEx(HHOOK, int code, WPARAM, LPARAM) {
+LRESULT CallNextHookEx(HHOOK, int code, WPARAM wparam, LPARAM lparam) {
     // Outside a call, or a code the hook must not act on: nothing below to run.
     if (!t_call || code < 0) return 0;
     WireWriter w;
@@ -84,8 +84,15 @@ LRESULT CallNextHookEx(HHOOK, int code, WPARAM, LPARAM) {
     std::vector<uint8_t> reply;
     if (!WinCall(OP_WIN_HOOK_NEXT, w, reply)) return 0;
     WireReader r = WireReaderOf(reply);
-    LRESULT result = (LRESULT)WinGet<WinWireResult>(r).result;
-    return r.ok ? result : 0;
+    WinWireNext next = WinGet<WinWireNext>(r);
+    if (!r.ok) return 0;
+    if (!next.local) return (LRESULT)next.result;
+    // The next hook is this program's own: it runs here, as the one below this one.
+    uint32_t outer = t_hook;
+    t_hook = next.hook;
+    LRESULT result = ((HOOKPROC)(uintptr_t)next.proc)(code, wparam, lparam);
+    t_hook = outer;
+    return result;
 }
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {

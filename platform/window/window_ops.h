@@ -53,7 +53,7 @@ enum : uint32_t {
     OP_WIN_HOOK_SET = 380,    // i32 type, u64 proc -> u32 hook, u32 error
     OP_WIN_HOOK_REMOVE = 381, // u32 hook -> u32 error
     OP_WIN_HOOK_SERVE = 382,  // WinWireHookDone (the previous call's answer) -> WinWireHookCall
-    OP_WIN_HOOK_NEXT = 383,   // u32 call id, u32 hook -> i64 result
+    OP_WIN_HOOK_NEXT = 383,   // WinWireHookNext -> WinWireNext
 
     // Message boxes.
     OP_WIN_MSGBOX_OPEN = 360,   // hwnd of the box, u32 type, str16 caption, str16 text -> u32 id
@@ -762,10 +762,18 @@ struct WinWireHookNext {
     }
     bool operator==(const WinWireHookNext&) const = default;
 };
-struct WinWireResult { // OP_WIN_HOOK_NEXT's reply
-    int64_t result = 0;
-    template <class V> void Fields(V& v) { v(result); }
-    bool operator==(const WinWireResult&) const = default;
+struct WinWireNext {    // OP_WIN_HOOK_NEXT's reply
+    uint32_t local = 0; // 1: run hook's proc in place (the next hook is the caller's own)
+    uint32_t hook = 0;
+    uint64_t proc = 0;
+    int64_t result = 0; // otherwise: the answer of the hooks below
+    template <class V> void Fields(V& v) {
+        v(local);
+        v(hook);
+        v(proc);
+        v(result);
+    }
+    bool operator==(const WinWireNext&) const = default;
 };
 struct WinWireId { // OP_WIN_SEND_WAIT
     uint64_t id = 0;

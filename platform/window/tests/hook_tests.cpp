@@ -15,6 +15,7 @@
 #include <atomic>
 #include <csignal>
 #include <future>
+#include <mutex>
 
 namespace {
 
@@ -51,6 +52,52 @@ TEST(KeyboardHooks, AHookSeesEveryKeyFirstAndKeepsTheOnesItTakes) {
     kill(pid, SIGKILL);
     ASSERT_TRUE(Hooks(p.phone, 0));
     EXPECT_EQ(ScreenKey(0x75, true), (uint32_t)KEY_TO_WINDOW);
+    WindowThreadStop(w);
+}
+
+std::mutex g_order_lock;
+std::string g_order;
+
+LRESULT CALLBACK HookA(int code, WPARAM w, LPARAM l) {
+    {
+        std::lock_guard<std::mutex> lock(g_order_lock);
+        g_order += "A";
+    }
+    return CallNextHookEx(0, code, w, l);
+}
+
+LRESULT CALLBACK HookB(int code, WPARAM w, LPARAM l) {
+    {
+        std::lock_guard<std::mutex> lock(g_order_lock);
+        g_order += "B";
+    }
+    return CallNextHookEx(0, code, w, l);
+}
+
+TEST(KeyboardHooks, TheChainRunsNewestFirstAcrossPrograms) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(PhoneReady(p));
+    WindowThread w;
+    ASSERT_TRUE(WindowThreadStart(w, u"Keys", true));
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == w.hwnd; }));
+    int pid = TestPhoneSpawn(p.phone, WINDOW_PEER, {"hook", "0x75"});
+    ASSERT_TRUE(Hooks(p.phone, 1));
+    g_order.clear();
+    HHOOK a = SetWindowsHookExW(WH_KEYBOARD_LL, HookA, 0, 0);
+    HHOOK b = SetWindowsHookExW(WH_KEYBOARD_LL, HookB, 0, 0);
+    ASSERT_TRUE(a && b);
+    // B, then A (both of this program), then the other program's hook, which keeps 0x75.
+    EXPECT_EQ(ScreenKey(0x75, true), (uint32_t)KEY_DROPPED);
+    ASSERT_TRUE(WaitForMessage(w, PEER_RESULT));
+    EXPECT_EQ(ScreenKey(0x41, true), (uint32_t)KEY_TO_WINDOW);
+    ASSERT_TRUE(WaitForMessage(w, PEER_RESULT, 2));
+    {
+        std::lock_guard<std::mutex> lock(g_order_lock);
+        EXPECT_EQ(g_order, "BABA");
+    }
+    EXPECT_TRUE(UnhookWindowsHookEx(b));
+    EXPECT_TRUE(UnhookWindowsHookEx(a));
+    kill(pid, SIGKILL);
     WindowThreadStop(w);
 }
 

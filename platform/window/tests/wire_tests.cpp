@@ -133,7 +133,10 @@ TEST(WindowWire, EveryRequestAndReplyRoundTrips) {
          [] {
              return RoundTrips(WinWireHookNext{7, 0x108});
          }},
-        {"result", [] { return RoundTrips(WinWireResult{-99}); }},
+        {"next",
+         [] {
+             return RoundTrips(WinWireNext{1, 0x10C, 0x5000, -99});
+         }},
         {"id", [] { return RoundTrips(WinWireId{0x123456789ull}); }},
         {"quit", [] { return RoundTrips(WinWireQuit{-3}); }},
         {"name", [] { return RoundTrips(WinWireName{u"Veyra.Message"}); }},
