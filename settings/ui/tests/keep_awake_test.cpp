@@ -25,8 +25,8 @@ void SetTimeouts(const DWORD* values) {
                    {HKEY_CURRENT_USER, BACKLIGHT_KEY, u"ACTimeout"}};
     for (int i = 0; i < 4; i++) {
         HKEY key = 0;
-        RegCreateKeyExW(places[i].root, places[i].key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        &key, nullptr);
+        RegCreateKeyExW(places[i].root, places[i].key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr);
         if (values[i] == ~0u)
             RegDeleteValueW(key, places[i].name);
         else
@@ -40,7 +40,8 @@ int KeyUpLines(TestPhone& p) {
     std::string out;
     TestPhoneCtl(p, {"journal"}, &out);
     int n = 0;
-    for (size_t at = out.find(" 0xfc up"); at != std::string::npos; at = out.find(" 0xfc up", at + 1))
+    for (size_t at = out.find(" 0xfc up"); at != std::string::npos;
+         at = out.find(" 0xfc up", at + 1))
         n++;
     return n;
 }

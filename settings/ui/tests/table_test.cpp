@@ -13,8 +13,9 @@ TEST_F(UiTest, WithoutLangIniEveryPageHasItsEnglishRows) {
     Build();
     const int counts[CATEGORY_COUNT] = {11, 14, 11, 8, 13, 8, 9, 6, 6, 2, 1, 10, 12, 2};
     const char16_t* titles[CATEGORY_COUNT] = {
-        u"General",   u"Power", u"Information", u"Appointment", u"Phone",  u"Wallpaper", u"Appearance",
-        u"Pavo",      u"Feedback", u"Theme",    u"Language",    u"Others", u"Advanced",  u"About"};
+        u"General",   u"Power",      u"Information", u"Appointment", u"Phone",
+        u"Wallpaper", u"Appearance", u"Pavo",        u"Feedback",    u"Theme",
+        u"Language",  u"Others",     u"Advanced",    u"About"};
     for (int c = 0; c < CATEGORY_COUNT; c++) {
         EXPECT_EQ(g_settings.table.categories[c].count, counts[c]) << c;
         EXPECT_EQ(Str(g_settings.table.categories[c].title), titles[c]) << c;

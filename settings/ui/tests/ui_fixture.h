@@ -7,6 +7,7 @@
 #include "settings_table.h"
 #include "ui_later.h"
 
+#include "common/image_load.h"
 #include "common/tests/test_display.h"
 #include "registry/state.h"
 #include "test_phone.h"
@@ -54,6 +55,7 @@ class UiTest : public ::testing::Test {
     ScopedTestPhone phone{"default", true};
     void SetUp() override {
         ASSERT_TRUE(phone.ok);
+        ASSERT_NE(GetImagingFactory(), nullptr);
         PrepareUi();
     }
     SettingsItem& Row(int category, int item) { return g_settings.table.items[category][item]; }

@@ -37,7 +37,8 @@ TEST_F(SettingsWindowTest, AWallpaperTheBrowserWritesReachesItsRowAndTheGifRows)
         SetSetting(u"Wallpaper", u"\\My Documents\\My Pictures\\a.GIF");
     });
     browser.join();
-    ASSERT_TRUE(PumpUntil([] { return Str(g_values.Wallpaper) == u"\\My Documents\\My Pictures\\a.GIF"; }));
+    ASSERT_TRUE(
+        PumpUntil([] { return Str(g_values.Wallpaper) == u"\\My Documents\\My Pictures\\a.GIF"; }));
     EXPECT_TRUE(LabelShown({5, 0}));
     EXPECT_EQ(t.items[5][4].dependsOn, ALWAYS_ENABLED);
     EXPECT_EQ(t.items[5][5].dependsOn, ALWAYS_ENABLED);
@@ -55,9 +56,9 @@ TEST_F(SettingsWindowTest, AProgramToRunDisablesUnlockToHome) {
 
 TEST_F(SettingsWindowTest, AFailedRegistrationLeavesTheLaterValuesUnwatched) {
     StopRegistryNotifications();
-    ASSERT_EQ(
-        TestPhoneCtl(phone.phone, {"state", "fail-watch", "HKCU\\Software\\Kestrin\\Veyra\\LockSound"}),
-        0);
+    ASSERT_EQ(TestPhoneCtl(phone.phone,
+                           {"state", "fail-watch", "HKCU\\Software\\Kestrin\\Veyra\\LockSound"}),
+              0);
     StartRegistryNotifications();
     const HREGNOTIFY* h = g_settings.ui.RegistryWatchHandles;
     EXPECT_NE(h[0], 0u);
