@@ -1,5 +1,5 @@
 // The status bar drawn from its state: signal bars by the raw value, the operator's text,
-// logo and flight-mode picture.
+// logo and flight-mode picture, and the battery.
 #include "ui_fixture.h"
 
 #include "settings_shell.h"
@@ -8,6 +8,7 @@
 #include "common/scale.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -92,6 +93,108 @@ TEST_F(StatusBarTest, OperatorNamesAreShortenedAndNeverLeaveTheLogoFolder) {
     UpdateSettingsOperator();
     EXPECT_EQ(Str(ui.OperatorText), u"Flight Mode");
     EXPECT_EQ(ui.OperatorX, ui.ScaledPixel);
+}
+
+} // namespace
+
+namespace {
+
+// The battery on a phone whose theme is drawn at the scale of the test process (96 dpi).
+class BatteryTest : public ::testing::Test {
+  protected:
+    ScopedTestPhone phone{"qvga", true};
+    void SetUp() override {
+        ASSERT_TRUE(phone.ok);
+        ASSERT_NE(GetImagingFactory(), nullptr);
+        PrepareUi();
+        MakeTestDisplay(g_settings.display, 240, 320);
+        g_settings.ui.ScreenWidth = 240;
+        g_settings.ui.ScreenHeight = 320;
+        LoadPageGraphics();
+        LoadUiTexts();
+        ComputeStatusBarLayout();
+        ASSERT_EQ(ScaleForDpi(1), 1);
+    }
+    WORD Drawn(LONG x, LONG y) { return LogicalPixel(g_settings.display, x, y); }
+    // An opaque pixel of a picture, or false when it has none there.
+    static bool Opaque(const Image& image, LONG x, LONG y, WORD* pixel) {
+        if (x >= image.width || y >= image.height) return false;
+        if (image.alpha && image.alpha[y * image.width + x] != AlphaOpaque) return false;
+        *pixel = image.pixels[y * image.width + x];
+        return true;
+    }
+};
+
+TEST_F(BatteryTest, TheFillFollowsTheLevelAndTheMarkItsHalf) {
+    PageUiState& ui = g_settings.ui;
+    const Image& strip = g_settings.images.StatusIconStrip;
+    const Image& mark = g_settings.images.ChargeMark;
+    ASSERT_GT(ui.ChargeMarkHalfWidth, 0);
+    struct Case {
+        BYTE level;
+        LONG row; // the strip's row the fill comes from, -1: no fill
+    };
+    for (const Case& c : {Case{100, 0}, Case{21, 0}, Case{20, 8}, Case{0, -1}}) {
+        SCOPED_TRACE((int)c.level);
+        SetBatteryState(101, 0); // nothing of the battery drawn
+        DrawSettingsStatusBar();
+        WORD under = Drawn(ui.BatteryLevelX, 5);
+        SetBatteryState(c.level, 0);
+        DrawSettingsStatusBar();
+        WORD source = 0;
+        if (c.row < 0) {
+            EXPECT_EQ(Drawn(ui.BatteryLevelX, 5), under);
+        } else {
+            ASSERT_TRUE(Opaque(strip, 132, c.row + 1, &source));
+            EXPECT_EQ(Drawn(ui.BatteryLevelX, 5), source);
+        }
+    }
+    // The first opaque pixel of each half, drawn where the mark stands.
+    for (BYTE level : {100, 99}) {
+        SCOPED_TRACE((int)level);
+        LONG half = level == 100 ? ui.ChargeMarkHalfWidth : 0;
+        SetBatteryState(level, 1);
+        DrawSettingsStatusBar();
+        bool checked = false;
+        for (LONG y = 0; y < mark.height && !checked; y++) {
+            for (LONG x = 0; x < ui.ChargeMarkHalfWidth && !checked; x++) {
+                WORD source = 0;
+                if (!Opaque(mark, half + x, y, &source)) continue;
+                EXPECT_EQ(Drawn(ui.BatteryLevelX + 2 + x, 4 + y), source);
+                checked = true;
+            }
+        }
+        EXPECT_TRUE(checked);
+    }
+}
+
+TEST_F(BatteryTest, IconsStandLeftwardsFromTheBatteryInTheirSlotOrder) {
+    PageUiState& ui = g_settings.ui;
+    const BYTE codes[4] = {2, 4, 5, 6}; // profile, Bluetooth, Wi-Fi, headset
+    auto snapshot = [&](LONG x, LONG width) {
+        std::vector<WORD> pixels;
+        for (LONG y = 0; y < ui.StatusBarHeight; y++)
+            for (LONG i = 0; i < width; i++)
+                pixels.push_back(Drawn(x + i, y));
+        return pixels;
+    };
+    auto draw_first = [&](int n) {
+        for (int i = 0; i < 4; i++)
+            ui.StatusIcons[i] = i < n ? codes[i] : 0;
+        DrawSettingsStatusBar();
+    };
+    LONG x = ui.BatteryIconX + ui.ScaledPixel;
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(i);
+        LONG width = StatusIconTable[codes[i]].width;
+        x -= width + ui.ScaledPixel;
+        draw_first(i + 1);
+        std::vector<WORD> alone = snapshot(x, width);
+        draw_first(0);
+        EXPECT_NE(snapshot(x, width), alone) << "the icon is drawn there";
+        draw_first(4);
+        EXPECT_EQ(snapshot(x, width), alone);
+    }
 }
 
 } // namespace
