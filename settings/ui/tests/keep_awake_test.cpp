@@ -46,6 +46,14 @@ int KeyUpLines(TestPhone& p) {
     return n;
 }
 
+// The phone's count of idle-timer resets.
+int IdleResets(TestPhone& p) {
+    std::string out;
+    TestPhoneCtl(p, {"status"}, &out);
+    size_t at = out.find("idle resets ");
+    return at == std::string::npos ? -1 : std::stoi(out.substr(at + 12));
+}
+
 TEST_F(SettingsWindowTest, ThePeriodIsOneSecondShortOfTheShortestTimeout) {
     constexpr DWORD NONE = ~0u;
     struct Case {
@@ -67,10 +75,14 @@ TEST_F(SettingsWindowTest, ThePeriodIsOneSecondShortOfTheShortestTimeout) {
 TEST_F(SettingsWindowTest, AWorkerStartsTheTimerAndEachExpiryTouchesThePhone) {
     const DWORD one_second[4] = {1, 1, 1, 1};
     SetTimeouts(one_second);
+    int resets = IdleResets(phone.phone);
+    ASSERT_GE(resets, 0);
     std::thread worker([] { StartKeepAwakeTimer(); });
     worker.join();
     ASSERT_TRUE(PumpUntil([&] { return KeyUpLines(phone.phone) >= 2; }, 5000));
     StopKeepAwakeTimer();
+    // One reset as the job starts, then one with each key-up.
+    EXPECT_EQ(IdleResets(phone.phone) - resets, KeyUpLines(phone.phone) + 1);
 }
 
 TEST_F(SettingsWindowTest, TheTaskBarOnlyMovesWhenItIsInItsPlace) {
