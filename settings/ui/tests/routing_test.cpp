@@ -142,6 +142,8 @@ TEST_F(SettingsWindowTest, TimersRunTheirSteps) {
     EXPECT_EQ(LaterCallCount("DrawFadeInFrame"), 16) << "the slide runs once";
     Send(WM_TIMER, SettingsTimerTaskBar);
     EXPECT_EQ(Send(WM_ERASEBKGND), 1);
+    Send(WM_TIMER, SettingsTimerQuit);
+    ASSERT_TRUE(PumpUntil([&] { return !SeenBy(service, WM_RemoveClient).empty(); }));
 }
 
 TEST_F(SettingsWindowTest, TheCallerIdNoticeOnlyAfterTurningItOff) {
