@@ -7,6 +7,7 @@
 #include "common/display.h"
 #include "common/image.h"
 #include "label_render.h"
+#include "protocol/suite_texts.h"
 #include "slider_label.h"
 
 constexpr int CLOCK_IMAGE_COUNT = 15;
@@ -16,7 +17,7 @@ constexpr size_t SLIDE_PATH_CHARS = 260;
 
 // The credit line: the product and version, then the product's web address.
 inline constexpr WCHAR kCreditText[] = u"veyra v2.30  ";
-inline constexpr WCHAR kWebAddress[] = u"www.kestrin.example";
+inline constexpr const WCHAR* kWebAddress = PRODUCT_WEB_ADDRESS;
 
 // The interface texts of lang.ini, each in a buffer of its maximum size (terminator
 // included). The slider and power-off labels take the key the slider form chooses.

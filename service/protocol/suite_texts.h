@@ -15,3 +15,5 @@ inline constexpr const WCHAR FIRST_RUN_WARRANTY_TEXT[] =
 inline constexpr const WCHAR PRODUCT_WEB_ADDRESS[] = u"www.kestrin.example";
 // Opened by the About page.
 inline constexpr const WCHAR PRODUCT_WEB_SITE[] = u"http://www.kestrin.example/veyra";
+// Opened by the About page's donation button.
+inline constexpr const WCHAR PRODUCT_DONATE_PAGE[] = u"http://www.kestrin.example/veyra/donate";

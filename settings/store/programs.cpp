@@ -61,6 +61,7 @@ BOOL PostToLockWindow(UINT msg, WPARAM wparam) {
 
 void StartBrowser(LPCWSTR path, BrowseRequest request) {
     g_store.BrowserLaunched = 1;
+    g_store.BrowseRequestOut = (BYTE)request;
     if (HWND w = FindWindowW(BROWSER_WINDOW, BROWSER_WINDOW)) {
         PostMessageW(w, WM_BrowseMode, request, 0);
         return;

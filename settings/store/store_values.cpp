@@ -62,6 +62,7 @@ void ResetStoreGlobals() {
     g_values.PasswordLock = 0;
     g_values.PasswordTime = 0;
     memset(&g_store, 0, sizeof g_store);
+    g_store.BrowseRequestOut = BROWSE_REQUEST_NONE;
     g_store.CallerIdAtSave = CALLER_ID_NOT_SAVED;
     UseStandInStoreUi();
 }

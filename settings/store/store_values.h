@@ -74,11 +74,15 @@ struct SettingsValues {
 };
 
 constexpr BYTE CALLER_ID_NOT_SAVED = 99;
+constexpr BYTE BROWSE_REQUEST_NONE = 0xFF;
 
 struct StoreContext {
     WCHAR ProgramFolder[MAX_PATH]; // without the trailing backslash
     HWND SettingsWindow;
     BYTE BrowserLaunched;
+    // The request last handed to the browser (0xFF: none outstanding); the window
+    // accepts a theme or exception answer only while it asked for one.
+    BYTE BrowseRequestOut;
     BYTE TextShadowOn;
     BYTE ShadowOffset;
     BYTE CallerIdAtLoad;

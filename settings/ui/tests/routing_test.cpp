@@ -1,0 +1,196 @@
+// The settings window's routing: each message to its step and fields, the browser's
+// answers only while asked for, rotations, timers and the way out.
+#include "window_fixture.h"
+
+#include "keep_awake.h"
+#include "settings_ids.h"
+#include "status_bar.h"
+
+#include "common/scale.h"
+#include "store_reset.h"
+
+void SettingsWindowTest::StopRegistryNotificationsForTest() {
+    StopRegistryNotifications();
+}
+
+namespace {
+
+TEST_F(SettingsWindowTest, ServiceBroadcastsReachTheStatusState) {
+    PageUiState& ui = g_settings.ui;
+    struct Case {
+        UINT msg;
+        WPARAM w;
+        int slot; // StatusIcons slot, or -1
+        BYTE code;
+    };
+    const Case cases[] = {
+        {WM_CHANGE_SN_BLUETOOTH, 1, 1, 4},      {WM_CHANGE_SN_BLUETOOTH, 2, 1, 0},
+        {WM_CHANGE_SN_WIFI, 2, 2, 5},           {WM_CHANGE_SN_WIFI, 1, 2, 0},
+        {WM_CHANGE_BT_HEADPHONE, 3, 3, 8},      {WM_CHANGE_BT_MSHEADPHONE, 0x10, 3, 8},
+        {WM_CHANGE_BT_MSHEADPHONE, 0x14, 3, 9}, {WM_CHANGE_BT_MSHEADPHONE, 0, 3, 0},
+        {WM_CHANGE_HEADPHONE, 1, 3, 6},         {WM_CHANGE_CONNECTIONSCOUNT, 2, 4, 7},
+        {WM_CHANGE_CONNECTIONSCOUNT, 0, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.msg << " " << c.w);
+        ui.RedrawPending = 0;
+        EXPECT_EQ(Send(c.msg, c.w), 0);
+        EXPECT_EQ(ui.StatusIcons[c.slot], c.code);
+        EXPECT_EQ(ui.RedrawPending, 1);
+    }
+    Send(WM_UpdateBattery, 0x155, 0x101);
+    EXPECT_EQ(ui.BatteryLevel, 0x55);
+    EXPECT_EQ(ui.OnExternalPower, 1);
+    Send(WM_CHANGE_SN_PHONESIGNALSTRENGTH, 60);
+    EXPECT_EQ(ui.SignalBars, 3);
+    Send(WM_CHANGE_CELLSYSTEMCONNECTED, 0x103);
+    EXPECT_EQ(ui.DataClass, 3);
+    // +0x2B is the landscape wallpaper's watch, +0x2C the connection count.
+    ClearLaterCalls();
+    ui.StatusIcons[4] = 0;
+    Send(WM_WatchWallpaperL);
+    EXPECT_EQ(ui.StatusIcons[4], 0);
+    Send(WM_CHANGE_CONNECTIONSCOUNT, 1);
+    EXPECT_EQ(ui.StatusIcons[4], 7);
+}
+
+TEST_F(SettingsWindowTest, BrowserAnswersCountOnlyWhileTheirRequestIsOut) {
+    BYTE& out = g_store.BrowseRequestOut;
+    Send(WM_BrowseMode, 0);
+    Send(WM_ExceptionChosen, 0);
+    EXPECT_EQ(LaterCallCount("LoadChosenTheme"), 0);
+    EXPECT_EQ(LaterCallCount("AddException"), 0);
+
+    out = RequestTheme;
+    Send(WM_ExceptionChosen, 0);
+    EXPECT_EQ(LaterCallCount("AddException"), 0);
+    Send(WM_BrowseMode, 0);
+    Send(WM_BrowseMode, 0);
+    EXPECT_EQ(LaterCallCount("LoadChosenTheme"), 1);
+    EXPECT_EQ(out, BROWSE_REQUEST_NONE);
+
+    out = RequestExceptionExe;
+    Send(WM_ExceptionChosen, 0);
+    Send(WM_ExceptionChosen, 0);
+    Send(WM_BrowseMode, 0);
+    EXPECT_EQ(LaterCallCount("AddException"), 2);
+    EXPECT_EQ(LaterCallCount("LoadChosenTheme"), 1);
+
+    // The focus coming back drops the request once what was posted before is read.
+    PostMessageW(window, WM_ExceptionChosen, 0, 0);
+    Send(WM_SETFOCUS);
+    PostMessageW(window, WM_ExceptionChosen, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return out == BROWSE_REQUEST_NONE; }));
+    PumpMessages();
+    EXPECT_EQ(LaterCallCount("AddException"), 3);
+}
+
+TEST_F(SettingsWindowTest, ARotationRebuildsThePageShown) {
+    PageUiState& ui = g_settings.ui;
+    Send(WM_SIZE);
+    EXPECT_EQ(LaterCallCount("ComputeSettingsLayout"), 0) << "not before the slide-in";
+    ui.UiReady = 1;
+    ui.DeviceOrientation = GetScreenAngle();
+    Send(WM_SIZE);
+    EXPECT_EQ(LaterCallCount("ComputeSettingsLayout"), 0) << "same angle";
+
+    struct Case {
+        BYTE state, category;
+        const char* build;
+        BYTE after;
+    };
+    const Case cases[] = {
+        {State_Menu, 0, "BuildMenuBackground", State_Menu},
+        {State_Settings, 3, "BuildPageBackground", State_Settings},
+        {State_Password, 0, "UnloadKeypadGraphics", State_Settings},
+        {State_SleepTimer, 7, "UnloadSleepTimerGraphics", State_Settings},
+        {State_Theme, 9, "LoadThemePageGraphics", State_Theme},
+        {State_Language, 10, "BuildLanguageList", State_Language},
+        {State_Exception, 12, "BuildExceptionList", State_Exception},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.build);
+        ClearLaterCalls();
+        ui.DeviceOrientation = (BYTE)(GetScreenAngle() == 0 ? 1 : 0);
+        ui.PageState = c.state;
+        ui.CurrentCategory = c.category;
+        ui.ScrollOffset = -40;
+        Send(WM_SIZE);
+        EXPECT_EQ(LaterCallCount("ComputeSettingsLayout"), 1);
+        EXPECT_EQ(LaterCallCount(c.build), 1);
+        EXPECT_EQ(ui.PageState, c.after);
+        EXPECT_EQ(ui.ScrollOffset, 0);
+        EXPECT_EQ(ui.DeviceOrientation, GetScreenAngle());
+    }
+}
+
+TEST_F(SettingsWindowTest, TimersRunTheirSteps) {
+    PageUiState& ui = g_settings.ui;
+    ui.HighlightedRow = 3;
+    Send(WM_TIMER, SettingsTimerHighlight);
+    EXPECT_EQ(ui.HighlightedRow, NO_ROW);
+    Send(WM_TIMER, SettingsTimerSaveDone);
+    Send(WM_TIMER, SettingsTimerLoadDone);
+    Send(WM_TIMER, SettingsTimerTick);
+    EXPECT_EQ(LaterCallCount("SaveThemeDone"), 1);
+    EXPECT_EQ(LaterCallCount("LoadThemeDone"), 1);
+    EXPECT_EQ(LaterCallCount("SettingsTick"), 1);
+    Send(WM_TIMER, SettingsTimerStarting);
+    EXPECT_EQ(ui.UiReady, 1);
+    EXPECT_EQ(LaterCallCount("DrawFadeInFrame"), 16);
+    Send(WM_TIMER, SettingsTimerStarting);
+    EXPECT_EQ(LaterCallCount("DrawFadeInFrame"), 16) << "the slide runs once";
+    Send(WM_TIMER, SettingsTimerTaskBar);
+    EXPECT_EQ(Send(WM_ERASEBKGND), 1);
+    Send(WM_TIMER, SettingsTimerQuit);
+    ASSERT_TRUE(PumpUntil([&] { return !SeenBy(service, WM_RemoveClient).empty(); }));
+}
+
+TEST_F(SettingsWindowTest, TheCallerIdNoticeOnlyAfterTurningItOff) {
+    struct Case {
+        BYTE at_load, at_save;
+        bool notice;
+    };
+    for (const Case& c : {Case{1, 0, true}, Case{1, 1, false}, Case{0, 0, false},
+                          Case{1, CALLER_ID_NOT_SAVED, false}}) {
+        SCOPED_TRACE(testing::Message() << (int)c.at_load << " " << (int)c.at_save);
+        g_store.CallerIdAtLoad = c.at_load;
+        g_store.CallerIdAtSave = c.at_save;
+        std::string boxes;
+        if (!c.notice) {
+            // No box: FinishAndQuit returns at once, and nothing is left open.
+            FinishAndQuit();
+            TestPhoneCtl(phone.phone, {"msgbox"}, &boxes);
+            EXPECT_EQ(boxes.find("CallerID"), std::string::npos);
+        } else {
+            std::thread quit([&] { FinishAndQuit(); });
+            EXPECT_TRUE(WaitFor([&] {
+                TestPhoneCtl(phone.phone, {"msgbox"}, &boxes);
+                return boxes.find("CallerID") != std::string::npos;
+            }));
+            std::string id = boxes.substr(0, boxes.find_first_of(" \t"));
+            TestPhoneCtl(phone.phone, {"msgbox", "answer", id, "ok"});
+            quit.join();
+        }
+        EXPECT_EQ(g_settings.ui.Quitting, 1);
+    }
+}
+
+TEST_F(SettingsWindowTest, CloseRestoresTheResetPathsAndLetsTheOthersGo) {
+    g_store.ResetPending = true;
+    StringCchCopyW(g_store.ResetLockSound, MAX_PATH, u"\\lock.wav");
+    browser = Recorder(BROWSER_WINDOW);
+    EXPECT_EQ(Send(WM_CLOSE), 0);
+    PumpUntil([&] { return !SeenBy(browser, WM_CLOSE).empty(); });
+    WCHAR path[MAX_PATH] = {};
+    RegistryGetString(HKEY_CURRENT_USER, SETTINGS_KEY, u"LockSound", path, MAX_PATH);
+    EXPECT_EQ(Str(path), u"\\lock.wav");
+    auto remove = SeenBy(service, WM_RemoveClient);
+    ASSERT_EQ(remove.size(), 1u);
+    EXPECT_EQ(remove[0].w, (WPARAM)window);
+    ASSERT_EQ(SeenBy(browser, WM_CLOSE).size(), 1u);
+    EXPECT_EQ(SeenBy(browser, WM_CLOSE)[0].w, 0u);
+    DestroyWindow(browser);
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#include "ui_later.h"
+
+std::map<std::string, int>& LaterCalls() {
+    static std::map<std::string, int> calls;
+    return calls;
+}
+
+int LaterCallCount(const char* name) {
+    auto it = LaterCalls().find(name);
+    return it == LaterCalls().end() ? 0 : it->second;
+}
+
+void ClearLaterCalls() {
+    LaterCalls().clear();
+}
+
+namespace {
+void Count(const char* name) {
+    LaterCalls()[name]++;
+}
+} // namespace
+
+void ComputeSettingsLayout() {
+    Count("ComputeSettingsLayout");
+}
+int BuildMenuBackground() {
+    Count("BuildMenuBackground");
+    return 1;
+}
+int BuildPageBackground(int) {
+    Count("BuildPageBackground");
+    return 1;
+}
+void DrawFadeInFrame(LONG, BYTE) {
+    Count("DrawFadeInFrame");
+}
+void DrawCurrentPage(LONG, BYTE) {
+    Count("DrawCurrentPage");
+}
+void DrawButtonBar(LONG, BYTE) {
+    Count("DrawButtonBar");
+}
+void AnimateScroll() {
+    Count("AnimateScroll");
+}
+void SettingsPenDown(LONG, LONG) {
+    Count("SettingsPenDown");
+}
+void SettingsPenMove(LONG, LONG) {
+    Count("SettingsPenMove");
+}
+void SettingsPenUp(LONG, LONG) {
+    Count("SettingsPenUp");
+}
+void SettingsKeyDown(WPARAM, LPARAM) {
+    Count("SettingsKeyDown");
+}
+void SettingsKeyUp(WPARAM, LPARAM) {
+    Count("SettingsKeyUp");
+}
+void SettingsTick() {
+    Count("SettingsTick");
+}
+void UnloadKeypadGraphics() {
+    Count("UnloadKeypadGraphics");
+}
+void UnloadSleepTimerGraphics() {
+    Count("UnloadSleepTimerGraphics");
+}
+int LoadThemePageGraphics() {
+    Count("LoadThemePageGraphics");
+    return 1;
+}
+void RecoverThemeSwap(LPCWSTR) {
+    Count("RecoverThemeSwap");
+}
+bool CreateThemeEventPair(HANDLE* start, HANDLE* quit) {
+    Count("CreateThemeEventPair");
+    *start = *quit = 0;
+    return true;
+}
+int StartSaveThemeEvent() {
+    Count("StartSaveThemeEvent");
+    return 1;
+}
+int StartLoadThemeEvent() {
+    Count("StartLoadThemeEvent");
+    return 1;
+}
+void StopThemeThread(HANDLE*, HANDLE) {
+    Count("StopThemeThread");
+}
+void SaveThemeDone() {
+    Count("SaveThemeDone");
+}
+void LoadThemeDone() {
+    Count("LoadThemeDone");
+}
+void LoadChosenTheme() {
+    Count("LoadChosenTheme");
+}
+int BuildLanguageList() {
+    Count("BuildLanguageList");
+    return 1;
+}
+int BuildExceptionList() {
+    Count("BuildExceptionList");
+    return 1;
+}
+void AddException() {
+    Count("AddException");
+}

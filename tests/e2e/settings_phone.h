@@ -1,0 +1,67 @@
+// Helpers of the settings program's end-to-end tests: a phone with the suite installed,
+// the settings key preset and the service started plainly, and what a user or a test
+// sees of VeyraSettings (its log, its window, its posts).
+#pragma once
+
+#include "lockscreen_phone.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+constexpr const char* SETTINGS_EXE_PATH = "\\Program Files\\Veyra\\VeyraSettings.exe";
+constexpr const char* SETTINGS_MODULE = "VeyraSettings.exe";
+
+// "veyra Settings.log" as UTF-8 lines without the time in front (no byte-order mark).
+inline std::vector<std::string> SettingsLog(const TestPhone& p) {
+    std::ifstream in(InstallDir(p) + "/veyra Settings.log", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::u16string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text += (char16_t)((unsigned char)bytes[i] | ((unsigned char)bytes[i + 1] << 8));
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(u"\r\n", start);
+        if (end == std::u16string::npos) end = text.size();
+        std::string line = Utf16ToUtf8(text.substr(start, end - start));
+        size_t tab = line.find('\t');
+        lines.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
+        start = end + 2;
+    }
+    return lines;
+}
+
+inline bool LogHasPrefix(const TestPhone& p, const std::string& prefix) {
+    for (const std::string& line : SettingsLog(p))
+        if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+// A phone with the suite, the settings key preset (no first-run notices) and Corvel2
+// started plainly (veyra hidden behind it).
+struct SettingsPhone {
+    // battery >= 0: the phone's battery level before the service starts.
+    explicit SettingsPhone(int battery = -1) : scoped("default", true) {
+        if (!scoped.ok) return;
+        PresetSetting(u"DebugOn", 1);
+        if (battery >= 0 && TestPhoneCtl(phone, {"battery", std::to_string(battery)}) != 0) return;
+        started = StartService(phone) == 0 &&
+                  WaitForPost(phone, "veyra.exe", "Corvel2", WM_ResendCounts, 10000);
+    }
+    ScopedTestPhone scoped;
+    TestPhone& phone = scoped.phone;
+    bool started = false;
+    bool ok() const { return scoped.ok && started; }
+};
+
+inline int StartSettings(TestPhone& p, const std::vector<std::string>& args = {}) {
+    std::vector<std::string> all = {"start", SETTINGS_EXE_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    return TestPhoneCtl(p, all);
+}
+
+// Waits for the settings window's start-up to finish (its clock timer runs from then on).
+inline bool WaitForSettingsReady(TestPhone& p) {
+    return WaitFor([&] { return LogHasPrefix(p, "SetAllTimer"); }, 10000);
+}
