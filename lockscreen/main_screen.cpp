@@ -171,7 +171,8 @@ static void DrawOwnerLine(LockGlobals& g, BYTE content_alpha) {
 void DrawMainScreen(LockGlobals& g, BYTE content_alpha) {
     const LockSettings& s = g.settings;
     if (!s.NoSoftKey) DrawBottomBar(g, content_alpha);
-    if (s.ShowWeather != 0 && g.weather.Code.load(std::memory_order_relaxed) != 0) DrawWeather(g, content_alpha);
+    if (s.ShowWeather != 0 && g.weather.Code.load(std::memory_order_relaxed) != 0)
+        DrawWeather(g, content_alpha);
     DrawNoticeIcons(g, content_alpha);
     DrawTopCurtain(g);
     DrawAppointmentLines(g, content_alpha);

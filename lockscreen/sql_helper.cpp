@@ -56,8 +56,8 @@ bool GetSqlTable(SqlHelper& sql, const char* statement) {
     sql.error.clear();
     if (!sql.database || !statement) return false;
     char* message = nullptr;
-    int rc = sqlite3_get_table(sql.database, statement, &sql.table, &sql.rows, &sql.columns,
-                               &message);
+    int rc =
+        sqlite3_get_table(sql.database, statement, &sql.table, &sql.rows, &sql.columns, &message);
     if (message) {
         sql.error = message;
         sqlite3_free(message);

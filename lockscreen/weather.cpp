@@ -167,8 +167,7 @@ void RenderWeatherText2(LockGlobals& g, LPCWSTR current, LPCWSTR forecast) {
                                DT_SINGLELINE, 0, 0, 0, g.settings.TextBackground))
         return;
     const BYTE background = 0; // the text background is black: every byte 0
-    if (!CreateBlankImage(out, g.display, a.width + b.width, a.height, background, TRUE, 0))
-        return;
+    if (!CreateBlankImage(out, g.display, a.width + b.width, a.height, background, TRUE, 0)) return;
     DrawImageOnImage(out, g.display, a, 0, 0, 0, 0, 0, 0, BlitSrcCopy, AlphaOpaque);
     DrawImageOnImage(out, g.display, b, a.width, a.height - b.height, 0, 0, 0, 0, BlitSrcCopy,
                      AlphaOpaque);
@@ -192,8 +191,8 @@ bool CutWeatherStripCell(LockGlobals& g, int n) {
     if (len < 0 || len >= MAX_PATH) return false;
     if (!LoadImageFile(w.Scratch, g.display, path, FitNone, 0, 0, FALSE)) return false;
     const LONG cell = w.Scratch.width / 31;
-    bool ok = cell > 0 && CropImage(w.PendingIcon, w.Scratch, cell, w.Scratch.height, n * cell,
-                                    0, 0);
+    bool ok =
+        cell > 0 && CropImage(w.PendingIcon, w.Scratch, cell, w.Scratch.height, n * cell, 0, 0);
     ResetImage(w.Scratch, TRUE);
     return ok;
 }

@@ -122,9 +122,10 @@ void ReadManilaWeather(LockGlobals& g) {
                 if (!g.settings.CurrentWeather) {
                     RenderWeatherText(g, pair.c_str());
                 } else {
-                    const std::string now = std::string("SELECT currentConditionIcon, ") +
-                                            (show_f ? "currentTemperatureF" : "currentTemperatureC") +
-                                            " FROM " + forecasts + " WHERE cityId = %Q";
+                    const std::string now =
+                        std::string("SELECT currentConditionIcon, ") +
+                        (show_f ? "currentTemperatureF" : "currentTemperatureC") + " FROM " +
+                        forecasts + " WHERE cityId = %Q";
                     statement = Quoted(now.c_str(), id);
                     WriteLog(u"%s", statement.c_str());
                     QuerySql(sql, statement.c_str());
@@ -141,8 +142,8 @@ void ReadManilaWeather(LockGlobals& g) {
                     code = WeatherInt(icon);
                     ResetImage(w.PendingIcon, FALSE);
                     if (IsIconNumber(icon, 3)) {
-                        std::u16string name = (icon.size() == 1 ? u"HH_WEATHER_0" : u"HH_WEATHER_") +
-                                              icon + u".png";
+                        std::u16string name =
+                            (icon.size() == 1 ? u"HH_WEATHER_0" : u"HH_WEATHER_") + icon + u".png";
                         LoadWeatherIcon(g, name.c_str());
                     }
                     w.PendingIconX = ScaleForDpi(-1);

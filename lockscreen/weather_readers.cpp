@@ -30,7 +30,8 @@ std::vector<std::u16string> Split(const std::u16string& s, char16_t bar) {
     size_t start = 0;
     for (;;) {
         size_t at = s.find(bar, start);
-        parts.push_back(s.substr(start, at == std::u16string::npos ? std::u16string::npos : at - start));
+        parts.push_back(
+            s.substr(start, at == std::u16string::npos ? std::u16string::npos : at - start));
         if (at == std::u16string::npos) return parts;
         start = at + 1;
     }
@@ -73,7 +74,8 @@ void ReadHtc(LockGlobals& g, LPCWSTR settings_key, const std::u16string& forecas
     if (!WeatherKeyExists(HKEY_LOCAL_MACHINE, settings_key)) return;
     DWORD celsius = 0, country = 0;
     WeatherRegNumber(HKEY_LOCAL_MACHINE, settings_key, u"Celsius", &celsius);
-    if (with_country) WeatherRegNumber(HKEY_LOCAL_MACHINE, settings_key, u"CurrentCountryIndex", &country);
+    if (with_country)
+        WeatherRegNumber(HKEY_LOCAL_MACHINE, settings_key, u"CurrentCountryIndex", &country);
     const std::u16string today = TodayText(u"ddd", 1033);
     WriteLog(u"HTC %s", today.c_str());
     for (int n = 0; n <= 4; n++) {
@@ -173,8 +175,8 @@ void ReadManila2DWeather(LockGlobals& g) {
 }
 
 void ReadHtcHomeWeather(LockGlobals& g) {
-    ReadHtc(g, u"Software\\HTC\\HTCHome\\Weather\\Settings", u"Software\\HTC\\HTCHome\\Weather\\Forecast%d",
-            false);
+    ReadHtc(g, u"Software\\HTC\\HTCHome\\Weather\\Settings",
+            u"Software\\HTC\\HTCHome\\Weather\\Forecast%d", false);
 }
 
 void ReadPocketWeather(LockGlobals& g) {
@@ -227,8 +229,7 @@ void ReadWeatherPanel(LockGlobals& g) {
     for (DWORD i = 0; i <= 10; i++) {
         WCHAR name[MAX_PATH + 1];
         DWORD size = MAX_PATH + 1;
-        if (RegEnumKeyExW(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
+        if (RegEnumKeyExW(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         std::u16string sub = std::u16string(cities) + u"\\" + name;
         DWORD order = 0;

@@ -17,9 +17,9 @@ TEST(SqlitePhone, OpensByPhonePathAndNeverCreatesByAccident) {
     std::filesystem::create_directories(dir);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir + "/forecast_cache.db").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES(7);", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES(7);", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
 
     db = nullptr;
@@ -37,7 +37,8 @@ TEST(SqlitePhone, OpensByPhonePathAndNeverCreatesByAccident) {
 
     struct Case {
         const char16_t* path;
-    } refused[] = {{u"\\Windows\\2330fc3c_manila"}, {u"\\..\\..\\etc\\passwd"}, {u"\\Application Data"}};
+    } refused[] = {
+        {u"\\Windows\\2330fc3c_manila"}, {u"\\..\\..\\etc\\passwd"}, {u"\\Application Data"}};
     for (const Case& c : refused) {
         db = reinterpret_cast<sqlite3*>(1);
         EXPECT_EQ(SqliteOpenPhoneFile(c.path, SQLITE_OPEN_READONLY, &db), SQLITE_CANTOPEN);
