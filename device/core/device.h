@@ -122,6 +122,9 @@ struct DevStatusRegistrar {
 uint32_t DeviceDefer(DevConn& conn, DevPending pending);
 // Re-asks every parked request; call after changing state others may wait on. Cheap.
 void DeviceKick();
+// Brings the deadline of thread tid's parked request forward to tick (when it is
+// later). Only for requests whose expiry means "ask again".
+void DeviceWakeBy(uint32_t tid, uint64_t tick);
 // Runs fn on the event loop once the phone's tick reaches tick.
 void DeviceSchedule(uint64_t tick, std::function<void()> fn);
 constexpr uint32_t DEVICE_DEFERRED = 0xFFFFFFFFu;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <queue>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -41,7 +42,13 @@ struct Scheduled {
     uint64_t seq;
     std::function<void()> fn;
 };
-std::vector<Scheduled> g_scheduled;
+// A min-heap on (tick, seq): the earliest first, in the order they were scheduled.
+struct Later {
+    bool operator()(const Scheduled& a, const Scheduled& b) const {
+        return a.tick != b.tick ? a.tick > b.tick : a.seq > b.seq;
+    }
+};
+std::priority_queue<Scheduled, std::vector<Scheduled>, Later> g_scheduled;
 uint64_t g_sched_seq = 0;
 
 void SendReply(DevConn& c, uint32_t status, const WireWriter& out) {
@@ -166,14 +173,9 @@ void ServeBufferedFrames() {
 
 void RunScheduled() {
     uint64_t now = DeviceTick();
-    for (;;) {
-        auto it = std::min_element(g_scheduled.begin(), g_scheduled.end(),
-                                   [](const Scheduled& a, const Scheduled& b) {
-                                       return a.tick != b.tick ? a.tick < b.tick : a.seq < b.seq;
-                                   });
-        if (it == g_scheduled.end() || it->tick > now) return;
-        auto fn = std::move(it->fn);
-        g_scheduled.erase(it);
+    while (!g_scheduled.empty() && g_scheduled.top().tick <= now) {
+        auto fn = std::move(const_cast<Scheduled&>(g_scheduled.top()).fn);
+        g_scheduled.pop();
         fn();
         DeviceKick();
     }
@@ -211,8 +213,7 @@ int PollTimeoutMs() {
     uint64_t next = UINT64_MAX;
     for (DevConn* c : g_device.conns)
         if (c->has_pending) next = std::min(next, c->pending.deadline);
-    for (auto& s : g_scheduled)
-        next = std::min(next, s.tick);
+    if (!g_scheduled.empty()) next = std::min(next, g_scheduled.top().tick);
     if (next == UINT64_MAX || DeviceClockFrozen()) return -1;
     uint64_t now = DeviceTick();
     if (next <= now) return 0;
@@ -302,7 +303,7 @@ void DeviceKick() {
 }
 
 void DeviceSchedule(uint64_t tick, std::function<void()> fn) {
-    g_scheduled.push_back(Scheduled{tick, g_sched_seq++, std::move(fn)});
+    g_scheduled.push(Scheduled{tick, g_sched_seq++, std::move(fn)});
 }
 
 DevProcess* DeviceProcess(uint32_t pid) {

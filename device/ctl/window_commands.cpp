@@ -97,16 +97,9 @@ int CmdMsgbox(const CtlArgs& args) {
         if (!LinkCall(OP_WIN_MSGBOX_LIST, WireWriter{}, reply))
             return CtlFail("the phone did not answer");
         WireReader r = WireReaderOf(reply);
-        uint32_t n = WireGetU32(r);
-        for (uint32_t i = 0; i < n && r.ok; i++) {
-            uint32_t id = WireGetU32(r);
-            uint32_t hwnd = WireGetU32(r);
-            uint32_t pid = WireGetU32(r);
-            uint32_t type = WireGetU32(r);
-            std::u16string caption = WireGetStr16(r), text = WireGetStr16(r);
-            printf("%u 0x%x 0x%x 0x%x %s %s\n", id, hwnd, pid, type, Quote(caption).c_str(),
-                   Quote(text).c_str());
-        }
+        for (const WinWireBox& b : WinGet<WinWireBoxes>(r).boxes)
+            printf("%u 0x%x 0x%x 0x%x %s %s\n", b.id, b.hwnd, b.pid, b.type,
+                   Quote(b.caption).c_str(), Quote(b.text).c_str());
         return 0;
     }
     long long id = 0, button = 0;
@@ -114,12 +107,11 @@ int CmdMsgbox(const CtlArgs& args) {
         return CtlUsage("msgbox");
     if (!ParseButton(args[2], button)) return CtlFail("unknown button '" + args[2] + "'");
     WireWriter w;
-    WirePutU32(w, (uint32_t)id);
-    WirePutI32(w, (int32_t)button);
+    WinPut(w, WinWireBoxResult{(uint32_t)id, (int32_t)button});
     std::vector<uint8_t> reply;
     if (!LinkCall(OP_WIN_MSGBOX_ANSWER, w, reply)) return CtlFail("the phone did not answer");
     WireReader r = WireReaderOf(reply);
-    uint32_t error = WireGetU32(r);
+    uint32_t error = WinGet<WinWireError>(r).error;
     if (error == 0) return 0;
     if (error == ERROR_INVALID_PARAMETER)
         return CtlFail("message box " + args[1] + " has no button " + args[2]);

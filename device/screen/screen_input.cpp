@@ -78,16 +78,33 @@ uint32_t OpDrag(DevConn& c, WireReader& in, WireWriter& out) {
     return DeviceDefer(c, std::move(p));
 }
 
+// The key passes the keyboard hooks first; the reply comes once it has been routed.
 uint32_t OpKey(DevConn& c, WireReader& in, WireWriter& out) {
     KeyWireEvent e = KeyGetEvent(in);
     uint32_t vk = e.vk;
     bool down = e.down != 0;
     if (!in.ok || vk == 0 || vk > 0xFF) return LINK_BAD_REQUEST;
-    if (e.flags & KEY_INJECTED) ShellKeyInjected(c.pid, vk, down);
-    uint32_t hwnd = 0;
-    uint32_t route = ScreenDeviceKey(vk, down, &hwnd);
-    ScrPutPair(out, ScrPair{route, hwnd});
-    return LINK_OK;
+    const bool injected = (e.flags & KEY_INJECTED) != 0;
+    if (injected) ShellKeyInjected(c.pid, vk, down);
+    struct Routed {
+        bool done = false;
+        uint32_t how = KEY_DROPPED, hwnd = 0;
+    };
+    auto routed = std::make_shared<Routed>();
+    WinKeyThroughHooks(vk, down, injected, [vk, down, routed](bool passed) {
+        if (passed) routed->how = ScreenDeviceKey(vk, down, &routed->hwnd);
+        routed->done = true;
+        DeviceKick();
+    });
+    auto reply = [routed](WireWriter& o) {
+        if (!routed->done) return false;
+        ScrPutPair(o, ScrPair{routed->how, routed->hwnd});
+        return true;
+    };
+    if (reply(out)) return LINK_OK;
+    DevPending p;
+    p.ready = reply;
+    return DeviceDefer(c, std::move(p));
 }
 
 uint32_t OpCaptureKeys(DevConn& c, WireReader& in, WireWriter&) {

@@ -76,11 +76,7 @@ uint32_t WinShow(uint32_t hwnd, int cmd, uint32_t from_pid, uint32_t caller_tid,
     else
         w->style &= ~WS_VISIBLE;
     if (back) WinZBack(hwnd);
-    if (visible && !was_visible) {
-        w->invalid = true;
-        w->erase = true;
-        DeviceKick();
-    }
+    if (visible && !was_visible) WinInvalidate(*w, true);
     if (visible != was_visible)
         WinNotify(from_pid, caller_tid, hwnd, WM_SHOWWINDOW, visible ? 1 : 0, 0, calls);
     w = WinWindow(hwnd); // a system window's procedure may have acted meanwhile
@@ -139,24 +135,25 @@ uint32_t WinSetPos(uint32_t hwnd, uint32_t after, int32_t x, int32_t y, int32_t 
 namespace {
 
 uint32_t OpShow(DevConn& c, WireReader& in, WireWriter& out) {
-    uint32_t hwnd = WireGetU32(in);
-    int32_t cmd = WireGetI32(in);
+    WinWireCommand rq = WinGet<WinWireCommand>(in);
     if (!in.ok) return LINK_BAD_REQUEST;
-    WinLocalCalls calls;
+    WinWireChanged r;
     bool was = false;
-    WirePutU32(out, WinShow(hwnd, cmd, c.pid, c.tid, &calls, was));
-    WirePutU32(out, was);
-    WinPutLocalCalls(out, calls);
+    r.error = WinShow(rq.hwnd, rq.cmd, c.pid, c.tid, &r.calls, was);
+    r.former = was;
+    WinPut(out, r);
     return LINK_OK;
 }
 
 uint32_t OpEnable(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t hwnd = WireGetU32(in);
-    bool enable = WireGetU32(in);
+    WinWireCommand rq = WinGet<WinWireCommand>(in);
     if (!in.ok) return LINK_BAD_REQUEST;
-    DevWindow* w = WinWindow(hwnd);
-    WirePutU32(out, w ? 0 : ERROR_INVALID_WINDOW_HANDLE);
-    WirePutU32(out, w && (w->style & WS_DISABLED) ? 1 : 0);
+    bool enable = rq.cmd != 0;
+    DevWindow* w = WinWindow(rq.hwnd);
+    WinWireChanged r;
+    r.error = w ? 0 : ERROR_INVALID_WINDOW_HANDLE;
+    r.former = w && (w->style & WS_DISABLED) ? 1 : 0;
+    WinPut(out, r);
     if (w) {
         if (enable)
             w->style &= ~WS_DISABLED;
@@ -167,43 +164,41 @@ uint32_t OpEnable(DevConn&, WireReader& in, WireWriter& out) {
 }
 
 uint32_t OpSetPos(DevConn& c, WireReader& in, WireWriter& out) {
-    uint32_t hwnd = WireGetU32(in);
-    uint32_t after = WireGetU32(in);
-    int32_t x = WireGetI32(in), y = WireGetI32(in), cx = WireGetI32(in), cy = WireGetI32(in);
-    uint32_t flags = WireGetU32(in);
+    WinWireSetPos rq = WinGet<WinWireSetPos>(in);
     if (!in.ok) return LINK_BAD_REQUEST;
-    WinLocalCalls calls;
-    WirePutU32(out, WinSetPos(hwnd, after, x, y, cx, cy, flags, c.pid, c.tid, &calls));
-    WinPutLocalCalls(out, calls);
+    WinWireChanged r;
+    r.error =
+        WinSetPos(rq.hwnd, rq.after, rq.x, rq.y, rq.cx, rq.cy, rq.flags, c.pid, c.tid, &r.calls);
+    WinPut(out, r);
     return LINK_OK;
 }
 
 uint32_t OpSetForeground(DevConn& c, WireReader& in, WireWriter& out) {
-    uint32_t hwnd = WireGetU32(in);
+    uint32_t hwnd = WinGet<WinWireHandle>(in).handle;
     if (!in.ok) return LINK_BAD_REQUEST;
-    WinLocalCalls calls;
+    WinWireChanged r;
     uint32_t top = WinTopLevel(hwnd);
-    if (top) WinChangeForeground(top, c.pid, c.tid, &calls);
-    WirePutU32(out, top ? 0 : ERROR_INVALID_WINDOW_HANDLE);
-    WinPutLocalCalls(out, calls);
+    if (top) WinChangeForeground(top, c.pid, c.tid, &r.calls);
+    r.error = top ? 0 : ERROR_INVALID_WINDOW_HANDLE;
+    WinPut(out, r);
     return LINK_OK;
 }
 
 uint32_t OpActive(DevConn&, WireReader&, WireWriter& out) {
-    WirePutU32(out, Win().foreground);
-    WirePutU32(out, Win().focus);
+    WinPut(out, WinWireActive{Win().foreground, Win().focus});
     return LINK_OK;
 }
 
 uint32_t OpSetFocus(DevConn& c, WireReader& in, WireWriter& out) {
-    uint32_t hwnd = WireGetU32(in);
+    uint32_t hwnd = WinGet<WinWireHandle>(in).handle;
     if (!in.ok) return LINK_BAD_REQUEST;
     WinState& s = Win();
-    uint32_t former = s.focus;
-    WinLocalCalls calls;
+    WinWireChanged r;
+    r.former = s.focus;
+    WinLocalCalls& calls = r.calls;
     if (hwnd && !WinWindow(hwnd)) {
-        WirePutU32(out, 0);
-        WinPutLocalCalls(out, calls);
+        r.former = 0;
+        WinPut(out, r);
         return LINK_OK;
     }
     uint32_t top = hwnd ? WinTopLevel(hwnd) : 0;
@@ -214,8 +209,7 @@ uint32_t OpSetFocus(DevConn& c, WireReader& in, WireWriter& out) {
         if (old && WinWindow(old)) WinNotify(c.pid, c.tid, old, WM_KILLFOCUS, hwnd, 0, &calls);
         if (hwnd) WinNotify(c.pid, c.tid, hwnd, WM_SETFOCUS, old, 0, &calls);
     }
-    WirePutU32(out, former);
-    WinPutLocalCalls(out, calls);
+    WinPut(out, r);
     return LINK_OK;
 }
 

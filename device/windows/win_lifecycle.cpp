@@ -17,19 +17,17 @@ void ThreadEnded(uint32_t tid) {
     std::vector<uint32_t> owned;
     for (auto& [h, w] : s.windows)
         if (w.tid == tid && w.pid != WIN_SYSTEM_PID) owned.push_back(h);
-    for (uint32_t h : owned)
-        if (WinWindow(h)) WinRemoveWindow(h);
-    // Subclasses of the thread end: the windows' messages go to the procedures below.
+    WinRemoveWindows(owned);
+    // What the thread was to handle goes to the procedures below its subclasses.
+    WinSentThreadEnded(tid);
     for (auto& [h, w] : s.windows) {
         auto gone = [tid](const WinProcEntry& e) { return e.tid == tid; };
         w.procs.erase(std::remove_if(w.procs.begin(), w.procs.end(), gone), w.procs.end());
     }
     for (auto it = s.tokens.begin(); it != s.tokens.end();)
         it = it->second.tid == tid ? s.tokens.erase(it) : std::next(it);
-    s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(),
-                                  [tid](const WinTimer& t) { return !t.hwnd && t.tid == tid; }),
-                   s.timers.end());
-    WinSentThreadEnded(tid);
+    WinTimersThreadEnded(tid);
+    WinHooksThreadEnded(tid);
     s.queues.erase(tid);
     DeviceKick();
 }

@@ -16,15 +16,16 @@ void JournalEnd(const WinBox& b, int32_t result) {
 }
 
 uint32_t OpOpen(DevConn& c, WireReader& in, WireWriter& out) {
-    WinBox b;
-    b.hwnd = WireGetU32(in);
-    b.type = WireGetU32(in);
-    b.caption = WireGetStr16(in);
-    b.text = WireGetStr16(in);
+    WinWireBox rq = WinGet<WinWireBox>(in);
     if (!in.ok) return LINK_BAD_REQUEST;
+    WinBox b;
+    b.hwnd = rq.hwnd;
+    b.type = rq.type;
+    b.caption = rq.caption;
+    b.text = rq.text;
     DevWindow* w = WinWindow(b.hwnd);
     if (!w || w->tid != c.tid) {
-        WirePutU32(out, 0);
+        WinPut(out, WinWireHandle{0});
         return LINK_OK;
     }
     WinState& s = Win();
@@ -36,40 +37,35 @@ uint32_t OpOpen(DevConn& c, WireReader& in, WireWriter& out) {
     snprintf(head, sizeof head, "msgbox %u 0x%x %s 0x%x 0x%x ", b.id, b.pid,
              JournalModule(b.pid).c_str(), b.hwnd, b.type);
     JournalWrite(head + JournalQuote(b.caption) + " " + JournalQuote(b.text));
-    WirePutU32(out, b.id);
+    WinPut(out, WinWireHandle{b.id});
     return LINK_OK;
 }
 
 uint32_t OpEnd(DevConn& c, WireReader& in, WireWriter&) {
-    uint32_t id = WireGetU32(in);
-    int32_t result = WireGetI32(in);
+    WinWireBoxResult rq = WinGet<WinWireBoxResult>(in);
     if (!in.ok) return LINK_BAD_REQUEST;
-    auto it = Win().boxes.find(id);
+    auto it = Win().boxes.find(rq.id);
     if (it != Win().boxes.end() && it->second.tid == c.tid) {
-        JournalEnd(it->second, result);
+        JournalEnd(it->second, rq.result);
         Win().boxes.erase(it);
     }
     return LINK_OK;
 }
 
 uint32_t OpList(DevConn&, WireReader&, WireWriter& out) {
-    WirePutU32(out, (uint32_t)Win().boxes.size());
-    for (auto& [id, b] : Win().boxes) {
-        WirePutU32(out, b.id);
-        WirePutU32(out, b.hwnd);
-        WirePutU32(out, b.pid);
-        WirePutU32(out, b.type);
-        WirePutStr16(out, b.caption);
-        WirePutStr16(out, b.text);
-    }
+    WinWireBoxes list;
+    for (auto& [id, b] : Win().boxes)
+        list.boxes.push_back(WinWireBox{b.id, b.hwnd, b.pid, b.type, b.caption, b.text});
+    WinPut(out, list);
     return LINK_OK;
 }
 
 // Presses a button of the box: the box's own loop receives WM_COMMAND with its id.
 uint32_t OpAnswer(DevConn& c, WireReader& in, WireWriter& out) {
-    uint32_t id = WireGetU32(in);
-    int32_t button = WireGetI32(in);
+    WinWireBoxResult rq = WinGet<WinWireBoxResult>(in);
     if (!in.ok) return LINK_BAD_REQUEST;
+    uint32_t id = rq.id;
+    int32_t button = rq.result;
     auto it = Win().boxes.find(id);
     uint32_t error = 0;
     if (it == Win().boxes.end())
@@ -78,7 +74,7 @@ uint32_t OpAnswer(DevConn& c, WireReader& in, WireWriter& out) {
         error = ERROR_INVALID_PARAMETER;
     else
         error = WinPost(c.pid, it->second.hwnd, WM_COMMAND, (uint32_t)button, 0, false);
-    WirePutU32(out, error);
+    WinPut(out, WinWireError{error});
     return LINK_OK;
 }
 

@@ -11,14 +11,13 @@ namespace {
 uint32_t OpCreate(DevConn& c, WireReader& in, WireWriter& out) {
     WinWireCreate cr = WinGetCreate(in);
     if (!in.ok) return LINK_BAD_REQUEST;
-    if (cr.parent && !WinWindow(cr.parent)) {
-        WirePutU32(out, 0);
-        WirePutU32(out, ERROR_INVALID_WINDOW_HANDLE);
-        return LINK_OK;
-    }
-    if ((cr.style & WS_CHILD) && !cr.parent) {
-        WirePutU32(out, 0);
-        WirePutU32(out, ERROR_INVALID_PARAMETER);
+    uint32_t refused = cr.parent && !WinWindow(cr.parent)    ? ERROR_INVALID_WINDOW_HANDLE
+                       : (cr.style & WS_CHILD) && !cr.parent ? ERROR_INVALID_PARAMETER
+                       : Win().windows_of[c.pid] >= WIN_WINDOWS_PER_PROGRAM
+                           ? ERROR_NOT_ENOUGH_MEMORY
+                           : 0;
+    if (refused) {
+        WinPut(out, WinWireMade{0, refused});
         return LINK_OK;
     }
     DevWindow w;
@@ -43,35 +42,29 @@ uint32_t OpCreate(DevConn& c, WireReader& in, WireWriter& out) {
     w.procs.push_back(WinProcEntry{c.pid, c.tid, cr.proc});
     uint32_t hwnd = w.hwnd;
     WinAddWindow(std::move(w));
-    WirePutU32(out, hwnd);
-    WirePutU32(out, 0);
+    WinPut(out, WinWireMade{hwnd, 0});
     return LINK_OK;
 }
 
 uint32_t OpDestroyBegin(DevConn& c, WireReader& in, WireWriter& out) {
-    uint32_t hwnd = WireGetU32(in);
+    uint32_t hwnd = WinGet<WinWireHandle>(in).handle;
     if (!in.ok) return LINK_BAD_REQUEST;
     DevWindow* w = WinWindow(hwnd);
-    uint32_t error = !w ? ERROR_INVALID_WINDOW_HANDLE : w->tid != c.tid ? ERROR_ACCESS_DENIED : 0;
-    WirePutU32(out, error);
-    std::vector<uint32_t> tree;
-    WinLocalCalls calls;
-    if (!error && !w->destroying) {
-        tree = WinTree(hwnd);
-        for (uint32_t h : tree)
+    WinWireDestroyed d;
+    d.error = !w ? ERROR_INVALID_WINDOW_HANDLE : w->tid != c.tid ? ERROR_ACCESS_DENIED : 0;
+    if (!d.error && !w->destroying) {
+        d.tree = WinTree(hwnd);
+        for (uint32_t h : d.tree)
             WinWindow(h)->destroying = true;
         w->style &= ~WS_VISIBLE;
-        WinLoseForeground(hwnd, c.pid, c.tid, &calls);
+        WinLoseForeground(hwnd, c.pid, c.tid, &d.calls);
     }
-    WirePutU32(out, (uint32_t)tree.size());
-    for (uint32_t h : tree)
-        WirePutU32(out, h);
-    WinPutLocalCalls(out, calls);
+    WinPut(out, d);
     return LINK_OK;
 }
 
 uint32_t OpDestroyEnd(DevConn& c, WireReader& in, WireWriter&) {
-    uint32_t hwnd = WireGetU32(in);
+    uint32_t hwnd = WinGet<WinWireHandle>(in).handle;
     if (!in.ok) return LINK_BAD_REQUEST;
     DevWindow* w = WinWindow(hwnd);
     if (w && w->tid == c.tid && w->destroying) WinRemoveWindow(hwnd);
@@ -79,11 +72,13 @@ uint32_t OpDestroyEnd(DevConn& c, WireReader& in, WireWriter&) {
 }
 
 uint32_t OpInfo(DevConn& c, WireReader& in, WireWriter& out) {
-    uint32_t hwnd = WireGetU32(in);
+    uint32_t hwnd = WinGet<WinWireHandle>(in).handle;
     if (!in.ok) return LINK_BAD_REQUEST;
     DevWindow* w = WinWindow(hwnd);
-    WirePutU32(out, w ? 1 : 0);
-    if (!w) return LINK_OK;
+    if (!w) {
+        WinPutFound(out, nullptr);
+        return LINK_OK;
+    }
     WinWireInfo i;
     i.pid = w->pid;
     i.tid = w->tid;
@@ -99,7 +94,7 @@ uint32_t OpInfo(DevConn& c, WireReader& in, WireWriter& out) {
     i.parent = w->parent;
     i.owner = w->owner;
     i.invalid = w->invalid;
-    WinPutInfo(out, i);
+    WinPutFound(out, &i);
     return LINK_OK;
 }
 
@@ -130,10 +125,11 @@ uint32_t SetProc(DevConn& c, DevWindow& w, uint64_t value, uint64_t& former) {
 }
 
 uint32_t OpSetLong(DevConn& c, WireReader& in, WireWriter& out) {
-    uint32_t hwnd = WireGetU32(in);
-    int32_t index = WireGetI32(in);
-    uint64_t value = WireGetU64(in);
+    WinWireSetLong rq = WinGet<WinWireSetLong>(in);
     if (!in.ok) return LINK_BAD_REQUEST;
+    uint32_t hwnd = rq.hwnd;
+    int32_t index = rq.index;
+    uint64_t value = rq.value;
     DevWindow* w = WinWindow(hwnd);
     uint64_t former = 0;
     uint32_t error = 0;
@@ -147,6 +143,7 @@ uint32_t OpSetLong(DevConn& c, WireReader& in, WireWriter& out) {
         case GWL_STYLE:
             former = w->style;
             w->style = (uint32_t)value;
+            WinTouch(w->tid); // shown or hidden: its WM_PAINT may be due or not
             break;
         case GWL_EXSTYLE: {
             former = w->exstyle;
@@ -168,45 +165,39 @@ uint32_t OpSetLong(DevConn& c, WireReader& in, WireWriter& out) {
             error = ERROR_INVALID_PARAMETER;
         }
     }
-    WirePutU32(out, error);
-    WirePutU64(out, former);
+    WinPut(out, WinWireFormer{error, former});
     return LINK_OK;
 }
 
 uint32_t OpSetText(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t hwnd = WireGetU32(in);
-    std::u16string text = WireGetStr16(in);
+    WinWireSetText rq = WinGet<WinWireSetText>(in);
     if (!in.ok) return LINK_BAD_REQUEST;
-    DevWindow* w = WinWindow(hwnd);
-    if (w) w->title = text;
-    WirePutU32(out, w ? 0 : ERROR_INVALID_WINDOW_HANDLE);
+    DevWindow* w = WinWindow(rq.hwnd);
+    if (w) w->title = rq.text;
+    WinPut(out, WinWireError{w ? 0u : (uint32_t)ERROR_INVALID_WINDOW_HANDLE});
     return LINK_OK;
 }
 
 uint32_t OpFind(DevConn&, WireReader& in, WireWriter& out) {
-    bool has_cls = WireGetU32(in);
-    std::u16string cls = WireGetStr16(in);
-    bool has_title = WireGetU32(in);
-    std::u16string title = WireGetStr16(in);
+    WinWireFind rq = WinGet<WinWireFind>(in);
     if (!in.ok) return LINK_BAD_REQUEST;
-    WirePutU32(out, WinFind(has_cls ? &cls : nullptr, has_title ? &title : nullptr));
+    WinPut(out, WinWireHandle{
+                    WinFind(rq.has_cls ? &rq.cls : nullptr, rq.has_title ? &rq.title : nullptr)});
     return LINK_OK;
 }
 
 uint32_t OpList(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t parent = WireGetU32(in);
+    uint32_t parent = WinGet<WinWireHandle>(in).handle;
     if (!in.ok) return LINK_BAD_REQUEST;
-    std::vector<uint32_t> list = WinChildren(parent);
-    WirePutU32(out, (uint32_t)list.size());
-    for (uint32_t h : list)
-        WirePutU32(out, h);
+    WinPut(out, WinWireHandles{WinChildren(parent)});
     return LINK_OK;
 }
 
 uint32_t OpRelative(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t hwnd = WireGetU32(in);
-    uint32_t cmd = WireGetU32(in);
+    WinWireCommand rq = WinGet<WinWireCommand>(in);
     if (!in.ok) return LINK_BAD_REQUEST;
+    uint32_t hwnd = rq.hwnd;
+    uint32_t cmd = (uint32_t)rq.cmd;
     DevWindow* w = WinWindow(hwnd);
     uint32_t found = 0;
     if (w) {
@@ -237,7 +228,7 @@ uint32_t OpRelative(DevConn&, WireReader& in, WireWriter& out) {
         }
         }
     }
-    WirePutU32(out, found);
+    WinPut(out, WinWireHandle{found});
     return LINK_OK;
 }
 
@@ -253,7 +244,7 @@ uint32_t OpTable(DevConn&, WireReader&, WireWriter& out) {
                  (w->exstyle & WS_EX_TOPMOST) ? 1 : 0, s.foreground == h ? 1 : 0);
         text += line + WinUtf8(w->cls) + " \"" + WinUtf8(w->title) + "\"\n";
     }
-    WirePutStr8(out, text);
+    WinPut(out, WinWireText{text});
     return LINK_OK;
 }
 

@@ -1,5 +1,6 @@
-// Where a window's messages go: the thread of the procedure on top of its chain (the
-// owner, or a program that subclassed it), or the device for a system window.
+// Where a window's messages go. Posts and input wait in the queue of the window's own
+// thread (the device's, for the phone's own windows); sent messages go to the thread of
+// the procedure on top of the window's chain (the owner, or a program that subclassed it).
 #include "windows/win_state.h"
 
 #include "base/errors.h"
@@ -8,7 +9,15 @@
 #include <cstdio>
 
 WinQueue& WinQueueOf(uint32_t tid) {
-    return Win().queues[tid];
+    auto [it, made] = Win().queues.try_emplace(tid);
+    if (made) it->second.last_take = DeviceTick();
+    return it->second;
+}
+
+void WinTouch(uint32_t tid) {
+    auto it = Win().queues.find(tid);
+    if (it != Win().queues.end()) it->second.gen++;
+    DeviceKick();
 }
 
 bool WinRoute(const DevWindow& w, WinProcEntry& top) {
@@ -19,6 +28,10 @@ bool WinRoute(const DevWindow& w, WinProcEntry& top) {
 
 uint64_t WinProcView(const WinProcEntry& e, uint32_t pid) {
     if (e.tid != 0 && e.pid == pid) return e.proc;
+    return WinProcToken(e);
+}
+
+uint64_t WinProcToken(const WinProcEntry& e) {
     for (auto& [token, entry] : Win().tokens)
         if (WinSameEntry(entry, e)) return token;
     uint64_t token = WIN_PROC_TOKEN_TAG | Win().next_token++;
@@ -59,35 +72,25 @@ uint32_t WinPost(uint32_t from_pid, uint32_t hwnd, uint32_t msg, uint64_t w, int
     m.msg = msg;
     m.wparam = w;
     m.lparam = l;
-    m.proc = top.proc;
-    if (top.tid == 0) {
-        // The phone's own window handles it on the loop, a moment later, as a post.
+    if (win->pid == WIN_SYSTEM_PID) {
         WinJournalMessage(input ? "input" : "post", from_pid, *win, top, msg, w, l);
-        DeviceSchedule(DeviceTick(), [top, m] {
-            if (WinWindow(m.hwnd)) WinCallSystem(top, m.hwnd, m.msg, m.wparam, m.lparam);
-        });
+        WinSysPost(hwnd, m);
         return 0;
     }
-    if (WinThreadGone(top.tid)) return ERROR_INVALID_WINDOW_HANDLE;
-    WinQueue& queue = WinQueueOf(top.tid);
+    if (WinThreadGone(win->tid)) return ERROR_INVALID_WINDOW_HANDLE;
+    WinQueue& queue = WinQueueOf(win->tid);
     std::deque<WinWireMsg>& q = input ? queue.input : queue.posted;
     // As on the phone, a queue that is not read does not grow without end.
     if (q.size() >= WIN_QUEUE_LIMIT) return WIN_ERROR_QUEUE_FULL;
     WinJournalMessage(input ? "input" : "post", from_pid, *win, top, msg, w, l);
     q.push_back(m);
-    DeviceKick();
+    WinTouch(win->tid);
     return 0;
 }
 
 void WinBroadcast(uint32_t from_pid, uint32_t msg, uint64_t w, int64_t l) {
     for (uint32_t h : WinChildren(0))
         WinPost(from_pid, h, msg, w, l, false);
-}
-
-void WinPutLocalCalls(WireWriter& out, const WinLocalCalls& calls) {
-    WirePutU32(out, (uint32_t)calls.size());
-    for (auto& m : calls)
-        WinPutMsg(out, m);
 }
 
 void WinNotify(uint32_t from_pid, uint32_t caller_tid, uint32_t hwnd, uint32_t msg, uint64_t w,
@@ -112,17 +115,13 @@ void WinNotify(uint32_t from_pid, uint32_t caller_tid, uint32_t hwnd, uint32_t m
     }
     if (WinThreadGone(top.tid)) return;
     WinJournalMessage("notify", from_pid, *win, top, msg, w, l);
-    WinState& s = Win();
     WinSent sent;
-    sent.id = s.next_sent++;
     sent.from_pid = from_pid;
     sent.from_tid = caller_tid;
-    sent.to_tid = top.tid;
+    sent.to = top;
     sent.m = m;
     sent.wants_reply = false;
-    s.sent[sent.id] = sent;
-    WinQueueOf(top.tid).sent.push_back(sent.id);
-    DeviceKick();
+    WinQueueSent(std::move(sent));
 }
 
 bool WinDevicePost(uint32_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam) {

@@ -6,6 +6,7 @@
 #include "window/window.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 WinState& Win() {
     static WinState state;
@@ -89,11 +90,25 @@ void WinZAfter(uint32_t hwnd, uint32_t after) {
 }
 
 DevWindow& WinAddWindow(DevWindow w) {
+    WinState& s = Win();
     uint32_t hwnd = w.hwnd;
-    Win().windows[hwnd] = std::move(w);
-    Win().z.push_back(hwnd);
+    if (DevWindow* p = WinWindow(w.parent)) p->children.push_back(hwnd);
+    if (w.pid != WIN_SYSTEM_PID) s.windows_of[w.pid]++;
+    s.windows[hwnd] = std::move(w);
+    s.z.push_back(hwnd);
     WinZFront(hwnd);
-    return Win().windows[hwnd];
+    return s.windows[hwnd];
+}
+
+void WinInvalidate(DevWindow& w, bool erase) {
+    w.invalid = true;
+    w.erase = w.erase || erase;
+    if (w.pid == WIN_SYSTEM_PID) return;
+    if (!w.in_paint) {
+        w.in_paint = true;
+        WinQueueOf(w.tid).paint.push_back(w.hwnd);
+    }
+    WinTouch(w.tid);
 }
 
 std::vector<uint32_t> WinChildren(uint32_t parent) {
@@ -110,7 +125,7 @@ std::vector<uint32_t> WinTree(uint32_t root) {
     if (!WinWindow(root)) return out;
     out.push_back(root);
     for (size_t i = 0; i < out.size(); i++)
-        for (uint32_t c : WinChildren(out[i]))
+        for (uint32_t c : WinWindow(out[i])->children)
             out.push_back(c);
     return out;
 }
@@ -135,28 +150,65 @@ uint32_t WinTopLevel(uint32_t hwnd) {
     return w ? hwnd : 0;
 }
 
-void WinRemoveWindow(uint32_t root) {
+void WinRemoveWindows(const std::vector<uint32_t>& roots) {
     WinState& s = Win();
-    std::vector<uint32_t> tree = WinTree(root);
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-        uint32_t h = *it;
-        ZErase(h);
-        s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(),
-                                      [h](const WinTimer& t) { return t.hwnd == h; }),
-                       s.timers.end());
-        for (auto& [tid, q] : s.queues) {
-            auto gone = [h](const WinWireMsg& m) { return m.hwnd == h; };
-            q.posted.erase(std::remove_if(q.posted.begin(), q.posted.end(), gone), q.posted.end());
-            q.input.erase(std::remove_if(q.input.begin(), q.input.end(), gone), q.input.end());
+    std::unordered_set<uint32_t> gone;
+    std::vector<uint32_t> order; // parents before children
+    for (uint32_t root : roots) {
+        if (gone.count(root) || !WinWindow(root)) continue;
+        size_t first = order.size();
+        order.push_back(root);
+        gone.insert(root);
+        for (size_t i = first; i < order.size(); i++)
+            for (uint32_t c : WinWindow(order[i])->children)
+                if (gone.insert(c).second) order.push_back(c);
+    }
+    if (order.empty()) return;
+    auto is_gone = [&gone](uint32_t h) { return gone.count(h) != 0; };
+    std::unordered_set<uint32_t> parents, threads;
+    for (uint32_t h : order) {
+        DevWindow& w = s.windows[h];
+        if (w.parent && !is_gone(w.parent)) parents.insert(w.parent);
+        if (w.pid != WIN_SYSTEM_PID) {
+            threads.insert(w.tid);
+            s.windows_of[w.pid]--;
+        } else {
+            WinSysWindowGone(h);
         }
         WinBoxWindowGone(h);
-        if (s.foreground == h) s.foreground = 0;
-        if (s.focus == h) s.focus = 0;
-        for (auto& [other, w] : s.windows)
-            if (w.owner == h) w.owner = 0;
-        s.windows.erase(h);
     }
+    for (uint32_t p : parents) {
+        auto& ch = s.windows[p].children;
+        ch.erase(std::remove_if(ch.begin(), ch.end(), is_gone), ch.end());
+    }
+    s.z.erase(std::remove_if(s.z.begin(), s.z.end(), is_gone), s.z.end());
+    auto msg_gone = [&gone](const WinWireMsg& m) { return gone.count(m.hwnd) != 0; };
+    for (uint32_t tid : threads) {
+        auto it = s.queues.find(tid);
+        if (it == s.queues.end()) continue;
+        WinQueue& q = it->second;
+        q.posted.erase(std::remove_if(q.posted.begin(), q.posted.end(), msg_gone), q.posted.end());
+        q.input.erase(std::remove_if(q.input.begin(), q.input.end(), msg_gone), q.input.end());
+        q.paint.erase(std::remove_if(q.paint.begin(), q.paint.end(), is_gone), q.paint.end());
+        auto timer_gone = [&](const WinTimer& t) {
+            if (!t.hwnd || !is_gone(t.hwnd)) return false;
+            s.timers_of[t.pid]--;
+            return true;
+        };
+        q.timers.erase(std::remove_if(q.timers.begin(), q.timers.end(), timer_gone),
+                       q.timers.end());
+    }
+    if (is_gone(s.foreground)) s.foreground = 0;
+    if (is_gone(s.focus)) s.focus = 0;
+    for (uint32_t h : order)
+        s.windows.erase(h);
+    for (auto& [h, w] : s.windows)
+        if (w.owner && is_gone(w.owner)) w.owner = 0;
     DeviceKick();
+}
+
+void WinRemoveWindow(uint32_t root) {
+    WinRemoveWindows({root});
 }
 
 void WinScreenRect(const DevWindow& w, int32_t& left, int32_t& top, int32_t& right,

@@ -5,6 +5,7 @@
 #include "core/device.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // ---- Messages from the phone itself (sender "device" in the journal). ----
@@ -26,11 +27,24 @@ bool WinDeviceMoveWindow(uint32_t hwnd, int32_t x, int32_t y, int32_t cx, int32_
 void WinDeviceBroadcast(uint32_t msg, uint64_t wparam, int64_t lparam);
 // Sends without waiting for the result (a sent message, handled before posted ones).
 bool WinDeviceNotify(uint32_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam);
+// Sends as a program would and acts on the answer: done runs on the device loop, with
+// answered false when the window or its program went away, or when timeout_ms of phone
+// time (0: no limit) passed first.
+void WinDeviceSend(uint32_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam,
+                   uint64_t timeout_ms, std::function<void(bool answered, int64_t result)> done);
 // Where the window lies on the screen.
 bool WinWindowRect(uint32_t hwnd, int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
 // The window's class; false when there is no such window.
 bool WinWindowClass(uint32_t hwnd, std::u16string& cls);
 bool WinWindowVisible(uint32_t hwnd);
+
+// ---- Keys. ----
+// Every key, from the hardware or injected, passes the low-level keyboard hooks before
+// deliver runs (passed false: a hook kept it). Without hooks deliver runs at once.
+void WinKeyThroughHooks(uint32_t vk, bool down, bool injected,
+                        std::function<void(bool passed)> deliver);
+// How often the hook was called and passed over for taking too long.
+void WinHookCounts(uint32_t hook, uint64_t& calls, uint64_t& timeouts);
 
 // ---- The system's own windows. ----
 // A system window's behaviour: receives what is posted or sent to it (posted messages

@@ -20,11 +20,18 @@ LRESULT WinCallLocal(uint64_t proc, HWND hwnd, UINT msg, WPARAM w, LPARAM l);
 bool WinKnownProc(uint64_t proc);
 void WinTrustProc(uint64_t proc);
 // Runs the messages the phone asks the calling thread to deliver to itself.
-void WinRunLocalCalls(WireReader& r);
+void WinRunCalls(const std::vector<WinWireMsg>& calls);
 // Runs a message sent to this thread and replies to the sender.
 void WinHandleSent(const WinWireSent& s);
 // Follows a send reply to its result, handling what is sent to this thread meanwhile.
-LRESULT WinFinishSend(std::vector<uint8_t>& reply, HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+// error (when given) gets the phone's error for the send, 0 when it was answered.
+LRESULT WinFinishSend(std::vector<uint8_t>& reply, HWND hwnd, UINT msg, WPARAM w, LPARAM l,
+                      uint32_t* error = nullptr);
+// A send as rq describes it (flags, time limit).
+LRESULT WinSendWith(const WinWireSend& rq, uint32_t* error);
+// Whether this program set a timer of hwnd and id with that callback (and has not
+// killed it).
+bool WinTimerHasCallback(HWND hwnd, UINT_PTR id, uint64_t proc);
 
 // The phone's record of a window; false (ERROR_INVALID_WINDOW_HANDLE) when it is gone.
 bool WinInfo(HWND hwnd, WinWireInfo& info);

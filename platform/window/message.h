@@ -111,3 +111,76 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 // the calling thread and its id is chosen by the phone.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
+// ---- Sends with a time limit, notifications and thread messages. ----
+#define SMTO_NORMAL 0x0000
+#define SMTO_BLOCK 0x0001
+#define SMTO_ABORTIFHUNG 0x0002 // fails at once when the receiver took no message for 5 s
+#define SMTO_NOTIMEOUTIFNOTHUNG 0x0008
+
+// Nonzero with *result when the receiver answered within timeout_ms (phone time); 0 with
+// ERROR_TIMEOUT when it did not (it may still run the message later; its answer is
+// dropped), with ERROR_INVALID_WINDOW_HANDLE when the window or its program is gone.
+LRESULT SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, UINT flags,
+                            UINT timeout_ms, DWORD_PTR* result);
+// Sends without waiting for the answer; a procedure of the calling thread runs at once.
+BOOL SendNotifyMessageW(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+// Posts to the queue of thread tid (the phone's thread id) with no window; FALSE with
+// ERROR_INVALID_THREAD_ID when there is no such thread.
+BOOL PostThreadMessageW(DWORD tid, UINT msg, WPARAM wparam, LPARAM lparam);
+// A message number in 0xC000..0xFFFF, the same in every program for the same name
+// (ignoring case); 0 when the name is empty or every number is taken.
+UINT RegisterWindowMessageW(LPCWSTR name);
+
+// ---- Waiting for objects and messages. ----
+#define QS_KEY 0x0001
+#define QS_MOUSEMOVE 0x0002
+#define QS_MOUSEBUTTON 0x0004
+#define QS_POSTMESSAGE 0x0008
+#define QS_TIMER 0x0010
+#define QS_PAINT 0x0020
+#define QS_SENDMESSAGE 0x0040
+#define QS_HOTKEY 0x0080
+#define QS_MOUSE (QS_MOUSEMOVE | QS_MOUSEBUTTON)
+#define QS_INPUT (QS_MOUSE | QS_KEY)
+#define QS_ALLEVENTS (QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_HOTKEY)
+#define QS_ALLINPUT (QS_ALLEVENTS | QS_SENDMESSAGE)
+#define MWMO_WAITALL 0x0001
+#define MWMO_ALERTABLE 0x0002
+#define MWMO_INPUTAVAILABLE 0x0004
+
+// As WaitForMultipleObjects, and also WAIT_OBJECT_0 + count when the calling thread's
+// queue holds a message of a kind in wake_mask. Messages sent to the thread are handled
+// inside the call. A queue is looked at as it is, so a message left in it ends every
+// wait at once (as with MWMO_INPUTAVAILABLE).
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD ms,
+                                DWORD wake_mask);
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD ms, DWORD wake_mask,
+                                  DWORD flags);
+
+// ---- Hooks: the low-level keyboard hook chain, one per phone. ----
+#define WH_KEYBOARD_LL 13
+#define HC_ACTION 0
+#define LLKHF_EXTENDED 0x01
+#define LLKHF_INJECTED 0x10
+#define LLKHF_ALTDOWN 0x20
+#define LLKHF_UP 0x80
+
+struct KBDLLHOOKSTRUCT {
+    DWORD vkCode;
+    DWORD scanCode;
+    DWORD flags;
+    DWORD time;
+    ULONG_PTR dwExtraInfo;
+};
+typedef KBDLLHOOKSTRUCT* PKBDLLHOOKSTRUCT;
+typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wparam, LPARAM lparam);
+
+// Every key goes through the chain, the last hook set first, before it reaches a window.
+// A hook runs on a thread of the hooking program that the layer starts for it; a hook
+// that takes more than 2 s of phone time is passed over for that key, a nonzero result
+// keeps the key from the windows and from the hooks below. tid must be 0.
+HHOOK SetWindowsHookExW(int type, HOOKPROC proc, HINSTANCE module, DWORD tid);
+// Inside a hook: runs the hooks below this one and returns their result.
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam);
+BOOL UnhookWindowsHookEx(HHOOK hook);

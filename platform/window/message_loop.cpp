@@ -9,47 +9,45 @@ namespace {
 
 enum GetResult { GOT_MESSAGE, GOT_QUIT, GOT_NOTHING };
 
+// No phone (any more), or a reply that cannot be read: a loop waiting for messages ends
+// as on WM_QUIT.
+GetResult Gone(LPMSG msg, uint32_t flags) {
+    if (!(flags & WIN_GET_WAIT)) return GOT_NOTHING;
+    *msg = MSG{};
+    msg->message = WM_QUIT;
+    return GOT_QUIT;
+}
+
 GetResult Take(LPMSG msg, HWND hwnd, UINT min, UINT max, uint32_t flags) {
     for (;;) {
         WireWriter w;
-        WirePutU32(w, hwnd);
-        WirePutU32(w, min);
-        WirePutU32(w, max);
-        WirePutU32(w, flags);
+        WinPut(w, WinWireGet{hwnd, min, max, flags});
         std::vector<uint8_t> reply;
-        if (!WinCall(OP_WIN_GET, w, reply)) {
-            // No phone (any more): a loop waiting for messages ends as on WM_QUIT.
-            if (!(flags & WIN_GET_WAIT)) return GOT_NOTHING;
-            *msg = MSG{};
-            msg->message = WM_QUIT;
-            return GOT_QUIT;
-        }
+        if (!WinCall(OP_WIN_GET, w, reply)) return Gone(msg, flags);
         WireReader r = WireReaderOf(reply);
-        uint32_t kind = WireGetU32(r);
-        switch (kind) {
-        case WINR_MSG: {
-            WinWireMsg m = WinGetMsg(r);
+        WinWireAnswer a = WinGetAnswer(r, false);
+        if (!r.ok) return Gone(msg, flags);
+        switch (a.kind) {
+        case WINR_MSG:
             *msg = MSG{};
-            msg->hwnd = m.hwnd;
-            msg->message = m.msg;
-            msg->wParam = (WPARAM)m.wparam;
-            msg->lParam = (LPARAM)m.lparam;
-            msg->time = WireGetU32(r);
-            msg->layer_proc = (ULONG_PTR)m.proc;
-            WinTrustProc(m.proc);
-            return GOT_MESSAGE;
-        }
+            msg->hwnd = a.msg.hwnd;
+            msg->message = a.msg.msg;
+            msg->wParam = (WPARAM)a.msg.wparam;
+            msg->lParam = (LPARAM)a.msg.lparam;
+            msg->time = a.time;
+            msg->layer_proc = (ULONG_PTR)a.msg.proc;
+            WinTrustProc(a.msg.proc);
+            // A posted WM_QUIT ends a loop as PostQuitMessage does.
+            return a.msg.msg == WM_QUIT ? GOT_QUIT : GOT_MESSAGE;
         case WINR_QUIT:
             *msg = MSG{};
             msg->message = WM_QUIT;
-            msg->wParam = (WPARAM)(intptr_t)WireGetI32(r);
+            msg->wParam = (WPARAM)(intptr_t)a.quit_code;
             msg->time = GetTickCount();
             return GOT_QUIT;
-        case WINR_SENT: {
-            WinWireSent s = WinGetSent(r);
-            if (r.ok) WinHandleSent(s);
+        case WINR_SENT:
+            WinHandleSent(a.sent);
             continue;
-        }
         case WINR_NONE:
             return GOT_NOTHING;
         default: // WINR_RETRY
@@ -87,7 +85,10 @@ int TranslateAcceleratorW(HWND, HACCEL, LPMSG) {
 
 LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg) return 0;
-    if (msg->message == WM_TIMER && msg->lParam) {
+    // Only a callback this program gave SetTimer for this timer is called: a WM_TIMER
+    // anyone can post must not make it jump to an address of their choice.
+    if (msg->message == WM_TIMER && msg->lParam &&
+        WinTimerHasCallback(msg->hwnd, (UINT_PTR)msg->wParam, (uint64_t)msg->lParam)) {
         ((TIMERPROC)msg->lParam)(msg->hwnd, WM_TIMER, (UINT_PTR)msg->wParam, GetTickCount());
         return 0;
     }
@@ -96,12 +97,22 @@ LRESULT DispatchMessageW(const MSG* msg) {
     // the long way.
     if (msg->layer_proc && WinKnownProc(msg->layer_proc))
         return WinCallLocal(msg->layer_proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
-    return SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    if (!WinIsProcToken(msg->layer_proc))
+        return SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    // The window's procedure is now another program's (a subclass): the phone asks it,
+    // for as long as a subclass may take.
+    WinWireSend rq;
+    rq.hwnd = msg->hwnd;
+    rq.msg = msg->message;
+    rq.wparam = (uint64_t)msg->wParam;
+    rq.lparam = (int64_t)msg->lParam;
+    rq.flags = WIN_SEND_DISPATCH;
+    return WinSendWith(rq, nullptr);
 }
 
 void PostQuitMessage(int exit_code) {
     WireWriter w;
-    WirePutI32(w, exit_code);
+    WinPut(w, WinWireQuit{exit_code});
     std::vector<uint8_t> reply;
     WinCall(OP_WIN_QUIT, w, reply);
 }

@@ -64,15 +64,12 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     if (disabled_owner) EnableWindow(owner, FALSE);
 
     WireWriter w;
-    WirePutU32(w, box);
-    WirePutU32(w, type);
-    WirePutStr16(w, caption);
-    WirePutStr16(w, text);
+    WinPut(w, WinWireBox{0, box, 0, type, caption, text});
     std::vector<uint8_t> reply;
     uint32_t id = 0;
     if (WinCall(OP_WIN_MSGBOX_OPEN, w, reply)) {
         WireReader r = WireReaderOf(reply);
-        id = WireGetU32(r);
+        id = WinGet<WinWireHandle>(r).handle;
     }
     bool quit = false;
     WPARAM quit_code = 0;
@@ -89,8 +86,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     int result = quit ? 0 : state.result;
 
     WireWriter end;
-    WirePutU32(end, id);
-    WirePutI32(end, result);
+    WinPut(end, WinWireBoxResult{id, result});
     WinCall(OP_WIN_MSGBOX_END, end, reply);
     if (disabled_owner) EnableWindow(owner, TRUE);
     t_boxes.erase(box);

@@ -7,8 +7,7 @@
 
 BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {
     WireWriter w;
-    WirePutU32(w, hwnd);
-    WirePutU32(w, erase ? 1 : 0);
+    WinPut(w, WinWireInvalidate{hwnd, erase ? 1u : 0u});
     return WinCallForError(OP_WIN_INVALIDATE, w);
 }
 
@@ -16,13 +15,14 @@ BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {
 static bool Validate(HWND hwnd, bool& was_invalid, bool& erase) {
     was_invalid = erase = false;
     WireWriter w;
-    WirePutU32(w, hwnd);
+    WinPut(w, WinWireHandle{hwnd});
     std::vector<uint8_t> reply;
     if (!WinCall(OP_WIN_VALIDATE, w, reply)) return false;
     WireReader r = WireReaderOf(reply);
-    uint32_t error = WireGetU32(r);
-    was_invalid = WireGetU32(r);
-    erase = WireGetU32(r);
+    WinWireValidated v = WinGet<WinWireValidated>(r);
+    uint32_t error = r.ok ? v.error : ERROR_DEVICE_NOT_CONNECTED;
+    was_invalid = v.invalid;
+    erase = v.erase;
     if (error) SetLastError(error);
     return error == 0;
 }

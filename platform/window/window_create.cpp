@@ -24,10 +24,10 @@ HWND WinCreate(DWORD exstyle, const std::u16string& cls, LPCWSTR title, DWORD st
     std::vector<uint8_t> reply;
     if (!WinCall(OP_WIN_CREATE, w, reply)) return 0;
     WireReader r = WireReaderOf(reply);
-    HWND hwnd = WireGetU32(r);
-    uint32_t error = WireGetU32(r);
+    WinWireMade made = WinGet<WinWireMade>(r);
+    HWND hwnd = made.handle;
     if (!hwnd) {
-        SetLastError(error);
+        SetLastError(r.ok ? made.error : ERROR_DEVICE_NOT_CONNECTED);
         return 0;
     }
     CREATESTRUCTW cs{};
@@ -65,23 +65,19 @@ HWND CreateWindowExW(DWORD exstyle, LPCWSTR class_name, LPCWSTR title, DWORD sty
 
 BOOL DestroyWindow(HWND hwnd) {
     WireWriter w;
-    WirePutU32(w, hwnd);
+    WinPut(w, WinWireHandle{hwnd});
     std::vector<uint8_t> reply;
     if (!WinCall(OP_WIN_DESTROY_BEGIN, w, reply)) return FALSE;
     WireReader r = WireReaderOf(reply);
-    uint32_t error = WireGetU32(r);
-    uint32_t n = WireGetU32(r);
-    std::vector<HWND> tree;
-    for (uint32_t i = 0; i < n && r.ok; i++)
-        tree.push_back(WireGetU32(r));
-    if (error) {
-        SetLastError(error);
+    WinWireDestroyed d = WinGet<WinWireDestroyed>(r);
+    if (!r.ok || d.error) {
+        SetLastError(r.ok ? d.error : ERROR_DEVICE_NOT_CONNECTED);
         return FALSE;
     }
     // Deactivation first, then WM_DESTROY parent before children, then they are gone.
-    WinRunLocalCalls(r);
-    for (HWND h : tree)
+    WinRunCalls(d.calls);
+    for (HWND h : d.tree)
         SendMessageW(h, WM_DESTROY, 0, 0);
-    if (!tree.empty()) WinCall(OP_WIN_DESTROY_END, w, reply);
+    if (!d.tree.empty()) WinCall(OP_WIN_DESTROY_END, w, reply);
     return TRUE;
 }

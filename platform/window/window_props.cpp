@@ -14,23 +14,23 @@ BOOL WinCallForError(uint32_t op, const WireWriter& request) {
     std::vector<uint8_t> reply;
     if (!WinCall(op, request, reply)) return FALSE;
     WireReader r = WireReaderOf(reply);
-    uint32_t error = WireGetU32(r);
+    uint32_t error = WinGet<WinWireError>(r).error;
+    if (!r.ok) error = ERROR_DEVICE_NOT_CONNECTED;
     if (error) SetLastError(error);
     return error == 0;
 }
 
 bool WinInfo(HWND hwnd, WinWireInfo& info) {
     WireWriter w;
-    WirePutU32(w, hwnd);
+    WinPut(w, WinWireHandle{hwnd});
     std::vector<uint8_t> reply;
     if (!WinCall(OP_WIN_INFO, w, reply)) return false;
     WireReader r = WireReaderOf(reply);
-    if (!WireGetU32(r)) {
+    if (!WinGetFound(r, info)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return false;
     }
-    info = WinGetInfo(r);
-    return r.ok;
+    return true;
 }
 
 BOOL IsWindow(HWND hwnd) {
@@ -111,8 +111,7 @@ int GetWindowTextLengthW(HWND hwnd) {
 
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
     WireWriter w;
-    WirePutU32(w, hwnd);
-    WirePutStr16(w, text ? text : u"");
+    WinPut(w, WinWireSetText{hwnd, text ? text : u""});
     return WinCallForError(OP_WIN_SET_TEXT, w);
 }
 
@@ -137,16 +136,14 @@ LONG_PTR GetWindowLongW(HWND hwnd, int index) {
 
 LONG_PTR SetWindowLongW(HWND hwnd, int index, LONG_PTR value) {
     WireWriter w;
-    WirePutU32(w, hwnd);
-    WirePutI32(w, index);
-    WirePutU64(w, (uint64_t)value);
+    WinPut(w, WinWireSetLong{hwnd, index, (uint64_t)value});
     std::vector<uint8_t> reply;
     if (!WinCall(OP_WIN_SET_LONG, w, reply)) return 0;
     WireReader r = WireReaderOf(reply);
-    uint32_t error = WireGetU32(r);
-    uint64_t former = WireGetU64(r);
-    if (error) {
-        SetLastError(error);
+    WinWireFormer f = WinGet<WinWireFormer>(r);
+    uint64_t former = f.former;
+    if (!r.ok || f.error) {
+        SetLastError(r.ok ? f.error : ERROR_DEVICE_NOT_CONNECTED);
         return 0;
     }
     // A zero former value is not a failure.
@@ -157,24 +154,21 @@ LONG_PTR SetWindowLongW(HWND hwnd, int index, LONG_PTR value) {
 
 HWND FindWindowW(LPCWSTR class_name, LPCWSTR title) {
     WireWriter w;
-    WirePutU32(w, class_name ? 1 : 0);
-    WirePutStr16(w, class_name ? class_name : u"");
-    WirePutU32(w, title ? 1 : 0);
-    WirePutStr16(w, title ? title : u"");
+    WinPut(w, WinWireFind{class_name ? 1u : 0u, class_name ? class_name : u"", title ? 1u : 0u,
+                          title ? title : u""});
     std::vector<uint8_t> reply;
     if (!WinCall(OP_WIN_FIND, w, reply)) return 0;
     WireReader r = WireReaderOf(reply);
-    return WireGetU32(r);
+    return WinGet<WinWireHandle>(r).handle;
 }
 
 HWND GetWindow(HWND hwnd, UINT cmd) {
     WireWriter w;
-    WirePutU32(w, hwnd);
-    WirePutU32(w, cmd);
+    WinPut(w, WinWireCommand{hwnd, (int32_t)cmd});
     std::vector<uint8_t> reply;
     if (!WinCall(OP_WIN_RELATIVE, w, reply)) return 0;
     WireReader r = WireReaderOf(reply);
-    return WireGetU32(r);
+    return WinGet<WinWireHandle>(r).handle;
 }
 
 HWND GetParent(HWND hwnd) {
@@ -189,14 +183,11 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lparam) {
         return FALSE;
     }
     WireWriter w;
-    WirePutU32(w, 0);
+    WinPut(w, WinWireHandle{0});
     std::vector<uint8_t> reply;
     if (!WinCall(OP_WIN_LIST, w, reply)) return FALSE;
     WireReader r = WireReaderOf(reply);
-    uint32_t n = WireGetU32(r);
-    std::vector<HWND> list;
-    for (uint32_t k = 0; k < n && r.ok; k++)
-        list.push_back(WireGetU32(r));
+    std::vector<HWND> list = WinGet<WinWireHandles>(r).hwnds;
     for (HWND h : list)
         if (!proc(h, lparam)) break;
     return TRUE;

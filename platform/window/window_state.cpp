@@ -6,18 +6,18 @@
 
 namespace {
 
-// error, then [fields], then the local calls; read_fields reads what lies between.
-template <typename F> bool Call(uint32_t op, const WireWriter& w, F read_fields) {
+// A change that answers with an error, a former value and the calls this thread's own
+// procedures receive inside the call. False (with the error set) when refused.
+bool Change(uint32_t op, const WireWriter& w, WinWireChanged& c) {
     std::vector<uint8_t> reply;
     if (!WinCall(op, w, reply)) return false;
     WireReader r = WireReaderOf(reply);
-    uint32_t error = WireGetU32(r);
-    read_fields(r);
-    if (error) {
-        SetLastError(error);
+    c = WinGet<WinWireChanged>(r);
+    if (!r.ok || c.error) {
+        SetLastError(r.ok ? c.error : ERROR_DEVICE_NOT_CONNECTED);
         return false;
     }
-    WinRunLocalCalls(r);
+    WinRunCalls(c.calls);
     return true;
 }
 
@@ -25,36 +25,25 @@ template <typename F> bool Call(uint32_t op, const WireWriter& w, F read_fields)
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
     WireWriter w;
-    WirePutU32(w, hwnd);
-    WirePutI32(w, cmd);
-    uint32_t was = 0;
-    Call(OP_WIN_SHOW, w, [&](WireReader& r) { was = WireGetU32(r); });
-    return was ? TRUE : FALSE;
+    WinPut(w, WinWireCommand{hwnd, cmd});
+    WinWireChanged c;
+    Change(OP_WIN_SHOW, w, c);
+    return c.former ? TRUE : FALSE;
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
     WireWriter w;
-    WirePutU32(w, hwnd);
-    WirePutU32(w, enable ? 1 : 0);
-    std::vector<uint8_t> reply;
-    if (!WinCall(OP_WIN_ENABLE, w, reply)) return FALSE;
-    WireReader r = WireReaderOf(reply);
-    uint32_t error = WireGetU32(r);
-    uint32_t was_disabled = WireGetU32(r);
-    if (error) SetLastError(error);
-    return was_disabled ? TRUE : FALSE;
+    WinPut(w, WinWireCommand{hwnd, enable ? 1 : 0});
+    WinWireChanged c;
+    Change(OP_WIN_ENABLE, w, c);
+    return c.former ? TRUE : FALSE;
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
     WireWriter w;
-    WirePutU32(w, hwnd);
-    WirePutU32(w, insert_after);
-    WirePutI32(w, x);
-    WirePutI32(w, y);
-    WirePutI32(w, cx);
-    WirePutI32(w, cy);
-    WirePutU32(w, flags);
-    return Call(OP_WIN_SET_POS, w, [](WireReader&) {}) ? TRUE : FALSE;
+    WinPut(w, WinWireSetPos{hwnd, insert_after, x, y, cx, cy, flags});
+    WinWireChanged c;
+    return Change(OP_WIN_SET_POS, w, c) ? TRUE : FALSE;
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint) {
@@ -65,8 +54,9 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint) {
 
 BOOL SetForegroundWindow(HWND hwnd) {
     WireWriter w;
-    WirePutU32(w, hwnd);
-    return Call(OP_WIN_SET_FOREGROUND, w, [](WireReader&) {}) ? TRUE : FALSE;
+    WinPut(w, WinWireHandle{hwnd});
+    WinWireChanged c;
+    return Change(OP_WIN_SET_FOREGROUND, w, c) ? TRUE : FALSE;
 }
 
 static void Active(HWND& foreground, HWND& focus) {
@@ -74,8 +64,9 @@ static void Active(HWND& foreground, HWND& focus) {
     std::vector<uint8_t> reply;
     if (!WinCall(OP_WIN_ACTIVE, WireWriter{}, reply)) return;
     WireReader r = WireReaderOf(reply);
-    foreground = WireGetU32(r);
-    focus = WireGetU32(r);
+    WinWireActive a = WinGet<WinWireActive>(r);
+    foreground = a.foreground;
+    focus = a.focus;
 }
 
 HWND GetForegroundWindow() {
@@ -92,11 +83,8 @@ HWND GetFocus() {
 
 HWND SetFocus(HWND hwnd) {
     WireWriter w;
-    WirePutU32(w, hwnd);
-    std::vector<uint8_t> reply;
-    if (!WinCall(OP_WIN_SET_FOCUS, w, reply)) return 0;
-    WireReader r = WireReaderOf(reply);
-    HWND former = WireGetU32(r);
-    WinRunLocalCalls(r);
-    return former;
+    WinPut(w, WinWireHandle{hwnd});
+    WinWireChanged c;
+    Change(OP_WIN_SET_FOCUS, w, c);
+    return c.former;
 }

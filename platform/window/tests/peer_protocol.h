@@ -15,6 +15,7 @@ enum : UINT {
     PEER_SEND_NESTED = WM_APP + 9, // posted, w = window: sends it PEER_NESTED(l), posts PEER_RESULT
     PEER_DESTROY = WM_APP + 10,    // posted: destroys the window
     PEER_HANG = WM_APP + 11,       // posted, w = window: posts it PEER_RESULT, then never returns
+    PEER_RESTORE = WM_APP + 12,    // to a window window_peer subclassed: it restores the former
 };
 
 // The answers every test window gives, window_peer's and the tests' own: true with the

@@ -109,8 +109,11 @@ TEST_F(WindowPrograms, GoneWindowsAndProgramsAnswerNothing) {
     ASSERT_TRUE(WaitForMessage(b, PEER_RESULT));
     std::atomic<bool> done{false};
     LRESULT result = -1;
+    DWORD error = 0;
     std::thread sender([&] {
+        SetLastError(0);
         result = SendMessageW(c, PEER_DOUBLE, 0, 21);
+        error = GetLastError();
         done = true;
     });
     ASSERT_TRUE(JournalHas(p.phone, "EchoC 0x8003"));
@@ -119,8 +122,11 @@ TEST_F(WindowPrograms, GoneWindowsAndProgramsAnswerNothing) {
     EXPECT_TRUE(WaitFor([&] { return done.load(); }));
     sender.join();
     EXPECT_EQ(result, 0);
+    EXPECT_EQ(error, (DWORD)ERROR_INVALID_WINDOW_HANDLE); // not a real result of 0
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(c); }));
+    SetLastError(0);
     EXPECT_EQ(SendMessageW(c, PEER_DOUBLE, 0, 21), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
 }
 
 LONG_PTR g_prev = 0;

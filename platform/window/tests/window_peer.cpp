@@ -4,6 +4,15 @@
 //   msgbox                         two message boxes: one closed by a timer, one answered
 //   cmdline TEXT...                a window titled with the rest of its command line,
 //                                  shown with the show command it was given
+//   subclass CLASS hang|pump       subclasses the window of CLASS (its procedure counts and
+//                                  hands every message down), then stops taking messages
+//                                  or goes on
+//   hook VK                        a low-level keyboard hook that keeps VK from the windows
+//                                  and reports every key it sees to the TestWindow
+//   windows                        makes windows until the phone refuses one, then reports
+//                                  the count and the error to the TestWindow
+//   atom NAME                      reports RegisterWindowMessageW(NAME) to the TestWindow
+#include "base/errors.h"
 #include "entry/entry.h"
 #include "peer_protocol.h"
 
@@ -98,6 +107,58 @@ int MessageBoxes() {
     return first * 10 + second;
 }
 
+WNDPROC g_prev = nullptr;
+
+LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == PEER_RESTORE) {
+        SetWindowLongW(hwnd, GWL_WNDPROC, (LONG_PTR)g_prev);
+        return 0;
+    }
+    return CallWindowProcW(g_prev, hwnd, msg, w, l);
+}
+
+void Hang() {
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+int Subclass(const std::u16string& cls, bool hang) {
+    HWND target = 0;
+    for (int i = 0; i < 500 && !(target = FindWindowW(cls.c_str(), nullptr)); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!target) return 4;
+    g_prev = (WNDPROC)SetWindowLongW(target, GWL_WNDPROC, (LONG_PTR)SubclassProc);
+    if (!g_prev) return 5;
+    if (hang) Hang();
+    return Loop();
+}
+
+HWND TestWindow() {
+    return FindWindowW(u"TestWindow", nullptr);
+}
+
+uint32_t g_hooked_vk = 0;
+
+LRESULT CALLBACK KeyHook(int code, WPARAM w, LPARAM l) {
+    const KBDLLHOOKSTRUCT* k = (const KBDLLHOOKSTRUCT*)l;
+    PostMessageW(TestWindow(), PEER_RESULT, w, (LPARAM)(k->vkCode | (k->flags << 16)));
+    if (code == HC_ACTION && k->vkCode == g_hooked_vk) return 1;
+    return CallNextHookEx(0, code, w, l);
+}
+
+int Windows() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = EchoProc;
+    wc.lpszClassName = u"Many";
+    RegisterClassW(&wc);
+    int made = 0;
+    while (made < 100000 &&
+           CreateWindowExW(0, u"Many", u"", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr))
+        made++;
+    PostMessageW(TestWindow(), PEER_RESULT, (WPARAM)made, (LPARAM)GetLastError());
+    return Loop();
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR command_line, int show) {
@@ -112,6 +173,20 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR command_line, int show) {
         return Loop();
     }
     if (words[0] == u"msgbox") return MessageBoxes();
+    if (words[0] == u"subclass" && words.size() == 3)
+        return Subclass(words[1], words[2] == u"hang");
+    if (words[0] == u"hook" && words.size() == 2) {
+        g_hooked_vk =
+            (uint32_t)std::stoul(std::string(words[1].begin(), words[1].end()), nullptr, 0);
+        if (!SetWindowsHookExW(WH_KEYBOARD_LL, KeyHook, 0, 0)) return 6;
+        return Loop();
+    }
+    if (words[0] == u"windows") return Windows();
+    if (words[0] == u"atom" && words.size() == 2) {
+        PostMessageW(TestWindow(), PEER_RESULT, 0,
+                     (LPARAM)RegisterWindowMessageW(words[1].c_str()));
+        return 0;
+    }
     if (words[0] == u"cmdline") {
         size_t at = line.find(u' ');
         std::u16string rest = at == std::u16string::npos ? u"" : line.substr(at + 1);
