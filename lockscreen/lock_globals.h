@@ -4,6 +4,9 @@
 #pragma once
 
 #include "base/types.h"
+
+#include <atomic>
+
 #include "common/display.h"
 #include "common/image.h"
 #include "common/instance.h"
@@ -11,6 +14,7 @@
 #include "common/scale.h"
 #include "lock_graphics.h"
 #include "lock_layout.h"
+#include "weather_state.h"
 #include "settings_schema.h"
 
 // What is shown. DrawFrame picks its painter by it; the window procedure and the input
@@ -216,7 +220,7 @@ struct LockContent {
     BYTE ShimmerSweeps = 0;
     BYTE LabelAlpha = 0;
     BYTE KnobFade = 0;
-    BYTE WeatherFade = 0;
+    std::atomic<BYTE> WeatherFade{0}; // the weather worker reads it
     BYTE ClockFade = 0;
     BYTE IconFade[NotifyKindCount] = {};
     BYTE BadgeAlpha[NotifyKindCount] = {};
@@ -297,7 +301,7 @@ struct LockGlobals {
     HANDLE WeatherThread = 0;
     HANDLE WeatherQuitEvent = 0;
     HANDLE WeatherWakeEvent = 0;
-    BYTE WeatherBusy = 0;
+    WeatherState weather;
 };
 
 extern LockGlobals g_lock;

@@ -78,7 +78,6 @@ struct LockGraphics {
     LONG ClockHeight = 0;
     Image DateImage, AlarmImage;
     Image WeatherIconImage, WeatherTextImage;
-    int WeatherIconCode = 0; // 0: no weather shown
     Image AppointmentSubjectImages[APPOINTMENT_LINES], AppointmentTimeImages[APPOINTMENT_LINES];
     Image LastCallTitleImage, LastCallNameImage, LastCallTimeImage;
     Image PlayImage, VolumeBarOffImage, VolumeKnobImage; // the music bar

@@ -116,10 +116,6 @@ LaterCall g_later[] = {
     {"LaunchTasks", 0},
     {"LaunchTargetOverride", 0},
     {"SendBusySms", 0},
-    {"WeatherThreadProc", 0},
-    {"UpdateWeather", 0},
-    {"WakeWeatherWorker", 0},
-    {"WeatherHandOver", 0},
 };
 
 void Count(const char* name) {
@@ -445,18 +441,4 @@ bool LaunchTargetOverride(LockGlobals&, BYTE) {
 }
 void SendBusySms(LockGlobals&) {
     Count("SendBusySms");
-}
-DWORD WINAPI WeatherThreadProc(LPVOID) {
-    Count("WeatherThreadProc");
-    if (g_lock.WeatherQuitEvent) WaitForSingleObject(g_lock.WeatherQuitEvent, INFINITE);
-    return 0;
-}
-void UpdateWeather(LockGlobals&) {
-    Count("UpdateWeather");
-}
-void WakeWeatherWorker(LockGlobals&) {
-    Count("WakeWeatherWorker");
-}
-void WeatherHandOver(LockGlobals&) {
-    Count("WeatherHandOver");
 }

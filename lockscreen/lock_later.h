@@ -4,6 +4,8 @@
 // name so tests can see which were reached.
 #pragma once
 
+#include "weather.h"
+
 #include "base/types.h"
 
 struct LockGlobals;
@@ -125,8 +127,4 @@ void LaunchTasks(LockGlobals& g);
 bool LaunchTargetOverride(LockGlobals& g, BYTE kind);
 void SendBusySms(LockGlobals& g);
 
-// ---- Weather ----
-DWORD WINAPI WeatherThreadProc(LPVOID param); // waits for its quit event only
-void UpdateWeather(LockGlobals& g);
-void WakeWeatherWorker(LockGlobals& g);
-void WeatherHandOver(LockGlobals& g);
+// ---- Weather: weather.h ----

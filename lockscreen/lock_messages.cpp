@@ -330,7 +330,7 @@ bool HandleServiceMessage(LockGlobals& g, UINT message, WPARAM wparam, LPARAM lp
         DrawFrame(g, AlphaOpaque, AlphaOpaque);
         break;
     case WM_CHANGE_WEATHER:
-        UpdateWeather(g);
+        RequestWeatherRefresh(g);
         break;
     case WM_PlayLockSound:
         PlayLockSound(g);

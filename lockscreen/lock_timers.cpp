@@ -233,7 +233,7 @@ void OnLockTimer(LockGlobals& g, UINT id) {
         break;
     case WEATHER_WAKE_TIMER:
         StopLockTimer(g, id);
-        if (!g.WeatherBusy) WakeWeatherWorker(g);
+        WakeWeatherWorker(g); // absorbed while a refresh runs
         break;
     case CALL_TIME_TIMER:
         UpdateInCallPanel(g);

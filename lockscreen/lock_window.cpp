@@ -23,6 +23,7 @@ void CloseLockScreen(LockGlobals& g, UINT message, WPARAM wparam) {
     WriteLog(u"WM_CLOSE %d(%d)", message, (int)wparam);
     if (g.modes.Closed) return;
     g.modes.Closed = 1;
+    StopWeather(g); // a reader still running past the wait does nothing more
     if (g.WeatherQuitEvent) SetEvent(g.WeatherQuitEvent);
     if (g.WeatherThread) {
         if (WaitForSingleObject(g.WeatherThread, WEATHER_STOP_MS) != WAIT_OBJECT_0)

@@ -197,7 +197,7 @@ LRESULT HandleLockMessage(LockGlobals& g, HWND window, UINT message, WPARAM wpar
         OnLockTimer(g, (UINT)wparam);
         return 0;
     case WM_WeatherReady:
-        WeatherHandOver(g);
+        WeatherHandOver(g, wparam);
         return 0;
     default:
         if (HandleServiceMessage(g, message, wparam, lparam)) return 0;

@@ -46,10 +46,12 @@ static void DrawBottomBar(LockGlobals& g, BYTE content_alpha) {
 
 static void DrawWeather(LockGlobals& g, BYTE content_alpha) {
     const LockLayout& l = g.layout;
-    const BYTE a = Min(content_alpha, g.content.WeatherFade);
+    BYTE fade = g.content.WeatherFade.load(std::memory_order_relaxed);
+    const BYTE a = Min(content_alpha, fade);
     Blit(g, g.gfx.WeatherIconImage, l.WeatherIconX, l.WeatherIconY, a);
     Blit(g, g.gfx.WeatherTextImage, l.WeatherTextX, l.WeatherTextY, a);
-    StepUp(g.content.WeatherFade, 4);
+    StepUp(fade, 4);
+    g.content.WeatherFade.store(fade, std::memory_order_relaxed);
 }
 
 static void StepNoticeFades(LockGlobals& g, int k) {
@@ -169,7 +171,8 @@ static void DrawOwnerLine(LockGlobals& g, BYTE content_alpha) {
 void DrawMainScreen(LockGlobals& g, BYTE content_alpha) {
     const LockSettings& s = g.settings;
     if (!s.NoSoftKey) DrawBottomBar(g, content_alpha);
-    if (s.ShowWeather != 0 && g.gfx.WeatherIconCode != 0) DrawWeather(g, content_alpha);
+    if (s.ShowWeather != 0 && g.weather.Code.load(std::memory_order_relaxed) != 0)
+        DrawWeather(g, content_alpha);
     DrawNoticeIcons(g, content_alpha);
     DrawTopCurtain(g);
     DrawAppointmentLines(g, content_alpha);

@@ -231,7 +231,7 @@ TEST_F(RoutingTest, CloseRunsTheTeardownOnce) {
     EXPECT_EQ(g.modes.Closed, 1);
     EXPECT_EQ(g.WeatherThread, 0u);
     EXPECT_EQ(g.WeatherQuitEvent, 0u);
-    EXPECT_EQ(LaterCalls("WeatherThreadProc"), 1);
+    EXPECT_TRUE(g.weather.Stop) << "a refresh still running would do nothing more";
     Feed(WM_DESTROY, 0); // finds nothing left to stop
     EXPECT_EQ(g.modes.Closed, 1);
 }

@@ -1,0 +1,84 @@
+// The weather block on a locked phone: a weather value another program writes reaches the
+// screen through the service, the icon at its place at the lower left; and the home
+// screen's databases read on the same road.
+#include "common/helpers.h"
+#include "image_read.h"
+#include "lockscreen_phone.h"
+#include "weather_fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+uint16_t To565(const uint8_t* rgb) {
+    return (uint16_t)(((rgb[0] >> 3) << 11) | ((rgb[1] >> 2) << 5) | (rgb[2] >> 3));
+}
+
+// The opaque pixels of the theme picture show at (x0, y0) of the screen.
+bool PictureShown(TestPhone& p, const std::string& picture, int x0, int y0) {
+    const std::string file = p.folder + "/weather-shot.png";
+    if (TestPhoneCtl(p, {"screenshot", file}) != 0) return false;
+    theme::DecodedImage shot, icon;
+    std::string error;
+    if (!theme::read_png(file, shot, error)) return false;
+    if (!theme::read_png(p.folder + "/fs/Program Files/Veyra/gfx/weather/" + picture, icon, error))
+        return false;
+    int opaque = 0, same = 0;
+    for (int y = 0; y < icon.height; y++)
+        for (int x = 0; x < icon.width; x++) {
+            const uint8_t* px = icon.pixel(x, y);
+            if (px[3] < 248 || x0 + x < 0 || x0 + x >= shot.width || y0 + y >= shot.height)
+                continue;
+            opaque++;
+            same += To565(px) == To565(shot.pixel(x0 + x, y0 + y));
+        }
+    return opaque > 0 && same * 10 >= opaque * 9;
+}
+
+struct WeatherPhone : ::testing::Test {
+    LockPhone lp;
+    TestPhone& p = lp.phone;
+    void Lock(BYTE source) {
+        ASSERT_TRUE(lp.ok());
+        PresetSetting(u"ShowWeather", source);
+        PresetDword(u"OffLCD", 0);
+        PresetDword(u"ACOffLCD", 0);
+        ASSERT_EQ(TestPhoneCtl(p, {"clock", "set", "2026-03-13T09:05:00"}), 0);
+        ASSERT_EQ(TestPhoneCtl(p, {"clock", "freeze"}), 0);
+        ASSERT_EQ(StartService(p, {"-show"}), 0);
+        ASSERT_TRUE(WaitForPost(p, "veyra.exe", "Corvel2", WM_Locked, 20000));
+    }
+    // Frames are drawn on the phone's clock: step it until the picture shows.
+    bool ShowsWithin(const std::string& picture, int x, int y) {
+        return WaitFor([&] {
+            if (PictureShown(p, picture, x, y)) return true;
+            TestPhoneCtl(p, {"clock", "advance", "66"});
+            return false;
+        });
+    }
+};
+
+TEST_F(WeatherPhone, UserWeatherReachesTheLowerLeft) {
+    Lock(5);
+    ASSERT_EQ(TestPhoneCtl(p, {"reg", "set", "HKCU\\Software\\Kestrin\\Veyra", "UserWeather", "sz",
+                               "W|3|20|12"}),
+              0);
+    char name[16];
+    snprintf(name, sizeof name, "%d.png", MapWeatherIcon(3));
+    EXPECT_TRUE(ShowsWithin(name, 10, 600));
+    EXPECT_TRUE(HasLine(VeyraLog(p), "Update Weather 5"));
+}
+
+TEST_F(WeatherPhone, TheHomeScreensDatabases) {
+    WriteManilaWeather(p, u"AAA001,O'HARE,CCC003", 2, 1, {{"O'HARE", "17"}},
+                       {{"17", "Friday", "7", "68", "50", "20", "10"},
+                        {"17", "Saturday", "12", "59", "41", "15", "5"}},
+                       {});
+    Lock(7);
+    ASSERT_EQ(TestPhoneCtl(p, {"reg", "set", "HKCU\\Software\\HTC\\Manila",
+                               "Weather.LastUpdateTime", "dword", "1"}),
+              0);
+    EXPECT_TRUE(ShowsWithin("HH_WEATHER_07.png", -2, 588));
+}
+
+} // namespace
