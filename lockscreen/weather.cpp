@@ -21,6 +21,10 @@ namespace {
 constexpr DWORD kWake = WAIT_OBJECT_0, kQuit = WAIT_OBJECT_0 + 1;
 
 void Read(LockGlobals& g, BYTE source) {
+    if (g_weather_reader_override) {
+        g_weather_reader_override(g);
+        return;
+    }
     switch (source) {
     case WeatherSourceSpb:
         ReadSpbWeather(g);
@@ -48,17 +52,20 @@ void Read(LockGlobals& g, BYTE source) {
     }
 }
 
-// One refresh and its report, unless a result still waits or the window is closing.
+// One refresh and its report, then one more when one was asked for meanwhile; a result
+// not yet taken over keeps the request for the hand-over.
 void Refresh(LockGlobals& g) {
     WeatherState& w = g.weather;
-    do {
+    while (!w.ResultWaiting && !w.Stop) {
         w.RunAgain = false;
-        if (w.ResultWaiting || w.Stop) return;
         UpdateWeather(g);
-    } while (w.RunAgain && !w.Stop);
+        if (!w.RunAgain) return;
+    }
 }
 
 } // namespace
+
+void (*g_weather_reader_override)(LockGlobals& g) = nullptr;
 
 bool WeatherStopping(const LockGlobals& g) {
     return g.weather.Stop.load();
@@ -148,6 +155,8 @@ void WeatherHandOver(LockGlobals& g, WPARAM fade) {
     ResetImage(w.PendingIcon, TRUE);
     ResetImage(w.PendingText, TRUE);
     w.ResultWaiting = false;
+    // A refresh asked for while this result waited runs now.
+    if (w.RunAgain && g.WeatherWakeEvent) SetEvent(g.WeatherWakeEvent);
 }
 
 void RenderWeatherText(LockGlobals& g, LPCWSTR text) {

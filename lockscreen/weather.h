@@ -31,6 +31,9 @@ void SetWeatherCode(LockGlobals& g, int code);
 // Whether the refresh should stop (the window is closing).
 bool WeatherStopping(const LockGlobals& g);
 
+// A stand-in for the source's reader (tests hold a refresh with it); none: the reader.
+extern void (*g_weather_reader_override)(LockGlobals& g);
+
 // The readers, one per source.
 void ReadSpbWeather(LockGlobals& g);
 void ReadWeatherPanel(LockGlobals& g);

@@ -8,6 +8,7 @@
 #include "registry/state.h"
 #include "text/wprintf.h"
 #include "font/font.h"
+#include "kernel/kernel.h"
 #include "phone_theme.h"
 #include "sql_helper.h"
 #include "weather.h"
@@ -15,6 +16,8 @@
 #include "window/message.h"
 #include "window/window.h"
 
+#include <atomic>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -338,6 +341,75 @@ TEST_F(Weather, TheHandOverMovesImagesWithTheirPositions) {
                           u"68\u00B0/50\u00B0", DT_SINGLELINE, 0, 0, 0, 0);
     EXPECT_EQ(g.weather.PendingText.width, a.width + b.width);
     EXPECT_EQ(g.weather.PendingText.height, a.height);
+}
+
+} // namespace
+
+namespace {
+
+std::atomic<int> g_reads{0};
+std::atomic<bool> g_hold{false};
+
+void CountingReader(LockGlobals& g) {
+    g_reads++;
+    while (g_hold) // the phone's clock is frozen: no Sleep here
+        std::this_thread::yield();
+    SetWeatherCode(g, 7);
+}
+
+// The worker on the phone: requests while a refresh runs, and a close while a reader is
+// held.
+TEST_F(Weather, TheWorkerRunsOneRefreshAtATime) {
+    LockGlobals& g = Begin();
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"WeatherWorker";
+    RegisterClassW(&wc);
+    g.LockWindow = CreateWindowExW(0, u"WeatherWorker", u"", 0, 0, 0, 1, 1, 0, 0, 0, nullptr);
+    g.settings.ShowWeather = WeatherSourceUser;
+    g_weather_reader_override = CountingReader;
+    g.WeatherQuitEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    g.WeatherThread = CreateThread(nullptr, 0, WeatherThreadProc, nullptr, 0, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return g.WeatherWakeEvent != 0; }));
+
+    // Takes over the next result as the window does.
+    auto hand_over = [&] {
+        MSG m{};
+        bool got = WaitFor([&] {
+            return PeekMessageW(&m, g.LockWindow, WM_WeatherReady, WM_WeatherReady, PM_REMOVE) != 0;
+        });
+        if (got) WeatherHandOver(g, m.wParam);
+        return got;
+    };
+    g_hold = true;
+    WakeWeatherWorker(g);
+    ASSERT_TRUE(WaitFor([&] { return g_reads == 1; }));
+    WakeWeatherWorker(g);     // absorbed: a refresh is under way
+    RequestWeatherRefresh(g); // one more after it
+    RequestWeatherRefresh(g); // still one more, not two
+    g_hold = false;
+    ASSERT_TRUE(hand_over());
+    ASSERT_TRUE(hand_over()) << "the one more, after the result was taken";
+    ASSERT_TRUE(WaitFor([&] { return !g.weather.Running; }));
+    EXPECT_EQ(g_reads, 2);
+    EXPECT_FALSE(g.weather.ResultWaiting);
+
+    // A close while a reader is held: the wait ends, the late refresh posts nothing.
+    g_hold = true;
+    WakeWeatherWorker(g);
+    ASSERT_TRUE(WaitFor([&] { return g_reads == 3; }));
+    StopWeather(g);
+    SetEvent(g.WeatherQuitEvent);
+    g_hold = false;
+    EXPECT_EQ(WaitForSingleObject(g.WeatherThread, 5000), WAIT_OBJECT_0);
+    MSG m{};
+    EXPECT_FALSE(PeekMessageW(&m, g.LockWindow, WM_WeatherReady, WM_WeatherReady, PM_REMOVE))
+        << "a refresh of a closing window reports nothing";
+    CloseHandle(g.WeatherThread);
+    CloseHandle(g.WeatherQuitEvent);
+    g.WeatherThread = g.WeatherQuitEvent = 0;
+    g_weather_reader_override = nullptr;
+    DestroyWindow(g.LockWindow);
 }
 
 } // namespace
