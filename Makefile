@@ -1,7 +1,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test theme-sheet clean
+.PHONY: deps configure build run test bench-instructions theme-sheet clean
 
 deps:
 	@scripts/install-deps
@@ -17,6 +17,10 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Instructions per pixel and per frame under callgrind (installs valgrind and pixman).
+bench-instructions: configure
+	@scripts/bench-instructions $(BUILD)
 
 theme-sheet: build
 	@cmake --build $(BUILD) --target theme-sheet

@@ -1,0 +1,36 @@
+// The blend of common/blend.h worked out field by field, with the pixel format fixed at
+// compile time. In the spread form no carry or borrow crosses a gap, so each field comes
+// out as d + ((s - d) × a >> 5) with an arithmetic shift: the same pixels, computed in
+// 16-bit lanes that a vector unit holds eight or sixteen of.
+#pragma once
+
+#include "common/blend.h"
+
+#include <cstdint>
+
+template <uint32_t Shift> struct FieldFormat {
+    static constexpr uint32_t kShift = Shift;
+    static constexpr uint16_t kGreenMask = Shift == 16 ? 63 : 31;
+    static constexpr int kRedAt = Shift == 16 ? 11 : 10;
+
+    // Products stay within 16 bits for every a up to 255.
+    static int16_t Field(int16_t d, int16_t s, int16_t a) {
+        return (int16_t)(d + ((int16_t)((s - d) * a) >> 5));
+    }
+    // Like the spread form, this drops the unused top bit of a 555 pixel.
+    uint16_t Blend(uint16_t d, uint16_t s, uint16_t a) const {
+        const int16_t b = Field(d & 31, s & 31, a);
+        const int16_t g = Field((d >> 5) & kGreenMask, (s >> 5) & kGreenMask, a);
+        const int16_t r = Field((d >> kRedAt) & 31, (s >> kRedAt) & 31, a);
+        return (uint16_t)(b | g << 5 | r << kRedAt);
+    }
+};
+
+using Rgb565 = FieldFormat<16>;
+using Rgb555 = FieldFormat<15>;
+
+// Any other format the spread form is given, at run time.
+struct SpreadFormat {
+    PixelFormat f;
+    uint16_t Blend(uint16_t d, uint16_t s, uint16_t a) const { return BlendPixel(d, s, a, f); }
+};
