@@ -3,6 +3,7 @@
 // unaliased pointers, turned copies in tiles, anything else pixel by pixel.
 #include "common/blit_rows.h"
 #include "common/blit_ops.h"
+#include "common/blit_turned.h"
 
 #include <algorithm>
 #include <cstring>
@@ -151,6 +152,7 @@ void CopyWalk(const BlitWalk& w) {
             memmove(w.dst + o * w.dst_outer, w.src + o * w.src_outer, (size_t)w.inner * 2);
         return;
     }
+    if (TurnedCopy(w)) return;
     Run(w, GlobalOp<SpreadFormat, false, false, true>{{}, 32, 0});
 }
 
