@@ -126,14 +126,20 @@ void LoadJpeg(benchmark::State& state) {
             state.SkipWithError("load failed");
 }
 
+// A warm line: the font machinery is loaded before the first measured call.
+[[gnu::noinline]] bool RenderLine(Image& img, const Display& d, BOOL shadow) {
+    return RenderText(img, d, 20, FW_NORMAL, RGB(255, 255, 255), kLine, DT_SINGLELINE, 0, 0, 0, 0,
+                      shadow, shadow ? 2 : 0);
+}
+
 void Text(benchmark::State& state) {
     BenchDisplay b;
     Image img;
     BOOL shadow = state.range(0) != 0;
+    RenderText(img, b.d, 20, FW_NORMAL, RGB(255, 255, 255), kLine, DT_SINGLELINE, 0, 0, 0, 0,
+               shadow, shadow ? 2 : 0);
     for (auto _ : state)
-        if (!RenderText(img, b.d, 20, FW_NORMAL, RGB(255, 255, 255), kLine, DT_SINGLELINE, 0, 0, 0,
-                        0, shadow, shadow ? 2 : 0))
-            state.SkipWithError("render failed");
+        if (!RenderLine(img, b.d, shadow)) state.SkipWithError("render failed");
 }
 
 void Blur(benchmark::State& state) {

@@ -74,8 +74,13 @@ TEST(ShowPictures, WallpaperTextAndContactOnTheScreen) {
     ScreenPicture shot;
     const WORD wall = Rgb565(0xFF2050A0), face = Rgb565(0xFFE0C000), white = 0xFFFF;
     auto at = [&](int x, int y) { return shot.pixels[(size_t)y * shot.width + x]; };
+    // The frame is copied to the screen row by row: wait for its last wallpaper row too, so
+    // that a copy caught half done is not taken for the frame.
     ASSERT_TRUE(WaitFor(
-        [&] { return ScreenUserSnapshot(&shot) && shot.width == 480 && at(60, 140) == face; },
+        [&] {
+            return ScreenUserSnapshot(&shot) && shot.width == 480 && at(60, 140) == face &&
+                   at(240, 699) == wall;
+        },
         15000));
     EXPECT_EQ(at(5, 5), 0) << "black around the centred wallpaper";
     EXPECT_EQ(at(240, 400), wall);

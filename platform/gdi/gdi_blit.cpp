@@ -30,6 +30,53 @@ void CopyRect(const GdiView& d, const GdiView& s, LONG x0, LONG y0, LONG x1, LON
     }
 }
 
+// The destination rectangle, cut to the destination's clip and to where the source has
+// pixels (its own clip, moved into destination coordinates), copied.
+void ClippedCopy(const GdiView& d, const GdiView& s, int x, int y, int width, int height,
+                 int source_x, int source_y) {
+    if (d.hidden || width <= 0 || height <= 0) return;
+    const LONG ox = source_x - x, oy = source_y - y;
+    LONG x0 = std::max<LONG>({x, d.clip.left, s.clip.left - ox});
+    LONG y0 = std::max<LONG>({y, d.clip.top, s.clip.top - oy});
+    LONG x1 = std::min<LONG>({(LONG)x + width, d.clip.right, s.clip.right - ox});
+    LONG y1 = std::min<LONG>({(LONG)y + height, d.clip.bottom, s.clip.bottom - oy});
+    if (x0 < x1 && y0 < y1) {
+        CopyRect(d, s, x0, y0, x1, y1, ox, oy);
+        if (d.screen) ScreenCount(CNT_GDI_SCREEN_BLITS);
+    }
+}
+
+// The caller's pixels seen as a DIB of the given header: 16-bit X1R5G5B5 (BI_RGB) or
+// RGB565 (BI_BITFIELDS with those masks), or 24-bit; rows rounded up to 4 bytes.
+bool DibView(const BITMAPINFO* info, const void* bits, GdiView* v) {
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const LONG width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || width <= 0 || height <= 0 || h.biPlanes != 1)
+        return false;
+    GdiLayout layout;
+    if (h.biBitCount == 24 && h.biCompression == BI_RGB) {
+        layout = GL_888;
+    } else if (h.biBitCount == 16 && h.biCompression == BI_RGB) {
+        layout = GL_555;
+    } else if (h.biBitCount == 16 && h.biCompression == BI_BITFIELDS) {
+        DWORD masks[3];
+        memcpy(masks, info->bmiColors, sizeof masks);
+        if (masks[0] != 0xF800 || masks[1] != 0x07E0 || masks[2] != 0x001F) return false;
+        layout = GL_565;
+    } else {
+        return false;
+    }
+    const ptrdiff_t stride = ((ptrdiff_t)width * h.biBitCount / 8 + 3) & ~(ptrdiff_t)3;
+    v->x_step = h.biBitCount / 8;
+    v->y_step = h.biHeight < 0 ? stride : -stride;
+    v->origin = (uint8_t*)bits + (h.biHeight < 0 ? 0 : (height - 1) * stride);
+    v->width = width;
+    v->height = height;
+    v->clip = RECT{0, 0, width, height};
+    v->layout = layout;
+    return true;
+}
+
 } // namespace
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
@@ -44,19 +91,29 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (d.hidden || width <= 0 || height <= 0) return TRUE;
-    // The destination rectangle, cut to the destination's clip and to where the source
-    // has pixels (its own clip, moved into destination coordinates).
-    const LONG ox = source_x - x, oy = source_y - y;
-    LONG x0 = std::max<LONG>({x, d.clip.left, s.clip.left - ox});
-    LONG y0 = std::max<LONG>({y, d.clip.top, s.clip.top - oy});
-    LONG x1 = std::min<LONG>({(LONG)x + width, d.clip.right, s.clip.right - ox});
-    LONG y1 = std::min<LONG>({(LONG)y + height, d.clip.bottom, s.clip.bottom - oy});
-    if (x0 < x1 && y0 < y1) {
-        CopyRect(d, s, x0, y0, x1, y1, ox, oy);
-        if (d.screen) ScreenCount(CNT_GDI_SCREEN_BLITS);
-    }
+    ClippedCopy(d, s, x, y, width, height, source_x, source_y);
     return TRUE;
+}
+
+int SetDIBitsToDevice(HDC dest, int x, int y, DWORD width, DWORD height, int source_x, int source_y,
+                      UINT start_scan, UINT lines, const void* bits, const BITMAPINFO* info,
+                      UINT usage) {
+    GdiView s;
+    if (!bits || !info || usage != DIB_RGB_COLORS || !DibView(info, bits, &s) || start_scan != 0 ||
+        lines != (UINT)s.height || width > 0x7FFFFFFF || height > 0x7FFFFFFF) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    // A bottom-up picture counts its source rows from its lower-left corner.
+    const int top = info->bmiHeader.biHeight < 0 ? source_y : s.height - source_y - (int)height;
+    std::lock_guard<std::mutex> hold(GdiLock());
+    GdiView d;
+    if (!GdiViewOf(dest, &d)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    ClippedCopy(d, s, x, y, (int)width, (int)height, source_x, top);
+    return (int)lines;
 }
 
 HBRUSH CreateSolidBrush(COLORREF colour) {

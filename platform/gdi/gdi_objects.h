@@ -72,6 +72,8 @@ struct GdiView {
 // Where a window lies on the screen (user-view coordinates) and whether it is shown;
 // false when there is no such window.
 bool GdiWindowOnScreen(HWND window, RECT* rect, bool* visible);
+// Whether there is such a window: one question to the phone where the above asks two.
+bool GdiWindowExists(HWND window);
 
 // The pixels a DC draws on; false when it has none (a memory DC with the default bitmap,
 // a window that is gone, no phone).

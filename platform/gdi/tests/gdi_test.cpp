@@ -121,6 +121,99 @@ TEST(Gdi, BitBltConvertsBetweenLayouts) {
     EXPECT_FALSE(BitBlt(0, 0, 0, 1, 1, 0, 0, 0, 0x00EE0086)); // only SRCCOPY
 }
 
+// A caller's pixels drawn straight to a DC land as the same pixels in a section or bitmap
+// of that shape would by BitBlt: every layout, both row orders, a part of the picture
+// placed with a source offset, and clipping at the destination's edge.
+TEST(Gdi, SetDIBitsToDeviceDrawsAsTheSameSectionWould) {
+    struct Dib {
+        BITMAPINFOHEADER header;
+        DWORD masks[3];
+    };
+    const struct {
+        const char* what;
+        int bits, height; // height < 0: top down
+        bool rgb565;
+    } cases[] = {
+        {"555 top down", 16, -5, false}, {"555 bottom up", 16, 5, false},
+        {"888 top down", 24, -5, false}, {"888 bottom up", 24, 5, false},
+        {"565 top down", 16, -5, true},  {"565 bottom up", 16, 5, true},
+    };
+    const int W = 7, H = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dib dib{};
+        dib.header = Info(W, c.height, c.bits).bmiHeader;
+        if (c.rgb565) {
+            dib.header.biCompression = BI_BITFIELDS;
+            dib.masks[0] = 0xF800;
+            dib.masks[1] = 0x07E0;
+            dib.masks[2] = 0x001F;
+        }
+        const int stride = (W * c.bits / 8 + 3) & ~3;
+        std::vector<BYTE> pixels((size_t)stride * H);
+        for (size_t i = 0; i < pixels.size(); i++)
+            pixels[i] = (BYTE)(i * 37 + 11);
+        // The reference: the same bytes as a section (or, for 565, as the top-down bitmap).
+        HBITMAP source;
+        if (c.rgb565) {
+            std::vector<WORD> top_down((size_t)W * H);
+            for (int y = 0; y < H; y++) {
+                int row = c.height < 0 ? y : H - 1 - y;
+                memcpy(&top_down[(size_t)y * W], &pixels[(size_t)row * stride], W * 2);
+            }
+            source = CreateBitmap(W, H, 1, 16, top_down.data());
+        } else {
+            BITMAPINFO info = Info(W, c.height, c.bits);
+            void* bits = nullptr;
+            source = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+            ASSERT_NE(bits, nullptr);
+            memcpy(bits, pixels.data(), pixels.size());
+        }
+        BITMAPINFO out_info = Info(6, -4, 24);
+        void *want_bits = nullptr, *got_bits = nullptr;
+        HBITMAP want = CreateDIBSection(0, &out_info, DIB_RGB_COLORS, &want_bits, 0, 0);
+        HBITMAP got = CreateDIBSection(0, &out_info, DIB_RGB_COLORS, &got_bits, 0, 0);
+        HDC s = CreateCompatibleDC(0), d = CreateCompatibleDC(0);
+        HGDIOBJ os = SelectObject(s, source), od = SelectObject(d, want);
+        // Source rows 1..3 (counted from the top) at (2, 1); the right edge clips.
+        ASSERT_TRUE(BitBlt(d, 2, 1, 5, 3, s, 1, 1, SRCCOPY));
+        SelectObject(d, got);
+        const int source_y = c.height < 0 ? 1 : H - 1 - 3; // bottom up: from the lower left
+        EXPECT_EQ(SetDIBitsToDevice(d, 2, 1, 5, 3, 1, source_y, 0, H, pixels.data(),
+                                    (const BITMAPINFO*)&dib, DIB_RGB_COLORS),
+                  H);
+        EXPECT_EQ(memcmp(want_bits, got_bits, 4 * ((6 * 3 + 3) & ~3)), 0);
+        SelectObject(s, os);
+        SelectObject(d, od);
+        DeleteDC(s);
+        DeleteDC(d);
+        DeleteObject(source);
+        DeleteObject(want);
+        DeleteObject(got);
+    }
+    // What it does not draw: other masks, a band of the picture, no pixels.
+    Dib odd{};
+    odd.header = Info(2, -2, 16).bmiHeader;
+    odd.header.biCompression = BI_BITFIELDS;
+    odd.masks[0] = 0x7C00;
+    odd.masks[1] = 0x03E0;
+    odd.masks[2] = 0x001F;
+    WORD px[4] = {};
+    HDC dc = CreateCompatibleDC(0);
+    HBITMAP b = CreateBitmap(2, 2, 1, 16, nullptr);
+    HGDIOBJ old = SelectObject(dc, b);
+    EXPECT_EQ(
+        SetDIBitsToDevice(dc, 0, 0, 2, 2, 0, 0, 0, 2, px, (const BITMAPINFO*)&odd, DIB_RGB_COLORS),
+        0);
+    BITMAPINFO plain = Info(2, -2, 16);
+    EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 2, 2, 0, 0, 0, 1, px, &plain, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 2, 2, 0, 0, 0, 2, nullptr, &plain, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 2, 2, 0, 0, 0, 2, px, &plain, DIB_RGB_COLORS), 2);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(b);
+}
+
 TEST_F(GdiOnPhone, ScreenDcFollowsTheOrientation) {
     ScreenPage* page = ScreenMap();
     ASSERT_NE(page, nullptr);
