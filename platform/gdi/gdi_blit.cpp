@@ -15,11 +15,19 @@ void CopyRect(const GdiView& d, const GdiView& s, LONG x0, LONG y0, LONG x1, LON
     // Source pixel of destination (x, y) is (x + ox, y + oy).
     const bool rows =
         d.layout == s.layout && d.x_step == s.x_step && (d.x_step == 2 || d.x_step == 3);
+    // Rows packed in memory on both sides, and apart, convert as whole rows.
+    const bool packed = d.x_step == (d.layout == GL_888 ? 3 : 2) &&
+                        s.x_step == (s.layout == GL_888 ? 3 : 2) && d.origin != s.origin;
+    const size_t n = (size_t)(x1 - x0);
     for (LONG y = y0; y < y1; y++) {
         uint8_t* dp = d.origin + x0 * d.x_step + y * d.y_step;
         const uint8_t* sp = s.origin + (x0 + ox) * s.x_step + (y + oy) * s.y_step;
         if (rows) {
-            memmove(dp, sp, (size_t)(x1 - x0) * (size_t)d.x_step);
+            memmove(dp, sp, n * (size_t)d.x_step);
+            continue;
+        }
+        if (packed && (dp + n * d.x_step <= sp || sp + n * s.x_step <= dp)) {
+            GdiConvertRow(dp, d.layout, sp, s.layout, n);
             continue;
         }
         for (LONG x = x0; x < x1; x++) {
@@ -137,8 +145,13 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     LONG x0 = std::max(rect->left, v.clip.left), y0 = std::max(rect->top, v.clip.top);
     LONG x1 = std::min(rect->right, v.clip.right), y1 = std::min(rect->bottom, v.clip.bottom);
     const uint32_t value = GdiColourTo(b->brush.colour, v.layout);
-    for (LONG y = y0; y < y1; y++) {
+    const bool packed = v.x_step == (v.layout == GL_888 ? 3 : 2);
+    for (LONG y = y0; y < y1 && x0 < x1; y++) {
         uint8_t* p = v.origin + x0 * v.x_step + y * v.y_step;
+        if (packed) {
+            GdiFillRow(p, v.layout, value, (size_t)(x1 - x0));
+            continue;
+        }
         for (LONG x = x0; x < x1; x++, p += v.x_step)
             GdiWritePixel(p, v.layout, value);
     }

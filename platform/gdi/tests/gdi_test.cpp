@@ -121,6 +121,128 @@ TEST(Gdi, BitBltConvertsBetweenLayouts) {
     EXPECT_FALSE(BitBlt(0, 0, 0, 1, 1, 0, 0, 0, 0x00EE0086)); // only SRCCOPY
 }
 
+// Whole rows between every pair of layouts against the conversion written out: 5 and 6
+// bit fields widened by repeating their top bits, 8 bits cut to their top bits, and 555
+// to 565 by doubling the green.
+TEST(Gdi, RowsConvertBetweenEveryPairOfLayouts) {
+    enum { k565, k555, k888 };
+    auto to888 = [](int layout, uint32_t v) {
+        auto w5 = [](uint32_t f) { return (f << 3) | (f >> 2); };
+        auto w6 = [](uint32_t f) { return (f << 2) | (f >> 4); };
+        if (layout == k565) return w5((v >> 11) & 31) << 16 | w6((v >> 5) & 63) << 8 | w5(v & 31);
+        if (layout == k555) return w5((v >> 10) & 31) << 16 | w5((v >> 5) & 31) << 8 | w5(v & 31);
+        return v & 0xFFFFFF;
+    };
+    auto from888 = [](int layout, uint32_t c) {
+        uint32_t r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+        if (layout == k565) return (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3);
+        if (layout == k555) return (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
+        return c;
+    };
+    auto read = [](int layout, const BYTE* row, int x) {
+        if (layout == k888)
+            return (uint32_t)row[3 * x + 2] << 16 | row[3 * x + 1] << 8 | row[3 * x];
+        return (uint32_t)(row[2 * x] | row[2 * x + 1] << 8);
+    };
+    const int W = 37, H = 3;
+    struct Side {
+        HBITMAP bitmap;
+        BYTE* bits; // rows top down
+        int stride;
+    };
+    auto make = [&](int layout, std::vector<WORD>* ddb_pixels) {
+        Side s{};
+        if (layout == k565) {
+            s.bitmap = CreateBitmap(W, H, 1, 16, ddb_pixels ? ddb_pixels->data() : nullptr);
+            s.stride = W * 2;
+            return s;
+        }
+        BITMAPINFO info = Info(W, -H, layout == k888 ? 24 : 16);
+        void* bits = nullptr;
+        s.bitmap = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+        s.bits = (BYTE*)bits;
+        s.stride = (W * (layout == k888 ? 3 : 2) + 3) & ~3;
+        return s;
+    };
+    uint32_t seed = 99;
+    for (int from : {k565, k555, k888})
+        for (int to : {k565, k555, k888}) {
+            SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
+            // The 16-bit bitmap's pixels are only readable through a 24-bit section, so a
+            // bitmap destination is read back that way (888 is exact for 565).
+            std::vector<WORD> ddb((size_t)W * H);
+            std::vector<BYTE> bytes((size_t)((W * 3 + 3) & ~3) * H);
+            for (auto& b : bytes)
+                b = (BYTE)((seed = seed * 1103515245u + 12345u) >> 24);
+            for (auto& p : ddb)
+                p = (WORD)((seed = seed * 1103515245u + 12345u) >> 16);
+            Side s = make(from, &ddb);
+            if (from != k565) memcpy(s.bits, bytes.data(), (size_t)s.stride * H);
+            Side d = make(to, nullptr);
+            HDC a = CreateCompatibleDC(0), b = CreateCompatibleDC(0);
+            HGDIOBJ oa = SelectObject(a, s.bitmap), ob = SelectObject(b, d.bitmap);
+            ASSERT_TRUE(BitBlt(b, 0, 0, W, H, a, 0, 0, SRCCOPY));
+            Side check = to == k565 ? make(k888, nullptr) : d;
+            if (to == k565) {
+                SelectObject(a, check.bitmap);
+                ASSERT_TRUE(BitBlt(a, 0, 0, W, H, b, 0, 0, SRCCOPY));
+            }
+            for (int y = 0; y < H; y++)
+                for (int x = 0; x < W; x++) {
+                    uint32_t v = from == k565 ? ddb[(size_t)y * W + x]
+                                              : read(from, s.bits + (size_t)y * s.stride, x);
+                    uint32_t want = from888(to, to888(from, v));
+                    if (from == k555 && to == k565) // green doubled, not widened
+                        want = ((v >> 10) & 31) << 11 | ((v >> 5) & 31) << 6 | (v & 31);
+                    if (from == to) want = v;
+                    if (to == k565) want = to888(k565, want);
+                    uint32_t got =
+                        read(to == k565 ? k888 : to, check.bits + (size_t)y * check.stride, x);
+                    ASSERT_EQ(got, want) << x << "," << y;
+                }
+            SelectObject(a, oa);
+            SelectObject(b, ob);
+            DeleteDC(a);
+            DeleteDC(b);
+            DeleteObject(s.bitmap);
+            DeleteObject(d.bitmap);
+            if (to == k565) DeleteObject(check.bitmap);
+        }
+}
+
+// A fill sets every pixel of its rectangle, whatever the row's length, and none outside.
+TEST(Gdi, FillRectSetsExactlyItsRectangle) {
+    for (int bits : {16, 24}) {
+        SCOPED_TRACE(bits);
+        const int W = 41, H = 4, bpp = bits / 8, stride = (W * bpp + 3) & ~3;
+        BITMAPINFO info = Info(W, -H, bits);
+        void* p = nullptr;
+        HBITMAP section = CreateDIBSection(0, &info, DIB_RGB_COLORS, &p, 0, 0);
+        ASSERT_NE(p, nullptr);
+        memset(p, 0xAB, (size_t)stride * H);
+        HDC dc = CreateCompatibleDC(0);
+        HGDIOBJ old = SelectObject(dc, section);
+        HBRUSH brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+        RECT r{2, 1, 39, 3};
+        ASSERT_TRUE(FillRect(dc, &r, brush));
+        const BYTE* bytes = (const BYTE*)p;
+        const uint32_t ink =
+            bits == 24 ? 0x123456u : (0x12 >> 3) << 10 | (0x34 >> 3) << 5 | 0x56 >> 3;
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                const BYTE* q = bytes + (size_t)y * stride + (size_t)x * bpp;
+                uint32_t v = bits == 24 ? (uint32_t)q[2] << 16 | q[1] << 8 | q[0]
+                                        : (uint32_t)(q[0] | q[1] << 8);
+                bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                ASSERT_EQ(v, inside ? ink : (bits == 24 ? 0xABABABu : 0xABABu)) << x << "," << y;
+            }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(brush);
+        DeleteObject(section);
+    }
+}
+
 // A caller's pixels drawn straight to a DC land as the same pixels in a section or bitmap
 // of that shape would by BitBlt: every layout, both row orders, a part of the picture
 // placed with a source offset, and clipping at the destination's edge.
