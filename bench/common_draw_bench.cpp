@@ -80,6 +80,19 @@ void BM_DrawImage_Column(benchmark::State& state) {
     PerPixel(state, kW * kH);
 }
 
+// The whole back buffer dimmed in place, as the fade does each step.
+void BM_DimBackBuffer(benchmark::State& state) {
+    Display d;
+    MakeBenchDisplay(d);
+    for (LONG i = 0; i < kW * kH; i++)
+        d.back_buffer[i] = (WORD)(i * 2654435761u >> 16);
+    for (auto _ : state) {
+        DimBackBuffer(d, 31);
+        benchmark::ClobberMemory();
+    }
+    PerPixel(state, kW * kH);
+}
+
 [[gnu::noinline]] void CopyFrame(WORD* to, const WORD* from) {
     memcpy(to, from, (size_t)kW * kH * 2);
 }
@@ -130,6 +143,7 @@ BENCHMARK(BM_DrawImageRect_ColourKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosec
 BENCHMARK(BM_DrawImageRect_Copy)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillDisplayRect)->Arg(32)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawImage_Column)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DimBackBuffer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -24,6 +24,13 @@ template <uint32_t Shift> struct FieldFormat {
         const int16_t r = Field((d >> kRedAt) & 31, (s >> kRedAt) & 31, a);
         return (uint16_t)(b | g << 5 | r << kRedAt);
     }
+    // p scaled by level / 32 (level 0..32) field by field, as DimPixel does it.
+    uint16_t Dim(uint16_t p, uint16_t level) const {
+        const uint16_t b = (uint16_t)((p & 31) * level) >> 5;
+        const uint16_t g = (uint16_t)(((p >> 5) & kGreenMask) * level) >> 5;
+        const uint16_t r = (uint16_t)(((p >> kRedAt) & 31) * level) >> 5;
+        return (uint16_t)(b | g << 5 | r << kRedAt);
+    }
 };
 
 using Rgb565 = FieldFormat<16>;
@@ -33,4 +40,5 @@ using Rgb555 = FieldFormat<15>;
 struct SpreadFormat {
     PixelFormat f;
     uint16_t Blend(uint16_t d, uint16_t s, uint16_t a) const { return BlendPixel(d, s, a, f); }
+    uint16_t Dim(uint16_t p, uint16_t level) const { return DimPixel(p, level, f); }
 };

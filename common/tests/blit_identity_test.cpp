@@ -267,3 +267,32 @@ TEST(BlitIdentity, ImageOntoImage) {
 }
 
 } // namespace
+
+namespace {
+
+// Dimming in place and the copy at a brightness, against DimPixel on every pixel.
+TEST(BlitIdentity, DimmingAndTheCopyAtABrightness) {
+    Random rnd;
+    for (int n = 0; n < 200; n++) {
+        Display d;
+        const PixelFormat f = kFormats[rnd.Below(2)];
+        MakeTestDisplay(d, 1 + (LONG)rnd.Below(70), 1 + (LONG)rnd.Below(20));
+        d.spread_shift = (BYTE)f.shift;
+        d.spread_mask = f.mask;
+        std::vector<WORD> start(d.pixel_count);
+        rnd.Pixels(start, 0);
+        const BYTE level = (BYTE)rnd.Below(40);
+        memcpy(d.back_buffer, start.data(), d.back_buffer_bytes);
+        DimBackBuffer(d, level);
+        for (DWORD i = 0; i < d.pixel_count; i++)
+            ASSERT_EQ(d.back_buffer[i], DimPixel(start[i], std::min<BYTE>(level, 32), f)) << n;
+        Image img;
+        ASSERT_TRUE(CreateBlankImage(img, d, d.screen_width, d.screen_height, 0, FALSE, 0));
+        memcpy(img.pixels, start.data(), img.pixel_bytes);
+        CopyImageToBackBuffer(img, d, level);
+        for (DWORD i = 0; i < d.pixel_count; i++)
+            ASSERT_EQ(d.back_buffer[i], level >= 32 ? start[i] : DimPixel(start[i], level, f)) << n;
+    }
+}
+
+} // namespace
