@@ -97,14 +97,51 @@ template <class Op, int SrcStep> void Rows(const BlitWalk& w, const Op& op) {
 // screen): each row's source is gathered in pieces into a buffer, then drawn as an
 // upright row. The row is walked from its lower address, so backwards rows read their
 // source from the other end.
+constexpr LONG kPiece = 256;
+
+// Eight rows at once when their sources lie side by side (the rows of a quarter turn):
+// each piece of them is turned in 8 × 8 tiles into eight buffered rows.
+template <class Op> void TiledRows(const BlitWalk& w, const Op& op, LONG o) {
+    WORD pixels[8 * kPiece];
+    BYTE plane[8 * kPiece];
+    const LONG n = w.inner;
+    const bool back = w.dst_inner < 0;
+    const ptrdiff_t step = back ? -w.src_inner : w.src_inner;
+    const ptrdiff_t first = o + (back ? (n - 1) * w.src_inner : 0);
+    const WORD* s = w.src + first;
+    const BYTE* p = Op::kSourcePlane ? w.alpha + first : nullptr;
+    for (LONG k = 0; k < n; k += kPiece) {
+        const LONG m = std::min(kPiece, n - k), m8 = m & ~7;
+        for (LONG j = 0; j < m8; j += 8) {
+            TransposeTile(pixels + j, kPiece, s + (k + j) * step, step);
+            if constexpr (Op::kSourcePlane)
+                TransposeTileBytes(plane + j, kPiece, p + (k + j) * step, step);
+        }
+        for (LONG r = 0; r < 8; r++)
+            for (LONG j = m8; j < m; j++) {
+                pixels[r * kPiece + j] = s[r + (k + j) * step];
+                if constexpr (Op::kSourcePlane) plane[r * kPiece + j] = p[r + (k + j) * step];
+            }
+        for (LONG r = 0; r < 8; r++) {
+            WORD* d = w.dst + (o + r) * w.dst_outer - (back ? n - 1 : 0);
+            BYTE* da = Op::kDestPlane ? w.dst_alpha + (d - w.dst) : nullptr;
+            Row<Op, 1>(op, d + k, pixels + r * kPiece, plane + r * kPiece,
+                       Op::kDestPlane ? da + k : nullptr, m);
+        }
+    }
+}
+
 template <class Op> void GatheredRows(const BlitWalk& w, const Op& op) {
-    constexpr LONG kPiece = 256;
     WORD pixels[kPiece];
     BYTE plane[kPiece];
     const LONG n = w.inner;
     const bool back = w.dst_inner < 0;
     const ptrdiff_t step = back ? -w.src_inner : w.src_inner;
-    for (LONG o = 0; o < w.outer; o++) {
+    LONG start = 0;
+    if (w.src_outer == 1 && w.outer >= 8 && !WalkSpansOverlap(w))
+        for (; start + 8 <= w.outer; start += 8)
+            TiledRows(w, op, start);
+    for (LONG o = start; o < w.outer; o++) {
         WORD* d = w.dst + o * w.dst_outer - (back ? n - 1 : 0);
         const ptrdiff_t first = o * w.src_outer + (back ? (n - 1) * w.src_inner : 0);
         const WORD* s = w.src + first;
