@@ -1,7 +1,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench-instructions theme-sheet clean
+.PHONY: deps configure build run test theme-sheet bench-instructions clean
 
 deps:
 	@scripts/install-deps
@@ -18,7 +18,8 @@ run: build
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Instructions per pixel and per frame under callgrind (installs valgrind and pixman).
+# Instructions per pixel, frame and call under callgrind (installs valgrind and pixman when
+# missing, builds the benchmarks).
 bench-instructions: configure
 	@scripts/bench-instructions $(BUILD)
 

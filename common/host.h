@@ -13,6 +13,9 @@ struct CommonHost {
     // The program's own line writer (the settings program and the browser format their
     // lines differently); none: WriteLogLine.
     void (*write_line)(LogFile& log, LPCWSTR text) = nullptr;
+    // WriteLog writes only while debug_on is set (the lock screen); otherwise its callers
+    // decide. The closing "quit" is written either way.
+    bool debug_lines_only = false;
     // The program's logical screen size and orientations, for RemapTouchPoint/RemapArrowKey.
     const LONG* screen_width = nullptr;
     const LONG* screen_height = nullptr;

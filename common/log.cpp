@@ -1,6 +1,7 @@
 // The debug log: opening with rotation of the older logs, bounded lines, closing.
 #include "common/log.h"
 
+#include "common/helpers.h"
 #include "common/host.h"
 
 #include "file/files.h"
@@ -86,19 +87,29 @@ void OpenLogFile(LogFile& log, LPCWSTR file_name) {
 }
 
 void OpenFreshLogFile(LogFile& log, LPCWSTR name) {
-    if (!name) return;
     WCHAR path[MAX_PATH];
-    size_t n = wcslen(name);
-    if (n < 4 || name[1] == u':') {
-        if (n >= MAX_PATH) return;
-        wcscpy(path, name);
-    } else if (!LogPath(name, path)) {
-        return;
-    }
+    if (!ProgramFilePath(name, path)) return;
     HANDLE h =
         CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
     if (h == INVALID_HANDLE_VALUE || h == 0) return;
     log.file = h;
+}
+
+void WriteLogLineAfter(LogFile& log, LPCWSTR head, LPCWSTR text, size_t limit) {
+    if (!log.file) return;
+    WCHAR line[LogLineLimit + 1];
+    if (limit > LogLineLimit) limit = LogLineLimit;
+    size_t n = head ? wcsnlen(head, limit - 2) : 0;
+    for (size_t i = 0; i < n; i++)
+        line[i] = head[i];
+    // The text is cut so that the whole line, CR LF included, stays within the limit.
+    size_t len = text ? wcsnlen(text, limit - 2 - n) : 0;
+    for (size_t i = 0; i < len; i++)
+        line[n + i] = text[i];
+    line[n + len] = u'\r';
+    line[n + len + 1] = u'\n';
+    DWORD written = 0;
+    WriteFile(log.file, line, (DWORD)((n + len + 2) * 2), &written, nullptr);
 }
 
 void WriteLogLine(LogFile& log, LPCWSTR text) {
@@ -108,19 +119,11 @@ void WriteLogLine(LogFile& log, LPCWSTR text) {
     MEMORYSTATUS memory{};
     memory.dwLength = sizeof memory;
     GlobalMemoryStatus(&memory);
-    WCHAR line[LogLineLimit] = {};
-    int n = swprintf(line, LogLineLimit, u"%02d:%02d:%02d \t%d \t", t.wHour, t.wMinute, t.wSecond,
-                     (int)memory.dwAvailPhys);
-    if (n < 0) n = 0;
-    // The text is cut so that the whole line, CR LF included, fits the line's buffer.
-    size_t room = LogLineLimit - 1 - 2 - (size_t)n;
-    size_t len = text ? wcsnlen(text, room) : 0;
-    for (size_t i = 0; i < len; i++)
-        line[n + i] = text[i];
-    line[n + len] = u'\r';
-    line[n + len + 1] = u'\n';
-    DWORD written = 0;
-    WriteFile(log.file, line, (DWORD)((n + len + 2) * 2), &written, nullptr);
+    WCHAR head[64];
+    swprintf(head, 64, u"%02d:%02d:%02d \t%d \t", t.wHour, t.wMinute, t.wSecond,
+             (int)memory.dwAvailPhys);
+    // Room for a terminator too, as the phone's line buffer has.
+    WriteLogLineAfter(log, head, text, LogLineLimit - 1);
 }
 
 void WriteLog(LPCWSTR format, ...) {
@@ -133,6 +136,7 @@ void WriteLog(LPCWSTR format, ...) {
 void WriteLogV(LPCWSTR format, va_list args) {
     LogFile* log = g_common_host.log;
     if (!log || !format) return;
+    if (g_common_host.debug_lines_only && !HostDebugOn()) return;
     WCHAR text[256];
     _vsnwprintf(text, 256, format, args);
     text[255] = 0;
@@ -144,7 +148,10 @@ void WriteLogV(LPCWSTR format, va_list args) {
 
 void CloseLogFile(LogFile& log) {
     if (!log.file) return;
-    WriteLogLine(log, u"quit");
+    if (g_common_host.write_line)
+        g_common_host.write_line(log, u"quit");
+    else
+        WriteLogLine(log, u"quit");
     FlushFileBuffers(log.file);
     CloseHandle(log.file);
     // Cleared, so that a second close (the destructor after an explicit one) does not

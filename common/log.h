@@ -22,12 +22,14 @@ bool PathExists(LPCWSTR path);
 // when the settings' DebugOn is set, and writes the byte-order mark.
 void OpenLogFile(LogFile& log, LPCWSTR file_name);
 // Creates (empties) the log with no byte-order mark and no older copies: the settings
-// program's and the browser's. A name of fewer than four characters, or with ':' second,
-// is a full path; any other lies in the program's folder.
+// program's and the browser's. The name is placed as ProgramFilePath places it.
 void OpenFreshLogFile(LogFile& log, LPCWSTR name);
 void WriteLogLine(LogFile& log, LPCWSTR text);
+// head then text and CR LF as one line of at most limit characters (LogLineLimit at
+// most), the text cut to fit: the programs' own line formats.
+void WriteLogLineAfter(LogFile& log, LPCWSTR head, LPCWSTR text, size_t limit);
 // printf-style into one line of the host's log, through the host's line writer.
 void WriteLog(LPCWSTR format, ...);
 void WriteLogV(LPCWSTR format, va_list args);
-// Writes "quit", flushes and closes.
+// Writes "quit" (through the host's line writer when it has one), flushes and closes.
 void CloseLogFile(LogFile& log);

@@ -3,6 +3,7 @@
 
 #include "file/files.h"
 #include "kernel/kernel.h"
+#include "process/modules.h"
 #include "oleaut/variant_time.h"
 #include "system/system.h"
 #include "text/wstring.h"
@@ -10,6 +11,28 @@
 
 bool FileExists(LPCWSTR path) {
     return path && path[0] && GetFileAttributesW(path) != 0xFFFFFFFFu;
+}
+
+bool ProgramFilePath(LPCWSTR name, WCHAR* out) {
+    if (!name || !out) return false;
+    size_t len = wcslen(name);
+    if (len <= 3 || name[1] == u':') {
+        if (len >= MAX_PATH) return false;
+        wcscpy(out, name);
+        return true;
+    }
+    WCHAR module[MAX_PATH] = {};
+    DWORD n = GetModuleFileNameW(0, module, MAX_PATH);
+    if (n >= MAX_PATH) return false;
+    module[n] = 0;
+    WCHAR* slash = wcsrchr(module, u'\\');
+    size_t folder = slash ? (size_t)(slash - module) + 1 : 0;
+    if (folder + len >= MAX_PATH) return false;
+    for (size_t i = 0; i < folder; i++)
+        out[i] = module[i];
+    for (size_t i = 0; i <= len; i++)
+        out[folder + i] = name[i];
+    return true;
 }
 
 void SignalEvent(HANDLE event) {

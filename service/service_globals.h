@@ -2,6 +2,8 @@
 // flags are single bytes and counts 32-bit values, each written whole.
 #pragma once
 
+struct IPOutlookApp2;
+
 #include "base/types.h"
 #include "settings_schema.h"
 
@@ -99,6 +101,11 @@ struct ServiceGlobals {
     // ---- Threads and events ----
     HANDLE PowerThread, PowerStopEvent;
     HANDLE AptThread, AptQuitEvent;
+    HANDLE AptPulseEvent; // auto-reset: one rebuild per request, none lost
+    // ---- The calendar and task store ----
+    IPOutlookApp2* PoomApp; // 0 while not logged on
+    BYTE AptRebuilding;     // the appointment thread writes it
+    BYTE AptStopRequest;    // the window thread writes it
     HANDLE KeyToneEvent;
     HANDLE SleepTimerEvents[2]; // SLEEP_TIMER_EVENT, SLEEP_TIMER_STOP_EVENT
     HANDLE SleepTimerListener;

@@ -104,28 +104,6 @@ void RestoreSkinnedIncomingWindow() {}
 void LoadSimPhonebook() {}
 void CloseSimPhonebook() {}
 
-DWORD WINAPI AppointmentThread(LPVOID) {
-    WaitForSingleObject(g_service.AptQuitEvent, INFINITE);
-    return 0;
-}
-HRESULT PoomLogon(HWND) {
-    return E_NOTIMPL;
-}
-void PoomLogoff() {}
-HRESULT SubscribePimFolder(int, bool) {
-    return E_NOTIMPL;
-}
-void RebuildTasks(int, int) {}
-void RequestAptStop() {}
-bool IsAptRebuilding() {
-    return false;
-}
-void PulseAppointmentRefresh() {}
-
-HRESULT MapiStoreAction(LPCWSTR, int) {
-    return E_NOTIMPL;
-}
-
 void ReadAllCounters() {}
 LONG SumFlexMailUnread() {
     return g_service.FlexMailCount;
@@ -155,6 +133,9 @@ bool LoadRadioFunctions() {
     return false;
 }
 void FreeRadioFunctions() {}
+int SetRadioState(DWORD, DWORD) {
+    return -1;
+}
 void SwapLongSend() {}
 void RestoreLongSend() {}
 void DeviceOff() {}

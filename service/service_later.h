@@ -4,6 +4,9 @@
 // values.
 #pragma once
 
+#include "message_cache.h"
+#include "pim_caches.h"
+
 #include "base/types.h"
 
 // ---- Power notifications, lock decisions and display power ----
@@ -77,18 +80,9 @@ void LoadSimPhonebook();
 void CloseSimPhonebook();
 
 // ---- Calendar and task caches ----
-DWORD WINAPI AppointmentThread(LPVOID param); // waits for its quit event only
-HRESULT PoomLogon(HWND window);
-void PoomLogoff();
-HRESULT SubscribePimFolder(int folder, bool enable);
-void RebuildTasks(int maximum, int mode);
-void RequestAptStop();
-bool IsAptRebuilding();
-void PulseAppointmentRefresh(); // timer 1036: wake the appointment thread
+// (pim_caches.h)
 
-// ---- Message caches and message actions ----
-HRESULT MapiStoreAction(LPCWSTR store, int operation);
-
+// ---- Message caches and message actions: message_cache.h ----
 // ---- Unread counters and notification options ----
 void ReadAllCounters();
 LONG SumFlexMailUnread();
@@ -112,6 +106,8 @@ void PlayDtmfTone(WPARAM key);
 // ---- Long-press Send shortcut, radios and switching off ----
 bool LoadRadioFunctions();
 void FreeRadioFunctions();
+// 0, -1 without the device list, -2 when the last change failed.
+int SetRadioState(DWORD type, DWORD state);
 void SwapLongSend();
 void RestoreLongSend();
 void DeviceOff();

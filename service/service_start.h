@@ -4,6 +4,7 @@
 
 #include "base/types.h"
 #include "protocol/protocol.h"
+#include "protocol/suite_texts.h"
 
 // What a start of Corvel2 does, by its switch and whether a service already runs.
 enum StartAction {
@@ -54,15 +55,8 @@ bool ServiceFileExists(LPCWSTR path);
 
 // The texts the user sees.
 inline constexpr const WCHAR SERVICE_VERSION_TEXT[] = u"Corvel2 v2.30";
-inline constexpr const WCHAR SUITE_CAPTION[] = u"Veyra v2.30 by Kestrin";
 inline constexpr const WCHAR CLOSING_CAPTION[] = u"Corvel2 Message";
 inline constexpr const WCHAR CLOSING_FORMAT[] = u"Corvel2 & %s are closing...";
 inline constexpr const WCHAR DEVICE_LOCK_TEXT[] =
     u"Just turned off the system device lock. Please soft reset the device, otherwise it'll "
     u"be double locked.";
-inline constexpr const WCHAR FIRST_RUN_FREE_TEXT[] =
-    u"Veyra is free software. You may use it and give copies of it to others free of charge, "
-    u"but you may not sell it or charge for it.";
-inline constexpr const WCHAR FIRST_RUN_WARRANTY_TEXT[] =
-    u"Veyra comes with no warranty of any kind. You use it at your own risk: the author is not "
-    u"liable for any damage or loss of data it may cause.";

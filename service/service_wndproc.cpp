@@ -632,7 +632,8 @@ void OnServiceCreate(HWND hwnd) {
     InitializeTapi();
     LoadSimPhonebook();
     g.AptQuitEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (g.AptQuitEvent)
+    g.AptPulseEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (g.AptQuitEvent && g.AptPulseEvent)
         g.AptThread = CreateThread(nullptr, 0, AppointmentThread, nullptr, 0, nullptr);
     g.KeyToneEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     RegisterStateWatches();
@@ -658,7 +659,10 @@ void OnServiceClose(HWND hwnd, WPARAM wparam) {
 static void StopWorker(HANDLE& thread, HANDLE& event, DWORD wait_ms) {
     if (event) SetEvent(event);
     if (thread) {
-        if (WaitForSingleObject(thread, wait_ms) != WAIT_OBJECT_0) TerminateThread(thread, 0);
+        if (WaitForSingleObject(thread, wait_ms) != WAIT_OBJECT_0) {
+            DebugLog(u"worker %0X did not end: terminated", thread);
+            TerminateThread(thread, 0);
+        }
         CloseHandle(thread);
     }
     if (event) CloseHandle(event);
@@ -680,6 +684,8 @@ void OnServiceDestroy() {
     DebugLog(u"WM_DESTROY 3");
     RequestAptStop();
     StopWorker(g.AptThread, g.AptQuitEvent, 500);
+    if (g.AptPulseEvent) CloseHandle(g.AptPulseEvent);
+    g.AptPulseEvent = 0;
     DebugLog(u"WM_DESTROY 4");
     if (g.KeyToneEvent) CloseHandle(g.KeyToneEvent);
     g.KeyToneEvent = 0;

@@ -1,5 +1,6 @@
 #include "state_watches.h"
 
+#include "protocol/music_player.h"
 #include "protocol/protocol.h"
 #include "service_later.h"
 #include "service_log.h"
@@ -10,7 +11,7 @@ constexpr HKEY LM = HKEY_LOCAL_MACHINE;
 constexpr HKEY CU = HKEY_CURRENT_USER;
 constexpr const WCHAR* PHONE = u"System\\State\\Phone";
 constexpr const WCHAR* HARDWARE = u"System\\State\\Hardware";
-constexpr const WCHAR* PAVO = u"Software\\Kestrin\\Pavo";
+constexpr const WCHAR* PAVO = PLAYER_KEY;
 } // namespace
 
 // In registration order; the FlexMail watches (26 to 35) follow watch 25.
@@ -41,10 +42,10 @@ const StateWatch kStateWatches[] = {
     {17, LM, HARDWARE, u"Wifi", WM_CHANGE_SN_WIFI, 0x02, WATCH_ALWAYS},
     {18, LM, u"Drivers\\BuiltIn\\RIL", u"CFU_State", WM_CHANGE_CFUSTATE, 0, WATCH_ALWAYS},
     {19, LM, u"System\\State\\Connections", u"Count", WM_CHANGE_CONNECTIONSCOUNT, 0, WATCH_ALWAYS},
-    {20, CU, PAVO, u"CurrentTitle", WM_CHANGE_MUSICTITLE, 0, WATCH_ALWAYS},
-    {21, CU, PAVO, u"CurrentAlbum", WM_CHANGE_MUSICALBUM, 0, WATCH_ALWAYS},
-    {22, CU, PAVO, u"Status", WM_CHANGE_MUSICSTATUS, 0, WATCH_ALWAYS},
-    {23, CU, PAVO, u"MusicVolume", WM_CHANGE_MUSICVOLUME, 0, WATCH_ALWAYS},
+    {20, CU, PAVO, PLAYER_CURRENT_TITLE, WM_CHANGE_MUSICTITLE, 0, WATCH_ALWAYS},
+    {21, CU, PAVO, PLAYER_CURRENT_ALBUM, WM_CHANGE_MUSICALBUM, 0, WATCH_ALWAYS},
+    {22, CU, PAVO, PLAYER_STATUS, WM_CHANGE_MUSICSTATUS, 0, WATCH_ALWAYS},
+    {23, CU, PAVO, PLAYER_MUSIC_VOLUME, WM_CHANGE_MUSICVOLUME, 0, WATCH_ALWAYS},
     {24, CU, u"Software\\HTC\\Manila", u"Weather.LastUpdateTime", WM_CHANGE_WEATHER, 0,
      WATCH_WEATHER},
     {25, LM, HARDWARE, u"Bluetooth", WM_CHANGE_BT_MSHEADPHONE, 0x04, WATCH_ALWAYS},

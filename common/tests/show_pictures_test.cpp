@@ -74,10 +74,9 @@ TEST(ShowPictures, WallpaperTextAndContactOnTheScreen) {
     ScreenPicture shot;
     const WORD wall = Rgb565(0xFF2050A0), face = Rgb565(0xFFE0C000), white = 0xFFFF;
     auto at = [&](int x, int y) { return shot.pixels[(size_t)y * shot.width + x]; };
-    // The frame is copied to the screen row by row: wait for its last wallpaper row too, so
-    // that a copy caught half done is not taken for the frame.
     ASSERT_TRUE(WaitFor(
         [&] {
+            // The last wallpaper row too: a snapshot may catch a frame still being presented.
             return ScreenUserSnapshot(&shot) && shot.width == 480 && at(60, 140) == face &&
                    at(240, 699) == wall;
         },

@@ -104,13 +104,21 @@ int CmdContact(const CtlArgs& args) {
     if (args[0] == "add") return Add(args);
     if (args[0] == "list" && args.size() == 1) return List();
     if (args[0] == "delete") return Delete(args);
+    if (args[0] == "fail" && args.size() == 3 && args[1] == "logon" &&
+        (args[2] == "on" || args[2] == "off")) {
+        WireWriter w;
+        WirePutU32(w, args[2] == "on" ? 1 : 0);
+        if (!LinkCall(OP_PIM_FAIL_LOGON, w)) return CtlFail("the phone did not answer");
+        return 0;
+    }
     return CtlUsage("contact");
 }
 
 CTL_COMMAND("contact",
             "contact add NAME NUMBER [PICTURE] [--email ADDRESS] | contact list | "
-            "contact delete ID|NAME",
-            "the phone's contacts: add one (with a picture file), list them, delete one",
+            "contact delete ID|NAME | contact fail logon on|off",
+            "the phone's contacts: add one (with a picture file), list them, delete one; "
+            "make logging on to the store fail",
             CmdContact);
 
 } // namespace

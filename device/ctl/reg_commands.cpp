@@ -2,6 +2,8 @@
 #include "ctl/ctl.h"
 
 #include "registry/registry.h"
+#include "ipc/link.h"
+#include "registry/registry_fail_ops.h"
 #include "registry/registry_ops.h"
 #include "text/utf.h"
 
@@ -33,7 +35,10 @@ const char* kUsage =
     "                         character of the data: \\0 a zero (so a terminated text\n"
     "                         ends in \\0), \\\\ a backslash, \\\" a quote, \\xNN a control\n"
     "    binary 01ff          REG_BINARY as hex bytes\n"
-    "    none HEX, dword HEX (not four bytes), type N HEX (other types)";
+    "    none HEX, dword HEX (not four bytes), type N HEX (other types)\n"
+    "reg fail-writes on|off: while on, the phone refuses every registry write a program\n"
+    "  asks for (creating a key, setting or deleting a value or key) with ERROR_CANTWRITE;\n"
+    "  reads and devicectl's own writes go on";
 
 bool ParseKey(const std::string& text, HKEY* root, std::u16string* subkey) {
     std::u16string path = Utf8ToUtf16(text);
@@ -294,12 +299,23 @@ int Dump(const CtlArgs& args) {
     return 0;
 }
 
+int FailWrites(const CtlArgs& args) {
+    if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) return CtlUsage("reg");
+    RegFailWrites r;
+    r.on = args[1] == "on";
+    WireWriter w;
+    RegPutFailWrites(w, r);
+    if (!LinkCall(OP_REG_FAIL_WRITES, w)) return CtlFail("the phone refused the switch");
+    return 0;
+}
+
 int CmdReg(const CtlArgs& args) {
     if (args.empty()) return CtlUsage("reg");
     if (args[0] == "get") return Get(args);
     if (args[0] == "set") return Set(args);
     if (args[0] == "delete") return Delete(args);
     if (args[0] == "dump") return Dump(args);
+    if (args[0] == "fail-writes") return FailWrites(args);
     return CtlUsage("reg");
 }
 

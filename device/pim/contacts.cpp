@@ -5,6 +5,7 @@
 #include "pim/pim.h"
 #include "pim/pim_ops.h"
 #include "pim/pim_store.h"
+#include "pim/contacts.h"
 #include "text/utf.h"
 #include "text/wcase.h"
 
@@ -56,6 +57,18 @@ std::u16string Folded(const std::string& utf8) {
         c = towlower(c);
     return s;
 }
+
+} // namespace
+
+std::string PimContactNameForNumber(const std::string& number) {
+    PimQuery q("SELECT c.file_as, n.number FROM contacts c JOIN contact_numbers n "
+               "ON n.contact = c.oid ORDER BY c.oid, n.rowid");
+    while (q.s && sqlite3_step(q.s) == SQLITE_ROW)
+        if (NumbersMatch(Column(q.s, 1), number)) return Column(q.s, 0);
+    return "";
+}
+
+namespace {
 
 uint32_t OpFind(DevConn&, WireReader& in, WireWriter& out) {
     std::u16string text = WireGetStr16(in);

@@ -100,3 +100,15 @@ bool PimStoreEnsure(const char* area, int version, const char* script) {
     Exec(ok ? "COMMIT" : "ROLLBACK");
     return ok;
 }
+
+uint32_t PimLogonAnswer(bool failing, WireWriter& out) {
+    WirePutU32(out, failing ? 0 : 1);
+    return LINK_OK;
+}
+
+uint32_t PimSetSwitch(bool* flag, WireReader& in) {
+    uint32_t on = WireGetU32(in);
+    if (!in.ok) return LINK_BAD_REQUEST;
+    *flag = on != 0;
+    return LINK_OK;
+}

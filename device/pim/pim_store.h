@@ -3,6 +3,9 @@
 // each area names itself with a schema version, and its script runs once per version.
 #pragma once
 
+#include "ipc/wire.h"
+
+#include <cstdint>
 #include <sqlite3.h>
 
 // The open store, or none when it could not be opened (the areas then answer that
@@ -13,6 +16,11 @@ sqlite3* PimDb();
 // when the store records an older version for area than version. Call from a
 // HOOK_START hook of order above 40.
 bool PimStoreEnsure(const char* area, int version, const char* script);
+
+// The stores' failure switches (logging on fails while one is on): the logon request's
+// answer, and the switch request that sets the flag.
+uint32_t PimLogonAnswer(bool failing, WireWriter& out);
+uint32_t PimSetSwitch(bool* flag, WireReader& in);
 
 // One prepared statement, finalised when it goes out of scope. s is null on failure.
 struct PimQuery {

@@ -3,6 +3,7 @@
 // the end; a program's watches end with it.
 #include "core/device.h"
 #include "registry/registry_db.h"
+#include "registry/registry_fail_writes.h"
 #include "registry/registry_ops.h"
 #include "registry/registry_tree.h"
 #include "registry/registry_watch.h"
@@ -14,11 +15,12 @@ uint32_t Reply(WireWriter& out, uint32_t error) {
     return LINK_OK;
 }
 
-uint32_t OpOpen(DevConn&, WireReader& in, WireWriter& out) {
+uint32_t OpOpen(DevConn& c, WireReader& in, WireWriter& out) {
     uint64_t key = WireGetU64(in);
     std::u16string subkey = WireGetStr16(in);
     bool create = WireGetU32(in) != 0;
     if (!in.ok) return LINK_BAD_REQUEST;
+    if (create && RegWritesRefused(c)) return Reply(out, ERROR_CANTWRITE);
     uint64_t id = 0;
     bool created = false;
     uint32_t e = RegTreeOpen(key, subkey, create, &id, &created);
@@ -45,27 +47,30 @@ uint32_t OpGet(DevConn&, WireReader& in, WireWriter& out) {
     return LINK_OK;
 }
 
-uint32_t OpSet(DevConn&, WireReader& in, WireWriter& out) {
+uint32_t OpSet(DevConn& c, WireReader& in, WireWriter& out) {
     uint64_t key = WireGetU64(in);
     std::u16string subkey = WireGetStr16(in);
     std::u16string name = WireGetStr16(in);
     uint32_t type = WireGetU32(in);
     std::vector<uint8_t> data = WireGetBytes(in);
     if (!in.ok) return LINK_BAD_REQUEST;
+    if (RegWritesRefused(c)) return Reply(out, ERROR_CANTWRITE);
     return Reply(out, RegTreeSet(key, subkey, name, type, data.data(), data.size()));
 }
 
-uint32_t OpDeleteValue(DevConn&, WireReader& in, WireWriter& out) {
+uint32_t OpDeleteValue(DevConn& c, WireReader& in, WireWriter& out) {
     uint64_t key = WireGetU64(in);
     std::u16string name = WireGetStr16(in);
     if (!in.ok) return LINK_BAD_REQUEST;
+    if (RegWritesRefused(c)) return Reply(out, ERROR_CANTWRITE);
     return Reply(out, RegTreeDeleteValue(key, u"", name));
 }
 
-uint32_t OpDeleteKey(DevConn&, WireReader& in, WireWriter& out) {
+uint32_t OpDeleteKey(DevConn& c, WireReader& in, WireWriter& out) {
     uint64_t key = WireGetU64(in);
     std::u16string subkey = WireGetStr16(in);
     if (!in.ok) return LINK_BAD_REQUEST;
+    if (RegWritesRefused(c)) return Reply(out, ERROR_CANTWRITE);
     return Reply(out, RegTreeDeleteKey(key, subkey));
 }
 

@@ -102,3 +102,11 @@ bool RegStoreDeleteValue(std::u16string_view key, std::u16string_view name) {
     uint32_t e = RegTreeDeleteValue(root, subkey, name);
     return e == ERROR_SUCCESS || e == ERROR_FILE_NOT_FOUND;
 }
+
+bool RegStoreDeleteKey(std::u16string_view key) {
+    uint64_t root;
+    std::u16string_view subkey;
+    if (!Split(key, &root, &subkey) || subkey.empty()) return false;
+    uint32_t e = RegTreeDeleteKey(root, subkey);
+    return e == ERROR_SUCCESS || e == ERROR_FILE_NOT_FOUND;
+}

@@ -33,3 +33,5 @@ bool RegStoreSeed(std::u16string_view key, std::u16string_view name, uint32_t ty
 
 // True when the value is gone afterwards (also when it never existed).
 bool RegStoreDeleteValue(std::u16string_view key, std::u16string_view name);
+// The key and everything below it; true when it is gone afterwards.
+bool RegStoreDeleteKey(std::u16string_view key);

@@ -141,7 +141,7 @@ bool HostPathToPhoneUnder(const std::string& root, const std::string& host, std:
     phone.clear();
     for (auto& p : parts)
         phone += u"\\" + p;
-    if (phone.empty()) phone = u"\\";
+    if (phone.empty()) phone.assign(1, u'\\'); // (assigning the literal trips a false -Wrestrict)
     return true;
 }
 

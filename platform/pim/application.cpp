@@ -2,6 +2,7 @@
 // identifier; their properties are fetched from the phone when opened.
 #include "pim/pim.h"
 #include "pim/pim_ops.h"
+#include "pim/calendar_internal.h"
 
 #include "com/com.h"
 #include "com/global_memory.h"
@@ -18,17 +19,17 @@ const IID IID_IPOutlookApp = {
 const IID IID_IPOutlookApp2 = {
     0xAF7D0DC7, 0x3D35, 0x424B, {0xAA, 0x60, 0x27, 0xA3, 0x8B, 0x8B, 0x62, 0x9E}};
 const IID IID_IItem = {
-    0xFAC3B3E5, 0x6BB4, 0x4E0D, {0x9A, 0x21, 0x3D, 0x3A, 0x5E, 0x7C, 0x2B, 0x11}};
+    0xFB8998D0, 0x38F0, 0x4D12, {0xAC, 0x56, 0x4E, 0xC8, 0xFC, 0xE9, 0xF3, 0xD5}};
 
 namespace {
 
 std::atomic<int> g_live{0};
 
-class Application;
-
 class Item final : public RefCounted<IItem> {
   public:
     explicit Item(CEOID oid) : oid_(oid) { g_live++; }
+
+    HRESULT SetProps(ULONG, WORD, CEPROPVAL*) override { return E_INVALIDARG; }
 
     HRESULT QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
@@ -93,16 +94,33 @@ class Application final : public RefCounted<IPOutlookApp2> {
         return E_NOINTERFACE;
     }
 
-    HRESULT Logon(HWND) override {
+    HRESULT Logon(HWND window) override {
         // The store is the phone's: without one there is nothing to log on to.
         if (!LinkAvailable()) return E_FAIL;
+        std::vector<uint8_t> reply;
+        if (!LinkCall(OP_PIM_LOGON, WireWriter{}, reply)) return E_FAIL;
+        WireReader r = WireReaderOf(reply);
+        if (!WireGetU32(r) || !r.ok) return E_FAIL;
+        window_ = window;
         logged_on_ = true;
         return S_OK;
     }
     HRESULT Logoff() override {
         if (!logged_on_) return E_PIM_NOTLOGGEDON;
         logged_on_ = false;
+        // The window's folder reports end with the logon.
+        WireWriter w;
+        WirePutU32(w, (uint32_t)window_);
+        WirePutU32(w, 0);
+        WirePutU32(w, 0);
+        LinkCall(OP_PIM_SUBSCRIBE, w);
         return S_OK;
+    }
+    HRESULT GetDefaultFolder(int folder, IFolder** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (!logged_on_) return E_PIM_NOTLOGGEDON;
+        return PimOpenDefaultFolder(window_, folder, out);
     }
 
     bool logged_on() const { return logged_on_; }
@@ -110,6 +128,7 @@ class Application final : public RefCounted<IPOutlookApp2> {
   private:
     ~Application() override { g_live--; }
     std::atomic<bool> logged_on_{false};
+    std::atomic<HWND> window_{0};
 };
 
 } // namespace
@@ -142,6 +161,10 @@ HRESULT FindMatchingContact(IPOutlookApp* app, LPCWSTR text, DWORD flags, IItem*
     *contact = item;
     if (matched) *matched = property;
     return S_OK;
+}
+
+void PimCountObject(int delta) {
+    g_live += delta;
 }
 
 int PimLiveObjects() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/types.h"
+#include "music_player.h"
 
 #include <cstddef>
 
@@ -129,6 +130,18 @@ constexpr LPARAM PIM_FOLDER_TASKS = 13;
 constexpr UINT WM_BrowseMode = PROTOCOL_BASE + 0x62;      // browser <-> settings
 constexpr UINT WM_ExceptionChosen = PROTOCOL_BASE + 0x2E; // browser -> settings
 
+// What the settings program asks the browser for (WM_BrowseMode's wParam, and the
+// request behind the path a new browser is started with).
+enum BrowseRequest : WPARAM {
+    RequestWallpaper = 0,
+    RequestWallpaperL = 1,
+    RequestLockSound = 2,
+    RequestUnlockSound = 3,
+    RequestTheme = 4,
+    RequestUnlockRunExe = 5,
+    RequestExceptionExe = 6,
+};
+
 // Phone keys carried by WM_PhoneKey and WM_EndCallerKey.
 constexpr WPARAM PHONE_KEY_ANSWER = 0x70;
 constexpr WPARAM PHONE_KEY_IGNORE = 0x71;
@@ -246,21 +259,24 @@ inline const char* ProtocolMessageName(UINT number) {
     return nullptr;
 }
 
+// WM_CLOSE's wParam to the service and to the lock screen.
+constexpr WPARAM CLOSE_PLAIN = 0;         // end at once
+constexpr WPARAM CLOSE_THEME_MISSING = 1; // a theme image is missing: the service's notice first
+
 // ---- Main windows: class name and title are the same text ----
 inline constexpr const WCHAR SERVICE_WINDOW[] = u"Corvel2";
 inline constexpr const WCHAR LOCK_WINDOW[] = u"Veyra";
 inline constexpr const WCHAR SETTINGS_WINDOW[] = u"VeyraSettings";
 inline constexpr const WCHAR BROWSER_WINDOW[] = u"VeyraC";
-// Outside the suite: a window that may take the battery message, and the music player.
+// Outside the suite: a window that may take the battery message (the music player's
+// window is in music_player.h).
 inline constexpr const WCHAR LUMO_WINDOW[] = u"Lumo";
-inline constexpr const WCHAR PLAYER_WINDOW[] = u"Pavo";
 
 // ---- Program files in the install folder ----
 inline constexpr const WCHAR SERVICE_EXE[] = u"Corvel2.exe";
 inline constexpr const WCHAR LOCK_EXE[] = u"veyra.exe";
 inline constexpr const WCHAR SETTINGS_EXE[] = u"VeyraSettings.exe";
 inline constexpr const WCHAR BROWSER_EXE[] = u"VeyraC.exe";
-inline constexpr const WCHAR PLAYER_EXE[] = u"pavo.exe";
 
 // ---- Named events of the sleep timer (manual reset, created clear by the service) ----
 // Set by the system's notification queue when the sleep time comes; also the application

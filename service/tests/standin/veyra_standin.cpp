@@ -150,6 +150,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int) {
     DWORD caller_id = 0;
     RegistryGetDWORD(HKEY_CURRENT_USER, SETTINGS_KEY, u"CallerID", &caller_id);
     if (caller_id) PostToService(WM_LockScreenReady);
+    // As the lock screen does: a fresh service builds the appointment cache once.
+    DWORD appointments = 0;
+    RegistryGetDWORD(HKEY_CURRENT_USER, SETTINGS_KEY, u"ShowAppointment", &appointments);
+    if (appointments) PostToService(PIM_ITEM_CHANGED_REMOTE);
     if (sw != LOCK_SWITCH_HIDE) ShowWindow(g_window, SW_SHOW);
 
     MSG msg;

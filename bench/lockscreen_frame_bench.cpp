@@ -1,0 +1,125 @@
+// One whole lock-screen frame (DrawFrame(32, 32) on ScreenLock) at 480 × 800 with the
+// installed default theme, in each display mode: the still wallpaper, both curtains, the
+// track, the knob, the "slide to unlock" label and the SMS and e-mail icons.
+//
+// With "--instructions MODE FRAMES" it draws FRAMES frames in MODE (1 raw, 2 DirectDraw,
+// 3 GDI) and nothing else, for an instruction count under callgrind.
+#include "common/display.h"
+#include "lock_globals.h"
+#include "lock_screen_draw.h"
+#include "screen/screen.h"
+#include "test_phone.h"
+#include "window/window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+HWND g_window = 0;
+
+// The lock screen as start-up leaves it, drawing in mode; false when the mode is missing.
+bool PrepareLockScreen(LockGlobals& g, BYTE mode) {
+    ResetLockGlobals(g);
+    const char16_t dir[] = u"\\Program Files\\Veyra";
+    std::copy(dir, dir + sizeof dir / sizeof dir[0], g.InstallDir);
+    g.ScreenWidth = 480;
+    g.ScreenHeight = 800;
+    g.LockWindow = g_window;
+    BYTE used = mode;
+    if (InitDisplay(g.display, g_window, &used) != 1 || used != mode) return false;
+    ChooseTextRenderer(g);
+    BindSliderLabels(g);
+    UpdateWallpaper(g);
+    LoadGraphics(g);
+    LoadLangStrings(g);
+    LayoutScreen(g);
+    LayoutTopBar(g);
+    LoadWallpaper(g);
+    LockGraphics& x = g.gfx;
+    x.EndLabel.SetText(x.texts.UnlockText, g.sizes.LabelFontSize, 500, 0x969696, 0xFFFFFF, TRUE,
+                       FALSE);
+    x.EndLabel.Place(g.layout.LabelEndX, g.layout.LabelY);
+    g.counts[NotifySms] = 3;
+    g.counts[NotifyEmail] = 12;
+    for (int k : {NotifySms, NotifyEmail}) {
+        g.content.IconFade[k] = 24;
+        g.content.BadgeAlpha[k] = 32;
+    }
+    g.content.KnobFade = 32;
+    g.content.LabelAlpha = 32;
+    g.content.ClockFade = 32;
+    // A band across the label, held still so every frame costs the same.
+    g.content.ShimmerPhase = 6 * 112;
+    g.content.ShimmerSweeps = 6;
+    return true;
+}
+
+const char* ModeName(BYTE mode) {
+    return mode == DisplayModeRawBuffer    ? "raw"
+           : mode == DisplayModeDirectDraw ? "DirectDraw"
+                                           : "GDI";
+}
+
+void BM_LockScreenFrame(benchmark::State& state) {
+    LockGlobals& g = g_lock;
+    const BYTE mode = (BYTE)state.range(0);
+    if (!PrepareLockScreen(g, mode)) {
+        state.SkipWithError("the display does not open in this mode");
+        return;
+    }
+    for (auto _ : state)
+        if (!DrawFrame(g, AlphaOpaque, AlphaOpaque)) state.SkipWithError("no frame presented");
+    state.SetLabel(ModeName(mode));
+    ResetLockGlobals(g);
+}
+
+BENCHMARK(BM_LockScreenFrame)
+    ->Arg(DisplayModeRawBuffer)
+    ->Arg(DisplayModeDirectDraw)
+    ->Arg(DisplayModeGdi)
+    ->Unit(benchmark::kMicrosecond);
+
+int CountFrames(BYTE mode, int frames) {
+    LockGlobals& g = g_lock;
+    if (!PrepareLockScreen(g, mode)) {
+        fprintf(stderr, "lockscreen_frame_bench: mode %d does not open\n", mode);
+        return 1;
+    }
+    for (int i = 0; i < frames; i++)
+        DrawFrame(g, AlphaOpaque, AlphaOpaque);
+    ResetLockGlobals(g);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool count = argc == 4 && strcmp(argv[1], "--instructions") == 0;
+    if (!count) benchmark::Initialize(&argc, argv);
+    TestPhone phone;
+    if (!TestPhoneStart(phone, "default", true) ||
+        !WaitFor([] { return ScreenMap() != nullptr; })) {
+        fprintf(stderr, "lockscreen_frame_bench: no phone\n");
+        TestPhoneStop(phone);
+        return 1;
+    }
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"Veyra";
+    RegisterClassW(&wc);
+    g_window = CreateWindowExW(0, u"Veyra", u"Veyra", 0, 0, 0, 480, 800, 0, 0, 0, nullptr);
+    ShowWindow(g_window, SW_SHOW);
+    int rc = 0;
+    if (count)
+        rc = CountFrames((BYTE)atoi(argv[2]), atoi(argv[3]));
+    else
+        benchmark::RunSpecifiedBenchmarks();
+    DestroyWindow(g_window);
+    TestPhoneStop(phone);
+    if (!count) benchmark::Shutdown();
+    return rc;
+}

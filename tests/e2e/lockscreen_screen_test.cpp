@@ -1,0 +1,196 @@
+// What the phone's screen shows once the service has locked it with the real lock
+// screen: the knob and track at their places, the wallpaper centred on black, the
+// curtains and the status band, on a high-resolution and on a small phone; what an
+// unread SMS and a turn of the phone change.
+#include "image_read.h"
+#include "lockscreen_phone.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+// A screenshot in RGB565, as the screen memory holds it.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint16_t> pixels;
+    uint16_t at(int x, int y) const { return pixels[(size_t)y * width + x]; }
+};
+
+uint16_t To565(const uint8_t* rgb) {
+    return (uint16_t)(((rgb[0] >> 3) << 11) | ((rgb[1] >> 2) << 5) | (rgb[2] >> 3));
+}
+
+bool TakeShot(TestPhone& p, Shot& shot) {
+    const std::string file = p.folder + "/shot.png";
+    if (TestPhoneCtl(p, {"screenshot", file}) != 0) return false;
+    theme::DecodedImage png;
+    std::string error;
+    if (!theme::read_png(file, png, error)) return false;
+    shot.width = png.width;
+    shot.height = png.height;
+    shot.pixels.resize((size_t)png.width * png.height);
+    for (int y = 0; y < png.height; y++)
+        for (int x = 0; x < png.width; x++)
+            shot.pixels[(size_t)y * png.width + x] = To565(png.pixel(x, y));
+    return true;
+}
+
+bool Near(uint16_t a, uint16_t b, int tolerance) {
+    auto far = [&](int shift, int mask) {
+        return std::abs(((a >> shift) & mask) - ((b >> shift) & mask)) > tolerance;
+    };
+    return !far(11, 31) && !far(5, 63) && !far(0, 31);
+}
+
+struct Screen {
+    const char* profile;
+    int w, h;
+    int knob_x, knob_y, knob_width;
+    int track_x, track_y, track_mid; // the track's middle row
+    int status_rows;                 // black rows at the top (0: the wallpaper fills the screen)
+};
+
+// The opaque pixels of the knob's first frame equal the knob picture's own colour.
+bool KnobShown(const Shot& shot, const theme::DecodedImage& knob, int x0, int y0) {
+    const int width = knob.width / 2;
+    if (x0 + width > shot.width || y0 + knob.height > shot.height) return false;
+    int opaque = 0;
+    for (int y = 0; y < knob.height; y++)
+        for (int x = 0; x < width; x++) {
+            const uint8_t* p = knob.pixel(x, y);
+            if (p[3] != 255) continue;
+            opaque++;
+            if (shot.at(x0 + x, y0 + y) != To565(p)) return false;
+        }
+    return opaque > 0;
+}
+
+// A phone with the suite installed and the real lock screen, locked by the service.
+struct LockedPhone {
+    LockPhone lock;
+    TestPhone& p = lock.phone;
+    std::string gfx;
+    theme::DecodedImage knob;
+
+    explicit LockedPhone(const char* profile) : lock(profile) {
+        EXPECT_TRUE(lock.ok());
+        gfx = InstallDir(p) + "/gfx/";
+        std::string error;
+        EXPECT_TRUE(theme::read_png(gfx + "arrows.png", knob, error)) << error;
+        PresetSetting(u"CallerID", 1);
+        EXPECT_EQ(StartService(p, {"-show"}), 0);
+    }
+    // Waits for a screen on which cond holds and that stays as it is from one look to
+    // the next (fades done).
+    bool WaitForStill(Shot& shot, const std::function<bool(const Shot&)>& cond) {
+        Shot last;
+        return WaitFor(
+            [&] {
+                if (!TakeShot(p, shot)) return false;
+                bool still = cond(shot) && shot.pixels == last.pixels;
+                last = shot;
+                return still;
+            },
+            10000);
+    }
+};
+
+void CheckLockScreen(const Screen& s) {
+    LockedPhone lp(s.profile);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    theme::DecodedImage wallpaper;
+    std::string error;
+    ASSERT_TRUE(theme::read_jpeg(lp.gfx + "wallpaper.jpg", wallpaper, error)) << error;
+    ASSERT_EQ(lp.knob.width / 2, s.knob_width);
+
+    // The knob fades in over its first frames: wait for the whole of it.
+    Shot shot;
+    ASSERT_TRUE(lp.WaitForStill(
+        shot, [&](const Shot& sh) { return KnobShown(sh, lp.knob, s.knob_x, s.knob_y); }))
+        << "the knob at (" << s.knob_x << ", " << s.knob_y << ")";
+    ASSERT_EQ(shot.width, s.w);
+    ASSERT_EQ(shot.height, s.h);
+
+    // The track's frame stands out from the curtain just left of it.
+    const int mid = s.track_y + s.track_mid;
+    EXPECT_NE(shot.at(s.track_x, mid), shot.at(s.track_x - 1, mid));
+
+    // The wallpaper's centre at the screen's centre, the picture centred on black.
+    const uint8_t* centre = wallpaper.pixel(wallpaper.width / 2, wallpaper.height / 2);
+    EXPECT_TRUE(Near(shot.at(s.w / 2, s.h / 2), To565(centre), 2));
+    const int top = (s.h - wallpaper.height) / 2;
+    for (int y = 0; y < s.status_rows; y++)
+        for (int x = 0; x < s.w; x++)
+            ASSERT_EQ(shot.at(x, y), 0) << "status band " << x << "," << y;
+    if (top > s.status_rows) {
+        // Below the status band the top curtain lies over the black margin: a row of one
+        // colour that is not black.
+        bool curtain = false;
+        for (int y = s.status_rows; y < top && !curtain; y++) {
+            bool even = shot.at(0, y) != 0;
+            for (int x = 1; x < s.w && even; x++)
+                even = shot.at(x, y) == shot.at(0, y);
+            curtain = even;
+        }
+        EXPECT_TRUE(curtain) << "a curtain row over black";
+    }
+}
+
+TEST(LockScreenScreen, LockedOnAHighResolutionPhone) {
+    CheckLockScreen({"default", 480, 800, 40, 696, 96, 38, 692, 48, 32});
+}
+
+TEST(LockScreenScreen, LockedOnASmallPhone) {
+    CheckLockScreen({"qvga", 240, 320, 20, 268, 48, 19, 266, 24, 0});
+}
+
+TEST(LockScreenScreen, UnreadSmsChangesOnlyItsIconAndBadge) {
+    LockedPhone lp("default");
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    Shot before, after;
+    ASSERT_TRUE(
+        lp.WaitForStill(before, [&](const Shot& s) { return KnobShown(s, lp.knob, 40, 696); }));
+    ASSERT_EQ(TestPhoneCtl(lp.p, {"state", "set", "sms", "3"}), 0);
+    ASSERT_TRUE(lp.WaitForStill(after, [&](const Shot& s) { return s.pixels != before.pixels; }));
+    // The rightmost notice cell (48 × 48 at 420, 632) and its badge circle below right.
+    auto inside = [](int x, int y, int x0, int y0, int w, int h) {
+        return x >= x0 && x < x0 + w && y >= y0 && y < y0 + h;
+    };
+    int changed = 0;
+    for (int y = 0; y < 800; y++)
+        for (int x = 0; x < 480; x++) {
+            if (after.at(x, y) == before.at(x, y)) continue;
+            changed++;
+            EXPECT_TRUE(inside(x, y, 420, 632, 48, 48) || inside(x, y, 440, 666, 32, 28))
+                << "changed at " << x << "," << y;
+            if (::testing::Test::HasFailure()) return;
+        }
+    EXPECT_GT(changed, 100);
+}
+
+TEST(LockScreenScreen, TurnedPhoneDrawsTheLandscapeLayout) {
+    LockedPhone lp("default");
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    Shot shot;
+    ASSERT_TRUE(
+        lp.WaitForStill(shot, [&](const Shot& s) { return KnobShown(s, lp.knob, 40, 696); }));
+    ASSERT_EQ(TestPhoneCtl(lp.p, {"rotate", "90"}), 0);
+    // 800 × 480: the knob 100 s left of the centre, the bar 60 s high at the bottom.
+    ASSERT_TRUE(lp.WaitForStill(
+        shot, [&](const Shot& s) { return s.width == 800 && KnobShown(s, lp.knob, 200, 376); }));
+    theme::DecodedImage landscape;
+    std::string error;
+    ASSERT_TRUE(theme::read_jpeg(lp.gfx + "wallpaperL.jpg", landscape, error)) << error;
+    const uint8_t* centre = landscape.pixel(landscape.width / 2, landscape.height / 2);
+    EXPECT_TRUE(Near(shot.at(400, 240), To565(centre), 2)) << "wallpaperL.jpg in the middle";
+    const int left = (800 - landscape.width) / 2;
+    ASSERT_GT(left, 0);
+    EXPECT_EQ(shot.at(left - 1, 240), 0) << "centred on black";
+    EXPECT_NE(shot.at(left, 240), 0);
+}
+
+} // namespace
