@@ -9,7 +9,6 @@
 #include <cstdint>
 
 template <uint32_t Shift> struct FieldFormat {
-    static constexpr uint32_t kShift = Shift;
     static constexpr uint16_t kGreenMask = Shift == 16 ? 63 : 31;
     static constexpr int kRedAt = Shift == 16 ? 11 : 10;
 
@@ -42,3 +41,13 @@ struct SpreadFormat {
     uint16_t Blend(uint16_t d, uint16_t s, uint16_t a) const { return BlendPixel(d, s, a, f); }
     uint16_t Dim(uint16_t p, uint16_t level) const { return DimPixel(p, level, f); }
 };
+
+// Calls fn with the compile-time form of f where it is RGB565 or RGB555, else with f.
+template <class Fn> void WithFieldFormat(PixelFormat f, Fn&& fn) {
+    if (f.shift == 16 && f.mask == 0x07E0F81F)
+        fn(Rgb565{});
+    else if (f.shift == 15 && f.mask == 0x01F07C1F)
+        fn(Rgb555{});
+    else
+        fn(SpreadFormat{f});
+}

@@ -93,10 +93,7 @@ template <class Op, int SrcStep> void Rows(const BlitWalk& w, const Op& op) {
     }
 }
 
-// Rows that run forwards or backwards in memory while the source is read across (a turned
-// screen): each row's source is gathered in pieces into a buffer, then drawn as an
-// upright row. The row is walked from its lower address, so backwards rows read their
-// source from the other end.
+// Source pixels gathered into a buffer at a time.
 constexpr LONG kPiece = 256;
 
 // Eight rows at once when their sources lie side by side (the rows of a quarter turn):
@@ -131,6 +128,10 @@ template <class Op> void TiledRows(const BlitWalk& w, const Op& op, LONG o) {
     }
 }
 
+// Rows that run forwards or backwards in memory while the source is read across (a turned
+// screen): each row's source is gathered in pieces into a buffer, then drawn as an
+// upright row. The row is walked from its lower address, so backwards rows read their
+// source from the other end.
 template <class Op> void GatheredRows(const BlitWalk& w, const Op& op) {
     WORD pixels[kPiece];
     BYTE plane[kPiece];
@@ -246,12 +247,7 @@ template <class F> void RunIn(const BlitWalk& w, F f, const BlitRule& rule) {
 
 void RunBlit(const BlitWalk& w, PixelFormat f, const BlitRule& rule) {
     if (w.inner <= 0 || w.outer <= 0) return;
-    if (f.shift == Rgb565::kShift && f.mask == 0x07E0F81F)
-        RunIn(w, Rgb565{}, rule);
-    else if (f.shift == Rgb555::kShift && f.mask == 0x01F07C1F)
-        RunIn(w, Rgb555{}, rule);
-    else
-        RunIn(w, SpreadFormat{f}, rule);
+    WithFieldFormat(f, [&](auto format) { RunIn(w, format, rule); });
 }
 
 bool ClipBlit(LONG source_width, LONG source_height, int64_t target_width, int64_t target_height,

@@ -38,12 +38,9 @@ void Dim(WORD* to, const WORD* from, size_t count, uint32_t level, PixelFormat f
     if (level > 32) {
         for (size_t i = 0; i < count; i++)
             to[i] = DimPixel(from[i], level, f);
-    } else if (f.shift == Rgb565::kShift && f.mask == 0x07E0F81F) {
-        DimPixels(Rgb565{}, to, from, count, (uint16_t)level);
-    } else if (f.shift == Rgb555::kShift && f.mask == 0x01F07C1F) {
-        DimPixels(Rgb555{}, to, from, count, (uint16_t)level);
     } else {
-        DimPixels(SpreadFormat{f}, to, from, count, (uint16_t)level);
+        WithFieldFormat(f,
+                        [&](auto format) { DimPixels(format, to, from, count, (uint16_t)level); });
     }
 }
 

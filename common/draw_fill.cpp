@@ -29,15 +29,6 @@ template <class F> void BlendRow(F f, WORD* __restrict p, LONG n, WORD colour, u
         p[i] = f.Blend(p[i], colour, alpha);
 }
 
-void BlendRowIn(const PixelFormat& f, WORD* p, LONG n, WORD colour, uint16_t alpha) {
-    if (f.shift == Rgb565::kShift && f.mask == 0x07E0F81F)
-        BlendRow(Rgb565{}, p, n, colour, alpha);
-    else if (f.shift == Rgb555::kShift && f.mask == 0x01F07C1F)
-        BlendRow(Rgb555{}, p, n, colour, alpha);
-    else
-        BlendRow(SpreadFormat{f}, p, n, colour, alpha);
-}
-
 // Sets or blends colour over columns [x0, x1) of logical row y.
 void FillRun(Display& d, LONG x0, LONG x1, LONG y, WORD colour, uint32_t alpha) {
     const PixelFormat f{d.spread_shift, d.spread_mask};
@@ -51,7 +42,8 @@ void FillRun(Display& d, LONG x0, LONG x1, LONG y, WORD colour, uint32_t alpha) 
         if (alpha >= AlphaOpaque)
             SetRow(p, n, colour);
         else
-            BlendRowIn(f, p, n, colour, (uint16_t)alpha);
+            WithFieldFormat(f,
+                            [&](auto format) { BlendRow(format, p, n, colour, (uint16_t)alpha); });
         return;
     }
     if (alpha >= AlphaOpaque) {
