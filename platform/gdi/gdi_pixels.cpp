@@ -137,9 +137,8 @@ void GdiConvertRow(uint8_t* dst, GdiLayout to, const uint8_t* src, GdiLayout fro
 void GdiFillRow(uint8_t* p, GdiLayout layout, uint32_t value, size_t count) {
     if (count == 0) return;
     if (layout != GL_888) {
-        uint16_t* q = (uint16_t*)p;
         for (size_t i = 0; i < count; i++)
-            q[i] = (uint16_t)value;
+            Write<GL_565>(p + 2 * i, value);
         return;
     }
     // One pixel written, then the written part copied onto the rest, doubling each time.
