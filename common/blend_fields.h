@@ -9,6 +9,9 @@
 #include <cstdint>
 
 template <uint32_t Shift> struct FieldFormat {
+    // In RGB565 every bit is in a field, so the blend at 0 gives d and at 32 gives s
+    // exactly; in 555 it drops the top bit.
+    static constexpr bool kExactEnds = Shift == 16;
     static constexpr uint16_t kGreenMask = Shift == 16 ? 63 : 31;
     static constexpr int kRedAt = Shift == 16 ? 11 : 10;
 
@@ -37,6 +40,7 @@ using Rgb555 = FieldFormat<15>;
 
 // Any other format the spread form is given, at run time.
 struct SpreadFormat {
+    static constexpr bool kExactEnds = false;
     PixelFormat f;
     uint16_t Blend(uint16_t d, uint16_t s, uint16_t a) const { return BlendPixel(d, s, a, f); }
     uint16_t Dim(uint16_t p, uint16_t level) const { return DimPixel(p, level, f); }

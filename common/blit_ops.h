@@ -26,6 +26,11 @@ template <class F, bool Key, bool DstPlane> struct PlaneOp {
     bool Skips(uint16_t s, uint16_t a) const { return (a == 0) | (Key & (s == key)); }
     uint16_t Pixel(uint16_t d, uint16_t s, uint8_t p) const {
         const uint16_t a = Alpha(p);
+        if constexpr (F::kExactEnds) {
+            // The blend itself gives d at 0 and s at 32: no select but the key's.
+            const uint16_t v = f.Blend(d, s, a < 32 ? a : 32);
+            return Key ? Select<uint16_t>(s == key, d, v) : v;
+        }
         const uint16_t v = Select<uint16_t>(a >= 32, s, f.Blend(d, s, a));
         return Select<uint16_t>(Skips(s, a), d, v);
     }
