@@ -1,7 +1,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
+RUNS ?= 10
 
-.PHONY: deps configure build run test theme-sheet bench-instructions clean
+.PHONY: deps configure build run test test-repeat theme-sheet bench-instructions clean
 
 deps:
 	@scripts/install-deps
@@ -17,6 +18,10 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The whole suite RUNS times in a row, stopping at the first failure.
+test-repeat: build
+	@scripts/test-repeat $(BUILD) $(RUNS) $(JOBS)
 
 # Instructions per pixel, frame and call under callgrind (installs valgrind and pixman when
 # missing, builds the benchmarks).

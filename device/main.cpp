@@ -56,8 +56,18 @@ int main(int argc, char** argv) {
         printf("installed the suite into %s\n", FolderInstallDir(folder).c_str());
         return 0;
     }
+    // Before the clock page, the socket or the registry are touched: they are the
+    // running phone's.
+    if (!FolderLock(folder, error)) {
+        fprintf(stderr, "device: %s\n", error.c_str());
+        return 1;
+    }
     if (!ProfileLoadFile(folder + "/profile.ini", g_device.profile)) {
         fprintf(stderr, "device: cannot read %s/profile.ini\n", folder.c_str());
+        return 1;
+    }
+    if (!ProfileCheck(g_device.profile, error)) {
+        fprintf(stderr, "device: %s\n", error.c_str());
         return 1;
     }
     g_device.folder = folder;

@@ -241,14 +241,29 @@ static void RunMessageLoop() {
     }
 }
 
+// The service's single instance: a named mutex, held until the process ends. The window
+// alone cannot tell: a service that is still starting has none yet.
+static const WCHAR SERVICE_MUTEX[] = u"Corvel2.ServiceInstance";
+static HANDLE s_service_mutex = 0;
+
+// Whether another service holds the name (a failed create counts as none, as for veyra).
+static bool TakeServiceMutex() {
+    SetLastError(ERROR_SUCCESS);
+    s_service_mutex = CreateMutexW(nullptr, FALSE, SERVICE_MUTEX);
+    return GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
 int ServiceMain(HINSTANCE instance, LPCWSTR command_line, int show) {
     ServiceGlobals& g = g_service;
     ResetServiceGlobals(g);
     ServiceSwitch sw = ParseServiceSwitch(command_line);
     bool passes_on =
         sw == SERVICE_SWITCH_SLIDE || sw == SERVICE_SWITCH_RESET || sw == SERVICE_SWITCH_UNLOCK;
+    // Only a start that may become the service takes the name: a pass-on start holding it
+    // for a moment would turn a real start into a second one.
+    bool service_running = !passes_on && TakeServiceMutex();
     HWND running = passes_on ? 0 : FindWindowW(SERVICE_WINDOW, SERVICE_WINDOW);
-    StartAction action = DecideStart(sw, running != 0);
+    StartAction action = DecideStart(sw, service_running || running != 0);
     if (action != START_RUN_SERVICE) return PassOn(action, running);
 
     // This process becomes the service.

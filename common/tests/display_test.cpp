@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -383,6 +385,29 @@ TEST_F(DisplayOnPhone, SuspendedFramesDoNotReachTheScreen) {
     }
 }
 
+// Fades on a frozen clock, stepping it through each pause as the pause begins; the phone
+// milliseconds the fade paused in all.
+uint64_t FadeOnAFrozenClock(TestPhone& phone, Display& d, BYTE step) {
+    EXPECT_EQ(TestPhoneCtl(phone, {"clock", "freeze"}), 0);
+    std::atomic<bool> done{false};
+    std::thread fade([&] {
+        FadeOutDisplay(d, step);
+        done = true;
+    });
+    uint64_t paused = 0;
+    for (;;) {
+        bool asleep = false;
+        WaitFor([&] { return done || (asleep = TestPhoneStatusCount("sleeps") == 1); });
+        if (done || !asleep) break;
+        EXPECT_EQ(TestPhoneCtl(phone, {"clock", "advance", "50"}), 0);
+        paused += 50;
+    }
+    EXPECT_TRUE(done) << "the fade neither ended nor paused";
+    EXPECT_EQ(TestPhoneCtl(phone, {"clock", "run"}), 0);
+    fade.join();
+    return paused;
+}
+
 TEST_F(DisplayOnPhone, FadeSteps) {
     Display d;
     BYTE mode = 2; // DirectDraw: each present is one lock
@@ -390,20 +415,14 @@ TEST_F(DisplayOnPhone, FadeSteps) {
     struct Case {
         BYTE step;
         uint32_t presents;
-        DWORD min_ms;
-    } cases[] = {{1, 27, 25 * 50}, {10, 4, 2 * 50}, {31, 2, 0}, {40, 2, 0}};
+        uint64_t paused_ms; // 50 ms a pass, none after the last dim
+    } cases[] = {{1, 27, 26 * 50}, {10, 4, 2 * 50}, {31, 2, 0}, {40, 2, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE((int)c.step);
         ClearBackBuffer(d, 0xFF);
         uint32_t locks = ScreenCounterValue(CNT_DDRAW_LOCKS);
-        DWORD start = GetTickCount();
-        FadeOutDisplay(d, c.step);
-        DWORD spent = GetTickCount() - start;
+        EXPECT_EQ(FadeOnAFrozenClock(phone.phone, d, c.step), c.paused_ms);
         EXPECT_EQ(ScreenCounterValue(CNT_DDRAW_LOCKS) - locks, c.presents);
-        EXPECT_GE(spent, c.min_ms);
-        if (c.min_ms == 0) {
-            EXPECT_LT(spent, 50u); // no pass waits after the last dim
-        }
         EXPECT_EQ(Native()[0], 0);
     }
     CloseDisplay(d);

@@ -4,11 +4,13 @@
 #include "com/global_memory.h"
 #include "common/dib_convert.h"
 #include "common/draw.h"
+#include "common/fuzz/image_input.h"
 #include "common/image_load.h"
 #include "imaging/emulation.h"
 #include "ipc/link.h"
 #include "picture_files.h"
 #include "test_display.h"
+#include "test_files.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,9 +27,8 @@ struct LoadFixture : ::testing::Test {
     int live = 0;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/veyra-load-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        folder = tmpl;
+        folder = TestMakeTempFolder("load");
+        ASSERT_FALSE(folder.empty());
         std::filesystem::create_directories(folder + "/fs/pics");
         LinkSetDeviceFolder(folder);
         MakeTestDisplay(d, 480, 800);
@@ -440,22 +441,16 @@ TEST_F(LoadImage, StreamsOfFilesAndTheirPictures) {
     EXPECT_EQ(GetStreamSize(nullptr, &size), E_POINTER);
 }
 
-#ifdef VEYRA_FIXTURES
-// What the fuzz target found (fuzz/README.md): each file still loads or fails cleanly.
+// What the fuzz target found (fuzz/README.md), replayed as it ran each input: every file
+// loads or fails cleanly and leaves no object behind.
 TEST_F(LoadImage, FuzzFindingsFailCleanly) {
-    static const char* kNames[4] = {"f.png", "f.jpg", "f.gif", "f.bmp"};
-    std::error_code ec;
-    for (auto& entry : std::filesystem::directory_iterator(VEYRA_FIXTURES, ec)) {
+    ASSERT_TRUE(std::filesystem::is_directory(VEYRA_FIXTURES));
+    for (auto& entry : std::filesystem::directory_iterator(VEYRA_FIXTURES)) {
+        if (entry.path().extension() != ".bin") continue;
         SCOPED_TRACE(entry.path().string());
         std::ifstream in(entry.path(), std::ios::binary);
         Bytes b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (b.size() < 2) continue;
-        std::u16string path = Put(kNames[b[0] % 4], Bytes(b.begin() + 2, b.end()));
-        Image img;
-        LoadImageFile(img, d, path.c_str(), b[1] % 5, (b[1] >> 3) * 16, (b[1] >> 3) * 16, FALSE);
-        UINT frames = 0;
-        LoadAnimatedGif(img, d, path.c_str(), &frames);
+        EXPECT_TRUE(RunImageInput(folder + "/fs", d, b.data(), b.size()));
     }
     EXPECT_EQ(ImagingLiveObjects(), live);
 }
-#endif

@@ -7,6 +7,7 @@
 #include "screen/screen.h"
 #include "screen/snapshot.h"
 #include "test_phone.h"
+#include "test_screen.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -68,19 +69,17 @@ TEST(ShowPictures, WallpaperTextAndContactOnTheScreen) {
     ASSERT_TRUE(WriteBytes(dir + "/face.png", PngBytes(SolidPicture(64, 48, 0xFFE0C000), false)));
     ASSERT_EQ(TestPhoneCtl(phone.phone, {"contact", "add", "Anna", "5551234", dir + "/face.png"}),
               0);
+    const uint32_t frames = ScreenFramesPresented();
     TestPhoneSpawn(phone.phone, TestBinDir() + "/common_show_pictures",
                    {"\\wall.png", "5551234", "Incoming call"});
 
     ScreenPicture shot;
     const WORD wall = Rgb565(0xFF2050A0), face = Rgb565(0xFFE0C000), white = 0xFFFF;
     auto at = [&](int x, int y) { return shot.pixels[(size_t)y * shot.width + x]; };
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            // The last wallpaper row too: a snapshot may catch a frame still being presented.
-            return ScreenUserSnapshot(&shot) && shot.width == 480 && at(60, 140) == face &&
-                   at(240, 699) == wall;
-        },
-        15000));
+    // The program presents its one frame whole; compare only once it is all there.
+    ASSERT_TRUE(WaitForStillScreen(frames, &shot, [&](const ScreenPicture&) {
+        return shot.width == 480 && at(60, 140) == face;
+    }));
     EXPECT_EQ(at(5, 5), 0) << "black around the centred wallpaper";
     EXPECT_EQ(at(240, 400), wall);
     EXPECT_EQ(at(40 + 10, 100 + 10), face); // 96 wide, 72 high at (20, 100)

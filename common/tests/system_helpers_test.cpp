@@ -6,24 +6,22 @@
 #include "file/files.h"
 #include "kernel/kernel.h"
 #include "screen/input.h"
+#include "test_files.h"
 #include "test_phone.h"
 #include "time/time.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <unistd.h>
 #include <sstream>
 
 namespace {
 
 struct SmartphoneOnPhone : ::testing::Test {
+    ScopedTempFolder temp{"profile"}; // the cases run in parallel: a profile each
     TestPhone phone;
     void SetUp() override {
-        // One file per test: the cases run in parallel and would rewrite a shared one.
-        std::string path = std::string(testing::TempDir()) + "smartphone-" +
-                           testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                           std::to_string(getpid()) + ".ini";
+        std::string path = temp.File("smartphone.ini");
         std::ofstream(path) << "[screen]\nwidth = 480\nheight = 800\ndpi = 192\n"
                                "[system]\noem = Emulated Phone\nplatform = SmartPhone\n";
         ASSERT_TRUE(TestPhoneStart(phone, path));

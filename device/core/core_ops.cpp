@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -11,18 +13,33 @@ uint32_t OpPing(DevConn&, WireReader&, WireWriter&) {
     return LINK_OK;
 }
 
+// Threads asleep right now, for the status: tests wait for a Sleep to have reached the
+// phone before they step a frozen clock.
+std::set<uint32_t> g_sleeping;
+
 uint32_t OpSleep(DevConn& c, WireReader& in, WireWriter&) {
-    uint64_t ms = WireGetU64(in);
+    uint64_t ms = LinkGetSleep(in).ms;
     if (!in.ok) return LINK_BAD_REQUEST;
     DevPending p;
     uint64_t now = DeviceTick();
     p.deadline = ms >= UINT64_MAX - now ? UINT64_MAX : now + ms; // INFINITE never wraps
+    g_sleeping.insert(c.tid);
+    p.expired = [tid = c.tid](WireWriter&) { g_sleeping.erase(tid); };
     return DeviceDefer(c, std::move(p));
 }
 
+void SleeperEnded(uint32_t tid) {
+    g_sleeping.erase(tid);
+}
+
+std::string SleepsStatus() {
+    return "sleeps " + std::to_string(g_sleeping.size()) + "\n";
+}
+
 uint32_t OpClockSet(DevConn&, WireReader& in, WireWriter&) {
-    uint32_t action = WireGetU32(in);
-    int64_t value = WireGetI64(in);
+    LinkClockSet set = LinkGetClockSet(in);
+    uint32_t action = set.action;
+    int64_t value = set.value;
     if (!in.ok) return LINK_BAD_REQUEST;
     switch (action) {
     case CLOCK_FREEZE:
@@ -51,7 +68,8 @@ uint32_t OpShutdown(DevConn&, WireReader&, WireWriter&) {
 }
 
 uint32_t OpThreadName(DevConn& c, WireReader& in, WireWriter&) {
-    std::string name = WireGetStr8(in);
+    std::string name = LinkGetText(in).text;
+    if (!in.ok) return LINK_BAD_REQUEST;
     if (DevThread* t = DeviceThread(c.tid)) t->name = name;
     return LINK_OK;
 }
@@ -74,7 +92,7 @@ uint32_t OpStatus(DevConn&, WireReader&, WireWriter& out) {
          std::to_string(g_device.profile.screen_height) + " " +
          std::to_string(g_device.profile.dpi) + " dpi\n";
     s += DeviceStatusExtra();
-    WirePutStr8(out, s);
+    LinkPutText(out, LinkText{s});
     return LINK_OK;
 }
 
@@ -84,5 +102,7 @@ DEVICE_OP(OP_CLOCK_SET, "clock", OpClockSet);
 DEVICE_OP(OP_SHUTDOWN, "shutdown", OpShutdown);
 DEVICE_OP(OP_STATUS, "status", OpStatus);
 DEVICE_OP(OP_THREAD_NAME, "thread.name", OpThreadName);
+DEVICE_HOOK(HOOK_THREAD_END, 20, SleeperEnded);
+DEVICE_STATUS(SleepsStatus);
 
 } // namespace

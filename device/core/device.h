@@ -29,9 +29,16 @@ struct DevConn {
     uint32_t pid = 0; // 0 until HELLO
     uint32_t tid = 0;
     std::vector<uint8_t> inbuf;
+    size_t in_used = 0;          // bytes of inbuf already dispatched
+    std::vector<uint8_t> outbuf; // replies the peer has not read yet
+    size_t out_sent = 0;         // bytes of outbuf already sent
+    int64_t opened_ms = 0;       // host monotonic time of the accept
     bool has_pending = false;
     DevPending pending;
     bool closing = false;
+    bool dropped = false;  // closed by the device: its program is treated as ended
+    bool retiring = false; // its thread ended: closed once its parked request has its answer
+    bool retire_seen = false;
 };
 
 struct DevThread {
@@ -136,8 +143,14 @@ DevProcess* DeviceProcessByHost(int host_pid);
 // Registers a program the device has just started as a host process.
 uint32_t DeviceAddLaunchedProcess(int host_pid, const std::string& module,
                                   const std::string& command_line);
+// The phone treats the thread as ended (its host thread may live on): its connection is
+// closed and its objects are cleaned up.
+void DeviceEndThread(uint32_t tid);
 // A host process of the device ended (reaped) or a peer process went away.
 void DeviceEndProcess(uint32_t pid, uint32_t exit_code);
+// Drops ended threads and all but the last few ended programs from the tables (never one
+// a handle or a connection still names). Call only where no caller holds a pointer in.
+void DevicePruneEnded();
 // Handles for programs: one global table, shared with every program.
 uint32_t DeviceNewHandleValue();
 

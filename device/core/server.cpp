@@ -2,6 +2,9 @@
 // parks them until the phone's state lets them complete.
 #include "core/device.h"
 
+#include "core/conn_io.h"
+#include "core/rotating_log.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -24,11 +27,14 @@ DevOpHandler DeviceFindOp(uint32_t op);
 
 namespace {
 
+// The exit code of a program whose peer the device dropped: its link broke.
+constexpr uint32_t EXIT_CODE_DROPPED = 0xC0000000u | SIGPIPE;
+
 int g_listen = -1;
 int g_signals = -1;
 bool g_kicked = false;
 uint32_t g_next_handle = 0x100;
-FILE* g_log = nullptr;
+RotatingLog g_log;
 
 struct Scheduled {
     uint64_t tick;
@@ -39,19 +45,27 @@ std::vector<Scheduled> g_scheduled;
 uint64_t g_sched_seq = 0;
 
 void SendReply(DevConn& c, uint32_t status, const WireWriter& out) {
-    if (c.closing) return;
-    if (!WireSendFrame(c.fd, status, out.buf)) c.closing = true;
+    ConnQueueFrame(c, status, out.buf);
 }
 
 void EndThread(DevThread& t) {
     if (t.ended) return;
     t.ended = true;
+    // An ended thread is served no more, whether or not its host thread lives on.
+    if (t.conn) t.conn->retiring = true;
     t.conn = nullptr;
     DeviceRunHook(HOOK_THREAD_END, t.tid);
     DeviceKick();
 }
 
 void CloseConn(DevConn* c) {
+    // A peer the device dropped has ended as if it crashed, with every thread of it. A
+    // program the device started goes on the host too, so that none runs on unseen.
+    if (c->dropped && c->pid) {
+        DevProcess* p = DeviceProcess(c->pid);
+        if (p && p->launched && !p->ended && p->host_pid > 0) kill(p->host_pid, SIGKILL);
+        DeviceEndProcess(c->pid, EXIT_CODE_DROPPED);
+    }
     if (c->tid) {
         if (DevThread* t = DeviceThread(c->tid)) {
             EndThread(*t);
@@ -70,14 +84,23 @@ void CloseConn(DevConn* c) {
     close(c->fd);
     g_device.conns.erase(std::find(g_device.conns.begin(), g_device.conns.end(), c));
     delete c;
+    DevicePruneEnded();
 }
 
 uint32_t HandleHello(DevConn& c, WireReader& in, WireWriter& out) {
-    int host_pid = (int)WireGetU32(in);
-    uint32_t host_tid = WireGetU32(in);
-    uint32_t kind = WireGetU32(in);
-    std::string module = WireGetStr8(in);
+    LinkHello hello = LinkGetHello(in);
+    if (hello.version != LINK_PROTOCOL_VERSION) {
+        // Reading the rest as this version's layout would be a guess: refuse it, plainly.
+        DeviceLog("refused a peer speaking protocol version %u (this phone speaks %u)",
+                  hello.version, LINK_PROTOCOL_VERSION);
+        LinkPutVersion(out, LinkVersion{});
+        return LINK_BAD_VERSION;
+    }
     if (!in.ok || c.tid) return LINK_BAD_REQUEST;
+    int host_pid = (int)hello.host_pid;
+    uint32_t host_tid = hello.host_tid;
+    uint32_t kind = hello.kind;
+    const std::string& module = hello.module;
     DevProcess* p = DeviceProcessByHost(host_pid);
     if (!p || p->ended) {
         DevProcess np;
@@ -101,12 +124,13 @@ uint32_t HandleHello(DevConn& c, WireReader& in, WireWriter& out) {
     c.pid = p->pid;
     c.tid = t.tid;
     c.kind = kind;
-    WirePutU32(out, c.pid);
-    WirePutU32(out, c.tid);
+    LinkPutHelloReply(out, LinkHelloReply{c.pid, c.tid});
     return LINK_OK;
 }
 
 void Dispatch(DevConn& c, uint32_t op, std::vector<uint8_t>& body) {
+    if (c.retiring) c.closing = true;
+    if (c.closing) return;
     WireReader in = WireReaderOf(body);
     WireWriter out;
     uint32_t status;
@@ -123,37 +147,21 @@ void Dispatch(DevConn& c, uint32_t op, std::vector<uint8_t>& body) {
     SendReply(c, status, out);
 }
 
-// Reads what is there; dispatches every complete frame.
-void ReadConn(DevConn* c) {
-    uint8_t buf[65536];
-    ssize_t n = read(c->fd, buf, sizeof buf);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (n <= 0) {
-        c->closing = true;
-        return;
-    }
-    c->inbuf.insert(c->inbuf.end(), buf, buf + n);
-    while (c->inbuf.size() >= 8 && !c->has_pending && !c->closing) {
-        uint32_t len, op;
-        memcpy(&len, c->inbuf.data(), 4);
-        if (len < 4 || len > WIRE_MAX_FRAME) {
-            c->closing = true;
-            return;
-        }
-        if (c->inbuf.size() < 4 + (size_t)len) return;
-        memcpy(&op, c->inbuf.data() + 4, 4);
-        std::vector<uint8_t> body(c->inbuf.begin() + 8, c->inbuf.begin() + 4 + len);
-        c->inbuf.erase(c->inbuf.begin(), c->inbuf.begin() + 4 + len);
-        Dispatch(*c, op, body);
-    }
+// Sends, reads and dispatches on the connections poll reported. conns may change while
+// handling; walk a copy of the pointers that were polled.
+void ServePolled(const std::vector<pollfd>& fds) {
+    std::vector<std::pair<DevConn*, short>> polled;
+    for (size_t i = 2; i < fds.size(); i++)
+        if (fds[i].revents) polled.push_back({g_device.conns[i - 2], fds[i].revents});
+    for (auto [c, revents] : polled)
+        if (std::find(g_device.conns.begin(), g_device.conns.end(), c) != g_device.conns.end())
+            ConnService(*c, revents, Dispatch);
 }
 
-void Accept() {
-    int fd = accept4(g_listen, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    DevConn* c = new DevConn;
-    c->fd = fd;
-    g_device.conns.push_back(c);
+// A frame that came while its connection was parked is taken once the parked one is done.
+void ServeBufferedFrames() {
+    for (size_t i = 0; i < g_device.conns.size(); i++)
+        ConnDispatchBuffered(*g_device.conns[i], Dispatch);
 }
 
 void RunScheduled() {
@@ -240,7 +248,7 @@ bool OpenSocket() {
     if (dir < 0) return false;
     std::string via = "/proc/self/fd/" + std::to_string(dir) + "/device.sock.new";
     unlinkat(dir, "device.sock.new", 0);
-    g_listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    g_listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     strncpy(addr.sun_path, via.c_str(), sizeof addr.sun_path - 1);
@@ -277,12 +285,9 @@ void DeviceLog(const char* fmt, ...) {
     va_start(ap, fmt);
     vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
-    if (!g_log && !g_device.folder.empty())
-        g_log = fopen((g_device.folder + "/run/device.log").c_str(), "a");
-    if (g_log) {
-        fprintf(g_log, "[%llu] %s\n", (unsigned long long)DeviceTick(), buf);
-        fflush(g_log);
-    }
+    if (!g_log.file && !g_device.folder.empty())
+        RotatingLogOpen(g_log, g_device.folder + "/run/device.log", false);
+    RotatingLogWrite(g_log, "[" + std::to_string(DeviceTick()) + "] " + buf);
 }
 
 uint32_t DeviceDefer(DevConn& conn, DevPending pending) {
@@ -331,6 +336,10 @@ uint32_t DeviceAddLaunchedProcess(int host_pid, const std::string& module,
     return p.pid;
 }
 
+void DeviceEndThread(uint32_t tid) {
+    if (DevThread* t = DeviceThread(tid)) EndThread(*t);
+}
+
 void DeviceEndProcess(uint32_t pid, uint32_t exit_code) {
     DevProcess* p = DeviceProcess(pid);
     if (!p || p->ended) return;
@@ -376,25 +385,21 @@ bool DeviceServe(const std::string& folder) {
     std::vector<pollfd> fds;
     while (!g_device.stopping) {
         RunPendings();
+        ServeBufferedFrames();
         fds.clear();
-        fds.push_back({g_listen, POLLIN, 0});
+        fds.push_back({ConnAcceptReady() ? g_listen : -1, POLLIN, 0});
         fds.push_back({g_signals, POLLIN, 0});
         for (DevConn* c : g_device.conns)
-            fds.push_back({c->fd, POLLIN, 0});
-        int rc = poll(fds.data(), fds.size(), PollTimeoutMs());
+            fds.push_back({c->fd, ConnPollEvents(*c), 0});
+        int rc = poll(fds.data(), fds.size(), ConnWakeMs(PollTimeoutMs()));
         if (rc < 0 && errno != EINTR) break;
         if (fds[1].revents) HandleSignals();
-        if (fds[0].revents & POLLIN) Accept();
-        // conns may change while handling; walk a copy of the pointers that were polled.
-        std::vector<DevConn*> polled;
-        for (size_t i = 2; i < fds.size(); i++)
-            if (fds[i].revents) polled.push_back(g_device.conns[i - 2]);
-        for (DevConn* c : polled)
-            if (std::find(g_device.conns.begin(), g_device.conns.end(), c) != g_device.conns.end())
-                ReadConn(c);
+        if (fds[0].revents & POLLIN) ConnAcceptAll(g_listen);
+        ServePolled(fds);
+        ConnExpireHellos();
         for (size_t i = 0; i < g_device.conns.size();) {
             DevConn* c = g_device.conns[i];
-            if (c->closing) {
+            if (ConnFinished(*c)) {
                 CloseConn(c);
                 continue;
             }

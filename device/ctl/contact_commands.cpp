@@ -50,14 +50,12 @@ int Add(const CtlArgs& args) {
     std::string why;
     if (words.size() == 3 && !ReadPicture(words[2], &picture, &why)) return CtlFail(why);
     WireWriter w;
-    WirePutStr16(w, Utf8ToUtf16(words[0]));
-    WirePutStr16(w, Utf8ToUtf16(words[1]));
-    WirePutStr16(w, Utf8ToUtf16(email));
-    WirePutBytes(w, picture.data(), picture.size());
+    PimPutContact(
+        w, PimContact{Utf8ToUtf16(words[0]), Utf8ToUtf16(words[1]), Utf8ToUtf16(email), picture});
     std::vector<uint8_t> reply;
     if (!LinkCall(OP_PIM_CONTACT_ADD, w, reply)) return CtlFail("the phone refused the contact");
     WireReader r = WireReaderOf(reply);
-    uint32_t oid = WireGetU32(r);
+    uint32_t oid = PimGetPair(r, false).a;
     if (!r.ok || !oid) return CtlFail("the phone could not store the contact");
     printf("%u\n", oid);
     return 0;
@@ -68,15 +66,11 @@ int List() {
     if (!LinkCall(OP_PIM_CONTACT_LIST, WireWriter{}, reply))
         return CtlFail("the phone did not answer");
     WireReader r = WireReaderOf(reply);
-    uint32_t count = WireGetU32(r);
-    for (uint32_t i = 0; i < count && r.ok; i++) {
-        uint32_t oid = WireGetU32(r);
-        std::string name = Utf16ToUtf8(WireGetStr16(r));
-        std::string number = Utf16ToUtf8(WireGetStr16(r));
-        std::string email = Utf16ToUtf8(WireGetStr16(r));
-        uint32_t picture = WireGetU32(r);
-        if (!r.ok) break;
-        printf("%u\t%s\t%s\t%s\t%s\n", oid, name.c_str(), number.c_str(), email.c_str(),
+    PimList list = PimGetList(r);
+    for (const PimListEntry& e : list.contacts) {
+        uint32_t picture = e.picture_bytes;
+        printf("%u\t%s\t%s\t%s\t%s\n", e.oid, Utf16ToUtf8(e.name).c_str(),
+               Utf16ToUtf8(e.number).c_str(), Utf16ToUtf8(e.email).c_str(),
                picture ? (std::to_string(picture) + " bytes").c_str() : "no picture");
     }
     if (!r.ok) return CtlFail("the phone's answer was cut short");
@@ -88,12 +82,12 @@ int Delete(const CtlArgs& args) {
     long long id = 0;
     WireWriter w;
     bool by_id = CtlParseNumber(args[1], id) && id > 0 && id <= 0xFFFFFFFFll;
-    WirePutU32(w, by_id ? (uint32_t)id : 0);
-    WirePutStr16(w, by_id ? std::u16string() : Utf8ToUtf16(args[1]));
+    PimPutDelete(
+        w, PimDelete{by_id ? (uint32_t)id : 0, by_id ? std::u16string() : Utf8ToUtf16(args[1])});
     std::vector<uint8_t> reply;
     if (!LinkCall(OP_PIM_CONTACT_DELETE, w, reply)) return CtlFail("the phone did not answer");
     WireReader r = WireReaderOf(reply);
-    uint32_t deleted = WireGetU32(r);
+    uint32_t deleted = PimGetPair(r, false).a;
     if (!r.ok || !deleted) return CtlFail("no contact " + args[1]);
     printf("%u deleted\n", deleted);
     return 0;

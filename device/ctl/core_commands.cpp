@@ -12,18 +12,30 @@ int CmdStatus(const CtlArgs& args) {
     return CtlPrintReport(args, "status", OP_STATUS);
 }
 
+// The longest single step of the clock: a hundred years.
+constexpr long long kMaxAdvanceMs = 100ll * 366 * 24 * 3600 * 1000;
+
+// YYYY-MM-DDTHH:MM:SS, a real date of the years a phone's clock can show.
 bool ParseLocal(const std::string& s, int64_t& ms) {
+    int y, mo, d, h, mi, se, used = 0;
+    if (s.size() != 19 ||
+        sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &se, &used) != 6 ||
+        used != 19)
+        return false;
+    if (y < 1980 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 ||
+        mi > 59 || se < 0 || se > 59)
+        return false;
     tm t{};
-    int y, mo, d, h, mi, se;
-    if (sscanf(s.c_str(), "%d-%d-%dT%d:%d:%d", &y, &mo, &d, &h, &mi, &se) != 6) return false;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 59) return false;
     t.tm_year = y - 1900;
     t.tm_mon = mo - 1;
     t.tm_mday = d;
     t.tm_hour = h;
     t.tm_min = mi;
     t.tm_sec = se;
-    ms = (int64_t)timegm(&t) * 1000;
+    time_t secs = timegm(&t);
+    // timegm moves 30 February to March: such a date is not one.
+    if (t.tm_mday != d || t.tm_mon != mo - 1) return false;
+    ms = (int64_t)secs * 1000;
     return true;
 }
 
@@ -33,17 +45,14 @@ int CmdClock(const CtlArgs& args) {
     long long n = 0;
     int64_t local = 0;
     if (args[0] == "freeze" && args.size() == 1) {
-        WirePutU32(w, CLOCK_FREEZE);
-        WirePutI64(w, 0);
+        LinkPutClockSet(w, LinkClockSet{CLOCK_FREEZE, 0});
     } else if (args[0] == "run" && args.size() == 1) {
-        WirePutU32(w, CLOCK_RUN);
-        WirePutI64(w, 0);
-    } else if (args[0] == "advance" && args.size() == 2 && CtlParseNumber(args[1], n) && n >= 0) {
-        WirePutU32(w, CLOCK_ADVANCE);
-        WirePutI64(w, n);
+        LinkPutClockSet(w, LinkClockSet{CLOCK_RUN, 0});
+    } else if (args[0] == "advance" && args.size() == 2 &&
+               CtlParseRange(args[1], 0, kMaxAdvanceMs, n)) {
+        LinkPutClockSet(w, LinkClockSet{CLOCK_ADVANCE, n});
     } else if (args[0] == "set" && args.size() == 2 && ParseLocal(args[1], local)) {
-        WirePutU32(w, CLOCK_SET_LOCAL);
-        WirePutI64(w, local);
+        LinkPutClockSet(w, LinkClockSet{CLOCK_SET_LOCAL, local});
     } else {
         return CtlUsage("clock");
     }
@@ -58,7 +67,9 @@ int CmdShutdown(const CtlArgs& args) {
 }
 
 CTL_COMMAND("status", "status", "the phone's tick, clock, local time and counts", CmdStatus);
-CTL_COMMAND("clock", "clock [freeze|run|advance MS|set YYYY-MM-DDTHH:MM:SS]",
+CTL_COMMAND("clock",
+            "clock [freeze|run|advance MS|set YYYY-MM-DDTHH:MM:SS]\n"
+            "  MS: decimal or 0x hex, at most a hundred years; the date: 1980 to 2099",
             "show, freeze, run, step or set the phone's clock", CmdClock);
 CTL_COMMAND("shutdown", "shutdown", "end every program and stop the phone", CmdShutdown);
 

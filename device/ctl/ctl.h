@@ -30,7 +30,10 @@ struct CtlRegistrar {
 int CtlFail(const std::string& message);
 // Prints the usage of the command and returns 1.
 int CtlUsage(const char* name);
-// Parses a whole number (decimal or 0x hex); false when it is not one.
+// Parses a whole number (decimal, or hex after 0x; a '-' in front); false when it is not
+// one or does not fit.
 bool CtlParseNumber(const std::string& s, long long& out);
+// As CtlParseNumber, and within [lo, hi].
+bool CtlParseRange(const std::string& s, long long lo, long long hi, long long& out);
 // A command without words that prints the phone's text answer to op; usage otherwise.
 int CtlPrintReport(const CtlArgs& args, const char* name, uint32_t op);

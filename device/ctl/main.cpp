@@ -2,6 +2,9 @@
 
 #include "ipc/link.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,10 +34,23 @@ int CtlUsage(const char* name) {
 }
 
 bool CtlParseNumber(const std::string& s, long long& out) {
-    if (s.empty()) return false;
+    // Only what the help promises: no octal, no signs but '-', no spaces, no overflow.
+    const char* p = s.c_str();
+    bool negative = *p == '-';
+    if (negative) p++;
+    int base = (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) ? 16 : 10;
+    if (base == 16) p += 2;
+    if (!(base == 16 ? isxdigit((unsigned char)*p) : isdigit((unsigned char)*p))) return false;
+    errno = 0;
     char* end = nullptr;
-    out = strtoll(s.c_str(), &end, 0);
-    return end && *end == 0;
+    unsigned long long v = strtoull(p, &end, base);
+    if (errno == ERANGE || *end != 0 || v > (unsigned long long)LLONG_MAX) return false;
+    out = negative ? -(long long)v : (long long)v;
+    return true;
+}
+
+bool CtlParseRange(const std::string& s, long long lo, long long hi, long long& out) {
+    return CtlParseNumber(s, out) && out >= lo && out <= hi;
 }
 
 int CtlPrintReport(const CtlArgs& args, const char* name, uint32_t op) {
@@ -42,7 +58,7 @@ int CtlPrintReport(const CtlArgs& args, const char* name, uint32_t op) {
     std::vector<uint8_t> reply;
     if (!LinkCall(op, WireWriter{}, reply)) return CtlFail("the phone did not answer");
     WireReader r = WireReaderOf(reply);
-    fputs(WireGetStr8(r).c_str(), stdout);
+    fputs(LinkGetText(r).text.c_str(), stdout);
     return 0;
 }
 

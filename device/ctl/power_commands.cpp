@@ -11,7 +11,7 @@ int CmdBattery(const CtlArgs& args) {
     if (args.size() != 1 || !CtlParseNumber(args[0], n)) return CtlUsage("battery");
     if (n < 0 || n > 100) return CtlFail("the battery percent must be 0 to 100");
     WireWriter w;
-    WirePutU32(w, (uint32_t)n);
+    PowerPutValue(w, PowerValue{(uint32_t)n});
     if (!LinkCall(OP_POWER_SET_BATTERY, w)) return CtlFail("the phone refused the battery level");
     return 0;
 }
@@ -28,7 +28,7 @@ int CmdAc(const CtlArgs& args) {
     else
         return CtlUsage("ac");
     WireWriter w;
-    WirePutU32(w, line);
+    PowerPutValue(w, PowerValue{line});
     if (!LinkCall(OP_POWER_SET_AC, w)) return CtlFail("the phone refused the power change");
     return 0;
 }

@@ -9,53 +9,38 @@
 
 namespace {
 
-bool Call(uint32_t op, const WireWriter& w, WireReader& r, std::vector<uint8_t>& reply) {
-    if (!LinkCall(op, w, reply)) return false;
-    r = WireReaderOf(reply);
-    return WireGetU32(r) == 0 && r.ok;
+bool Ask(uint32_t op, std::vector<uint8_t>& reply) {
+    return LinkCall(op, WireWriter{}, reply);
 }
 
 int CmdProcesses(const CtlArgs& args) {
     if (!args.empty()) return CtlUsage("processes");
     std::vector<uint8_t> reply;
-    WireReader r;
-    if (!Call(OP_PROC_LIST, WireWriter{}, r, reply)) return CtlFail("the phone did not answer");
-    uint32_t count = WireGetU32(r);
-    for (uint32_t i = 0; i < count && r.ok; i++) {
-        uint32_t pid = WireGetU32(r);
-        WireGetU32(r); // parent
-        WireGetU32(r); // threads
-        int host = WireGetI32(r);
-        uint32_t ended = WireGetU32(r);
-        uint32_t code = WireGetU32(r);
-        uint32_t kind = WireGetU32(r);
-        WireGetU32(r); // launched
-        std::string module = WireGetStr8(r);
-        if (kind != LINK_PROGRAM) continue;
-        std::string state = ended ? "ended " + std::to_string(code) : "running";
-        printf("%u\t%d\t%s\t%s\n", pid, host, state.c_str(), module.c_str());
+    if (!Ask(OP_PROC_LIST, reply)) return CtlFail("the phone did not answer");
+    WireReader r = WireReaderOf(reply);
+    ProcList list = ProcGetList(r);
+    if (!r.ok || list.error) return CtlFail("the phone sent a broken list");
+    for (const ProcEntry& p : list.processes) {
+        if (p.kind != LINK_PROGRAM) continue;
+        std::string state = p.ended ? "ended " + std::to_string(p.exit_code) : "running";
+        printf("%u\t%d\t%s\t%s\n", p.pid, p.host_pid, state.c_str(), p.module.c_str());
     }
-    return r.ok ? 0 : CtlFail("the phone sent a broken list");
+    return 0;
 }
 
 int CmdStarted(const CtlArgs& args) {
     if (!args.empty()) return CtlUsage("started");
     std::vector<uint8_t> reply;
-    WireReader r;
-    if (!Call(OP_PROC_STARTED, WireWriter{}, r, reply)) return CtlFail("the phone did not answer");
-    uint32_t count = WireGetU32(r);
-    for (uint32_t i = 0; i < count && r.ok; i++) {
-        unsigned long long tick = WireGetU64(r);
-        std::string file = Utf16ToUtf8(WireGetStr16(r));
-        std::string parameters = Utf16ToUtf8(WireGetStr16(r));
-        std::string verb = Utf16ToUtf8(WireGetStr16(r));
-        WireGetU32(r); // how
-        uint32_t result = WireGetU32(r);
-        std::string outcome = result ? "error " + std::to_string(result) : "ok";
-        printf("%llu\t%s\t%s\t%s\t%s\n", tick, file.c_str(), parameters.c_str(), verb.c_str(),
-               outcome.c_str());
+    if (!Ask(OP_PROC_STARTED, reply)) return CtlFail("the phone did not answer");
+    WireReader r = WireReaderOf(reply);
+    ProcStartedList list = ProcGetStartedList(r);
+    if (!r.ok || list.error) return CtlFail("the phone sent a broken list");
+    for (const ProcStartRecord& s : list.records) {
+        std::string outcome = s.result ? "error " + std::to_string(s.result) : "ok";
+        printf("%llu\t%s\t%s\t%s\t%s\n", (unsigned long long)s.tick, Utf16ToUtf8(s.file).c_str(),
+               Utf16ToUtf8(s.parameters).c_str(), Utf16ToUtf8(s.verb).c_str(), outcome.c_str());
     }
-    return r.ok ? 0 : CtlFail("the phone sent a broken list");
+    return 0;
 }
 
 // The words after the path become one command line; a word with a space is quoted.
@@ -68,18 +53,13 @@ int CmdStart(const CtlArgs& args) {
         line += quote ? "\"" + args[i] + "\"" : args[i];
     }
     WireWriter w;
-    WirePutU32(w, PROC_CREATE_PROCESS);
-    WirePutStr16(w, Utf8ToUtf16(args[0]));
-    WirePutStr16(w, Utf8ToUtf16(line));
-    WirePutStr16(w, u"");
-    WirePutU32(w, 1);
-    WirePutU32(w, 0);
+    ProcPutStart(
+        w, ProcStart{PROC_CREATE_PROCESS, Utf8ToUtf16(args[0]), Utf8ToUtf16(line), u"", 1, 0});
     std::vector<uint8_t> reply;
     if (!LinkCall(OP_PROC_START, w, reply)) return CtlFail("the phone did not answer");
     WireReader r = WireReaderOf(reply);
-    uint32_t error = WireGetU32(r);
-    uint32_t launched = WireGetU32(r);
-    uint32_t pid = WireGetU32(r);
+    ProcStartResult result = ProcGetStartResult(r);
+    uint32_t error = result.error, launched = result.launched, pid = result.pid;
     if (!r.ok) return CtlFail("the phone sent a broken answer");
     if (error) return CtlFail("cannot start " + args[0] + ": error " + std::to_string(error));
     if (launched)

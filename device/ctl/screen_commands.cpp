@@ -45,8 +45,19 @@ const char* const kSwitches[SW_COUNT] = {
     "cds.fail",
 };
 
-bool Coordinate(const std::string& s, long long& v) {
-    return CtlParseNumber(s, v) && v >= -32768 && v <= 32767;
+// A point of the screen as the user sees it now (rotated), 0-based.
+bool Point(const std::string& xs, const std::string& ys, long long& x, long long& y) {
+    int w = 0, h = 0;
+    if (!ScreenUserViewSize(&w, &h)) return false;
+    return CtlParseRange(xs, 0, w - 1, x) && CtlParseRange(ys, 0, h - 1, y);
+}
+
+std::string OffScreen(const std::string& x, const std::string& y) {
+    int w = 0, h = 0;
+    if (!ScreenUserViewSize(&w, &h)) return "the phone has no screen";
+    return "(" + x + ", " + y + ") is not a point of the " + std::to_string(w) + "x" +
+           std::to_string(h) + " screen (0 to " + std::to_string(w - 1) + ", 0 to " +
+           std::to_string(h - 1) + ")";
 }
 
 int CmdScreenshot(const CtlArgs& args) {
@@ -61,8 +72,8 @@ int CmdScreenshot(const CtlArgs& args) {
 
 int CmdTouch(const CtlArgs& args) {
     long long x, y;
-    if (args.size() != 2 || !Coordinate(args[0], x) || !Coordinate(args[1], y))
-        return CtlUsage("touch");
+    if (args.size() != 2) return CtlUsage("touch");
+    if (!Point(args[0], args[1], x, y)) return CtlFail(OffScreen(args[0], args[1]));
     uint32_t hwnd = ScreenTouch(TOUCH_DOWN, (int)x, (int)y);
     ScreenTouch(TOUCH_UP, (int)x, (int)y);
     if (!hwnd) return CtlFail("no window is in front");
@@ -73,10 +84,10 @@ int CmdTouch(const CtlArgs& args) {
 int CmdDrag(const CtlArgs& args) {
     long long v[5] = {0, 0, 0, 0, 300};
     if (args.size() != 4 && args.size() != 5) return CtlUsage("drag");
-    for (size_t i = 0; i < args.size(); i++)
-        if (!(i < 4 ? Coordinate(args[i], v[i]) : CtlParseNumber(args[i], v[i])))
-            return CtlUsage("drag");
-    if (v[4] < 0 || v[4] > 600000) return CtlFail("the drag lasts 0 to 600000 ms");
+    if (!Point(args[0], args[1], v[0], v[1])) return CtlFail(OffScreen(args[0], args[1]));
+    if (!Point(args[2], args[3], v[2], v[3])) return CtlFail(OffScreen(args[2], args[3]));
+    if (args.size() == 5 && !CtlParseRange(args[4], 0, 600000, v[4]))
+        return CtlFail("the drag lasts 0 to 600000 ms");
     uint32_t hwnd = ScreenDrag((int)v[0], (int)v[1], (int)v[2], (int)v[3], (uint32_t)v[4]);
     if (!hwnd) return CtlFail("no window is in front");
     printf("0x%X\n", hwnd);
@@ -135,7 +146,7 @@ int CmdScreen(const CtlArgs& args) {
         return 0;
     }
     long long value;
-    if (args[0] != "set" || args.size() != 3 || !CtlParseNumber(args[2], value) || value < 0)
+    if (args[0] != "set" || args.size() != 3 || !CtlParseRange(args[2], 0, 0xFFFFFFFFll, value))
         return CtlUsage("screen");
     for (int i = 0; i < (int)SW_COUNT; i++) {
         if (args[1] != kSwitches[i]) continue;

@@ -109,7 +109,7 @@ int List(const CtlArgs& args) {
     std::vector<uint8_t> reply;
     if (LinkCall(OP_STATE_FAIL_WATCH_LIST, WireWriter{}, reply)) {
         WireReader r = WireReaderOf(reply);
-        std::string failing = WireGetStr8(r);
+        std::string failing = LinkGetText(r).text;
         size_t start = 0;
         while (start < failing.size()) {
             size_t end = failing.find('\n', start);
@@ -131,8 +131,7 @@ int FailWatch(const CtlArgs& args) {
     Target t;
     if (!Resolve(args[1], t)) return CtlFail("no state value '" + args[1] + "' (state list)");
     WireWriter w;
-    WirePutStr16(w, t.key);
-    WirePutStr16(w, t.value);
+    StatePutValueName(w, StateValueName{t.key, t.value});
     if (!LinkCall(OP_STATE_FAIL_WATCH, w)) return CtlFail("the phone refused the switch");
     return 0;
 }

@@ -19,23 +19,44 @@ int CmdWindows(const CtlArgs& args) {
     return CtlPrintReport(args, "windows", OP_WIN_TABLE);
 }
 
-// The journal is a file of the device folder; following it ends with the phone.
+// Copies what f holds from where it stands to stdout.
+void CopyOut(FILE* f) {
+    char buf[8192];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        fwrite(buf, 1, n, stdout);
+}
+
+// The journal is a file of the device folder that rotates at a size (journal.log.2 is the
+// oldest copy): it is read across the copies. Following it ends with the phone.
 int CmdJournal(const CtlArgs& args) {
     bool follow = args.size() == 1 && args[0] == "--follow";
     if (!args.empty() && !follow) return CtlUsage("journal");
     std::string folder = LinkDeviceFolder();
     std::string path = folder + "/run/journal.log";
+    for (const char* old : {".2", ".1"})
+        if (FILE* f = fopen((path + old).c_str(), "re")) {
+            CopyOut(f);
+            fclose(f);
+        }
     FILE* f = fopen(path.c_str(), "re");
     if (!f) return CtlFail("the phone has no journal at " + path);
-    char buf[8192];
     for (;;) {
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            fwrite(buf, 1, n, stdout);
+        CopyOut(f);
         if (!follow) break;
         fflush(stdout);
-        struct stat st;
+        struct stat st, now;
         if (stat((folder + "/run/device.sock").c_str(), &st) != 0) break;
+        // Rotated: the rest of the old file was read above; go on with the new one.
+        if (stat(path.c_str(), &now) == 0 && fstat(fileno(f), &st) == 0 &&
+            now.st_ino != st.st_ino) {
+            if (FILE* next = fopen(path.c_str(), "re")) {
+                CopyOut(f);
+                fclose(f);
+                f = next;
+                continue;
+            }
+        }
         clearerr(f);
         usleep(100000);
     }
@@ -67,7 +88,7 @@ bool ParseButton(const std::string& s, long long& id) {
             id = n.id;
             return true;
         }
-    return CtlParseNumber(s, id) && id > 0;
+    return CtlParseRange(s, 1, 0x7FFFFFFF, id);
 }
 
 int CmdMsgbox(const CtlArgs& args) {
@@ -89,7 +110,7 @@ int CmdMsgbox(const CtlArgs& args) {
         return 0;
     }
     long long id = 0, button = 0;
-    if (args.size() != 3 || args[0] != "answer" || !CtlParseNumber(args[1], id) || id <= 0)
+    if (args.size() != 3 || args[0] != "answer" || !CtlParseRange(args[1], 1, 0xFFFFFFFFll, id))
         return CtlUsage("msgbox");
     if (!ParseButton(args[2], button)) return CtlFail("unknown button '" + args[2] + "'");
     WireWriter w;

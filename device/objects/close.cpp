@@ -8,9 +8,10 @@
 namespace {
 
 uint32_t OpHandleClose(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t handle = WireGetU32(in);
+    uint32_t handle = KernGetHandle(in).handle;
     if (!in.ok) return LINK_BAD_REQUEST;
-    WirePutU32(out, HandleClose(handle) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE);
+    uint32_t error = HandleClose(handle) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    LinkPutError(out, LinkError{error});
     return LINK_OK;
 }
 

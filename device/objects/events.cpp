@@ -10,11 +10,16 @@
 
 namespace {
 
+// Generous for any program, small enough that one cannot fill the phone.
+constexpr int kEventsPerProgram = 4096;
+
 struct Event {
     bool manual = false;
     bool signaled = false;
+    uint32_t creator = 0; // pid, charged for it while it exists
 };
 std::map<uint32_t, Event> g_events;
+std::map<uint32_t, int> g_events_of; // pid -> events it created that still exist
 uint32_t g_next_event = 1;
 
 bool EventSignaled(uint32_t obj, uint32_t) {
@@ -28,21 +33,29 @@ void EventAcquire(uint32_t obj, uint32_t) {
 }
 
 void EventReleased(uint32_t obj) {
+    auto it = g_events.find(obj);
+    if (it != g_events.end() && --g_events_of[it->second.creator] <= 0)
+        g_events_of.erase(it->second.creator);
     g_events.erase(obj);
     NameRemove(HK_EVENT, obj);
 }
 
 uint32_t OpEventCreate(DevConn& c, WireReader& in, WireWriter& out) {
-    bool manual = WireGetU32(in) != 0;
-    bool initial = WireGetU32(in) != 0;
-    std::u16string name = WireGetStr16(in);
+    KernEventCreate request = KernGetEventCreate(in);
+    bool manual = request.manual != 0;
+    bool initial = request.initial != 0;
+    const std::u16string& name = request.name;
     if (!in.ok) return LINK_BAD_REQUEST;
     if (!name.empty() && NameOpenExisting(c.pid, HK_EVENT, name, out)) return LINK_OK;
+    if (g_events_of[c.pid] >= kEventsPerProgram) {
+        KernPutCreated(out, KernCreated{ERROR_NOT_ENOUGH_MEMORY, 0});
+        return LINK_OK;
+    }
     uint32_t obj = g_next_event++;
-    g_events[obj] = Event{manual, initial};
+    g_events[obj] = Event{manual, initial, c.pid};
+    g_events_of[c.pid]++;
     if (!name.empty()) NameAdd(name, HK_EVENT, obj);
-    WirePutU32(out, ERROR_SUCCESS);
-    WirePutU32(out, HandleCreate(c.pid, HK_EVENT, obj));
+    KernPutCreated(out, KernCreated{ERROR_SUCCESS, HandleCreate(c.pid, HK_EVENT, obj)});
     return LINK_OK;
 }
 
@@ -72,10 +85,9 @@ uint32_t Modify(uint32_t handle, uint32_t func) {
 }
 
 uint32_t OpEventModify(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t handle = WireGetU32(in);
-    uint32_t func = WireGetU32(in);
+    KernHandleArg request = KernGetHandleArg(in);
     if (!in.ok) return LINK_BAD_REQUEST;
-    WirePutU32(out, Modify(handle, func));
+    LinkPutError(out, LinkError{Modify(request.handle, request.arg)});
     return LINK_OK;
 }
 

@@ -41,8 +41,9 @@ void MutexReleased(uint32_t obj) {
 }
 
 uint32_t OpMutexCreate(DevConn& c, WireReader& in, WireWriter& out) {
-    bool owned = WireGetU32(in) != 0;
-    std::u16string name = WireGetStr16(in);
+    KernMutexCreate request = KernGetMutexCreate(in);
+    bool owned = request.owned != 0;
+    const std::u16string& name = request.name;
     if (!in.ok) return LINK_BAD_REQUEST;
     // An existing mutex is only opened: who owns it does not change.
     if (!name.empty() && NameOpenExisting(c.pid, HK_MUTEX, name, out)) return LINK_OK;
@@ -54,8 +55,7 @@ uint32_t OpMutexCreate(DevConn& c, WireReader& in, WireWriter& out) {
     }
     g_mutexes[obj] = m;
     if (!name.empty()) NameAdd(name, HK_MUTEX, obj);
-    WirePutU32(out, ERROR_SUCCESS);
-    WirePutU32(out, HandleCreate(c.pid, HK_MUTEX, obj));
+    KernPutCreated(out, KernCreated{ERROR_SUCCESS, HandleCreate(c.pid, HK_MUTEX, obj)});
     return LINK_OK;
 }
 
@@ -73,9 +73,9 @@ uint32_t Release(uint32_t handle, uint32_t tid) {
 }
 
 uint32_t OpMutexRelease(DevConn& c, WireReader& in, WireWriter& out) {
-    uint32_t handle = WireGetU32(in);
+    uint32_t handle = KernGetHandle(in).handle;
     if (!in.ok) return LINK_BAD_REQUEST;
-    WirePutU32(out, Release(handle, c.tid));
+    LinkPutError(out, LinkError{Release(handle, c.tid)});
     return LINK_OK;
 }
 

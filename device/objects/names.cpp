@@ -2,6 +2,7 @@
 #include "objects/objects.h"
 
 #include "base/errors.h"
+#include "kernel/kernel_ops.h"
 
 #include <map>
 
@@ -19,13 +20,11 @@ bool NameOpenExisting(uint32_t pid, DevHandleKind kind, const std::u16string& na
                       WireWriter& out) {
     auto it = g_names.find(name);
     if (it == g_names.end()) return false;
-    if (it->second.kind != kind) {
-        WirePutU32(out, ERROR_INVALID_HANDLE);
-        WirePutU32(out, 0);
-    } else {
-        WirePutU32(out, ERROR_ALREADY_EXISTS);
-        WirePutU32(out, HandleCreate(pid, kind, it->second.obj));
-    }
+    if (it->second.kind != kind)
+        KernPutCreated(out, KernCreated{ERROR_INVALID_HANDLE, 0});
+    else
+        KernPutCreated(out,
+                       KernCreated{ERROR_ALREADY_EXISTS, HandleCreate(pid, kind, it->second.obj)});
     return true;
 }
 

@@ -18,16 +18,16 @@ DevThread* ThreadOf(uint32_t handle) {
 }
 
 uint32_t OpThreadOpen(DevConn& c, WireReader& in, WireWriter& out) {
-    uint32_t tid = WireGetU32(in);
+    uint32_t tid = KernGetHandle(in).handle;
     if (!in.ok) return LINK_BAD_REQUEST;
     DevThread* t = DeviceThread(tid);
     bool ours = t && t->pid == c.pid && !t->ended;
-    WirePutU32(out, ours ? HandleCreate(c.pid, HK_THREAD, tid) : 0);
+    KernPutHandle(out, KernHandle{ours ? HandleCreate(c.pid, HK_THREAD, tid) : 0});
     return LINK_OK;
 }
 
 uint32_t OpThreadExit(DevConn& c, WireReader& in, WireWriter&) {
-    uint32_t code = WireGetU32(in);
+    uint32_t code = KernGetHandle(in).handle;
     if (!in.ok) return LINK_BAD_REQUEST;
     // A terminated thread keeps the code it was terminated with.
     DevThread* t = DeviceThread(c.tid);
@@ -36,34 +36,31 @@ uint32_t OpThreadExit(DevConn& c, WireReader& in, WireWriter&) {
 }
 
 uint32_t OpThreadTerminate(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t handle = WireGetU32(in);
-    uint32_t code = WireGetU32(in);
+    KernHandleArg request = KernGetHandleArg(in);
     if (!in.ok) return LINK_BAD_REQUEST;
-    DevThread* t = ThreadOf(handle);
+    uint32_t code = request.arg;
+    DevThread* t = ThreadOf(request.handle);
     if (!t) {
-        WirePutU32(out, ERROR_INVALID_HANDLE);
+        LinkPutError(out, LinkError{ERROR_INVALID_HANDLE});
         return LINK_OK;
     }
-    // Its host thread and link live on; the phone treats it as ended from now on: its
-    // handle is signalled, its mutexes are abandoned and its waits fail.
+    // Its host thread lives on, but the phone treats it as ended from now on: its link
+    // is closed, its handle is signalled, its windows go and its mutexes are abandoned.
     if (!t->ended) {
         t->exit_code = code;
-        t->ended = true;
-        t->conn = nullptr;
         DeviceLog("thread %u terminated with %u", t->tid, code);
-        DeviceRunHook(HOOK_THREAD_END, t->tid);
-        DeviceKick();
+        DeviceEndThread(t->tid);
     }
-    WirePutU32(out, ERROR_SUCCESS);
+    LinkPutError(out, LinkError{ERROR_SUCCESS});
     return LINK_OK;
 }
 
 uint32_t OpThreadExitCode(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t handle = WireGetU32(in);
+    uint32_t handle = KernGetHandle(in).handle;
     if (!in.ok) return LINK_BAD_REQUEST;
     DevThread* t = ThreadOf(handle);
-    WirePutU32(out, t ? ERROR_SUCCESS : ERROR_INVALID_HANDLE);
-    WirePutU32(out, t && t->ended ? t->exit_code : STILL_ACTIVE);
+    uint32_t error = t ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    KernPutExitCode(out, KernExitCode{error, t && t->ended ? t->exit_code : STILL_ACTIVE});
     return LINK_OK;
 }
 

@@ -63,24 +63,21 @@ bool Try(Wait& w) {
 }
 
 void Reply(WireWriter& out, uint32_t result, uint32_t error) {
-    WirePutU32(out, result);
-    WirePutU32(out, error);
+    KernPutWaitResult(out, KernWaitResult{result, error});
 }
 
 uint32_t OpWait(DevConn& c, WireReader& in, WireWriter& out) {
     Wait w;
     w.tid = c.tid;
-    w.all = WireGetU32(in) != 0;
-    uint32_t timeout = WireGetU32(in);
-    uint32_t count = WireGetU32(in);
+    KernWait request = KernGetWait(in);
     if (!in.ok) return LINK_BAD_REQUEST;
-    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS) {
+    w.all = request.all != 0;
+    uint32_t timeout = request.timeout_ms;
+    if (request.handles.empty() || request.handles.size() > MAXIMUM_WAIT_OBJECTS) {
         Reply(out, WAIT_FAILED, ERROR_INVALID_PARAMETER);
         return LINK_OK;
     }
-    for (uint32_t i = 0; i < count; i++)
-        w.handles.push_back(WireGetU32(in));
-    if (!in.ok) return LINK_BAD_REQUEST;
+    w.handles = std::move(request.handles);
     if (Try(w) || timeout == 0) {
         if (w.done)
             Reply(out, w.result, w.error);

@@ -71,8 +71,9 @@ std::string PimContactNameForNumber(const std::string& number) {
 namespace {
 
 uint32_t OpFind(DevConn&, WireReader& in, WireWriter& out) {
-    std::u16string text = WireGetStr16(in);
-    uint32_t flags = WireGetU32(in);
+    PimFind find = PimGetFind(in);
+    const std::u16string& text = find.text;
+    uint32_t flags = find.flags;
     if (!in.ok) return LINK_BAD_REQUEST;
     std::string utf8 = Utf16ToUtf8(text);
     std::u16string folded = Folded(utf8);
@@ -102,25 +103,24 @@ uint32_t OpFind(DevConn&, WireReader& in, WireWriter& out) {
             property = PIMPR_FILEAS;
         }
     }
-    WirePutU32(out, oid);
-    WirePutU32(out, property);
+    PimPutPair(out, PimPair{oid, property});
     return LINK_OK;
 }
 
 void PutText(WireWriter& out, const std::string& utf8) {
     std::u16string s = Utf8ToUtf16(utf8);
-    std::vector<uint8_t> b;
+    PimValue v{1, {}};
     for (char16_t c : s) {
-        b.push_back((uint8_t)c);
-        b.push_back((uint8_t)(c >> 8));
+        v.value.push_back((uint8_t)c);
+        v.value.push_back((uint8_t)(c >> 8));
     }
-    WirePutU32(out, 1);
-    WirePutBytes(out, b.data(), b.size());
+    PimPutValue(out, v);
 }
 
 uint32_t OpProperty(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t oid = WireGetU32(in);
-    uint32_t property = WireGetU32(in);
+    PimPair request = PimGetPair(in);
+    uint32_t oid = request.a;
+    uint32_t property = request.b;
     if (!in.ok) return LINK_BAD_REQUEST;
     if (property == PIMPR_PICTURE || property == PIMPR_FILEAS || property == PIMPR_EMAIL1_ADDRESS) {
         PimQuery q("SELECT picture, file_as, email FROM contacts WHERE oid = ?1");
@@ -129,8 +129,8 @@ uint32_t OpProperty(DevConn&, WireReader& in, WireWriter& out) {
             if (property == PIMPR_PICTURE) {
                 int n = sqlite3_column_bytes(q.s, 0);
                 if (n > 0) {
-                    WirePutU32(out, 1);
-                    WirePutBytes(out, sqlite3_column_blob(q.s, 0), (size_t)n);
+                    const uint8_t* blob = (const uint8_t*)sqlite3_column_blob(q.s, 0);
+                    PimPutValue(out, PimValue{1, std::vector<uint8_t>(blob, blob + n)});
                     return LINK_OK;
                 }
             } else {
@@ -150,8 +150,7 @@ uint32_t OpProperty(DevConn&, WireReader& in, WireWriter& out) {
             return LINK_OK;
         }
     }
-    WirePutU32(out, 0);
-    WirePutBytes(out, nullptr, 0);
+    PimPutValue(out, PimValue{});
     return LINK_OK;
 }
 
@@ -160,13 +159,14 @@ bool Exec(const char* sql) {
 }
 
 uint32_t OpAdd(DevConn&, WireReader& in, WireWriter& out) {
-    std::string name = Utf16ToUtf8(WireGetStr16(in));
-    std::string number = Utf16ToUtf8(WireGetStr16(in));
-    std::string email = Utf16ToUtf8(WireGetStr16(in));
-    std::vector<uint8_t> picture = WireGetBytes(in);
+    PimContact contact = PimGetContact(in);
+    std::string name = Utf16ToUtf8(contact.name);
+    std::string number = Utf16ToUtf8(contact.number);
+    std::string email = Utf16ToUtf8(contact.email);
+    const std::vector<uint8_t>& picture = contact.picture;
     if (!in.ok || name.empty() || picture.size() > PIM_MAX_PICTURE_BYTES) return LINK_BAD_REQUEST;
     if (!PimDb() || !Exec("BEGIN")) {
-        WirePutU32(out, 0);
+        PimPutPair(out, PimPair{0, 0}, false);
         return LINK_OK;
     }
     sqlite3_int64 oid = 0;
@@ -193,7 +193,7 @@ uint32_t OpAdd(DevConn&, WireReader& in, WireWriter& out) {
     }
     Exec(ok ? "COMMIT" : "ROLLBACK");
     if (ok) DeviceLog("pim: contact %lld added", (long long)oid);
-    WirePutU32(out, ok ? (uint32_t)oid : 0);
+    PimPutPair(out, PimPair{ok ? (uint32_t)oid : 0, 0}, false);
     return LINK_OK;
 }
 
@@ -210,20 +210,18 @@ uint32_t OpList(DevConn&, WireReader&, WireWriter& out) {
     while (q.s && sqlite3_step(q.s) == SQLITE_ROW)
         rows.push_back(Row{(uint32_t)sqlite3_column_int64(q.s, 0), Column(q.s, 1), Column(q.s, 4),
                            Column(q.s, 2), (uint32_t)sqlite3_column_int64(q.s, 3)});
-    WirePutU32(out, (uint32_t)rows.size());
-    for (const Row& r : rows) {
-        WirePutU32(out, r.oid);
-        WirePutStr16(out, Utf8ToUtf16(r.name));
-        WirePutStr16(out, Utf8ToUtf16(r.number));
-        WirePutStr16(out, Utf8ToUtf16(r.email));
-        WirePutU32(out, r.picture);
-    }
+    PimList list;
+    for (const Row& r : rows)
+        list.contacts.push_back(PimListEntry{r.oid, Utf8ToUtf16(r.name), Utf8ToUtf16(r.number),
+                                             Utf8ToUtf16(r.email), r.picture});
+    PimPutList(out, list);
     return LINK_OK;
 }
 
 uint32_t OpDelete(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t oid = WireGetU32(in);
-    std::string name = Utf16ToUtf8(WireGetStr16(in));
+    PimDelete request = PimGetDelete(in);
+    uint32_t oid = request.oid;
+    std::string name = Utf16ToUtf8(request.name);
     if (!in.ok) return LINK_BAD_REQUEST;
     int deleted = 0;
     if (PimDb() && Exec("BEGIN")) {
@@ -245,7 +243,7 @@ uint32_t OpDelete(DevConn&, WireReader& in, WireWriter& out) {
         Exec(ok ? "COMMIT" : "ROLLBACK");
         if (!ok) deleted = 0;
     }
-    WirePutU32(out, (uint32_t)deleted);
+    PimPutPair(out, PimPair{(uint32_t)deleted, 0}, false);
     return LINK_OK;
 }
 

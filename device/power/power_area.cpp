@@ -42,13 +42,12 @@ void Start(uint32_t) {
 }
 
 uint32_t OpStatus(DevConn&, WireReader&, WireWriter& out) {
-    WirePutU32(out, g_power.ac);
-    WirePutU32(out, g_power.percent);
+    PowerPutStatus(out, PowerStatus{g_power.ac, g_power.percent});
     return LINK_OK;
 }
 
 uint32_t OpSetBattery(DevConn& c, WireReader& in, WireWriter&) {
-    uint32_t percent = WireGetU32(in);
+    uint32_t percent = PowerGetValue(in).value;
     if (!in.ok || c.kind != LINK_CONTROL || percent > 100) return LINK_BAD_REQUEST;
     g_power.percent = percent;
     DeviceLog("battery %u%%", percent);
@@ -57,7 +56,7 @@ uint32_t OpSetBattery(DevConn& c, WireReader& in, WireWriter&) {
 }
 
 uint32_t OpSetAc(DevConn& c, WireReader& in, WireWriter&) {
-    uint32_t ac = WireGetU32(in);
+    uint32_t ac = PowerGetValue(in).value;
     if (!in.ok || c.kind != LINK_CONTROL || (ac != 0 && ac != 1 && ac != 255))
         return LINK_BAD_REQUEST;
     g_power.ac = ac;
@@ -67,13 +66,14 @@ uint32_t OpSetAc(DevConn& c, WireReader& in, WireWriter&) {
 }
 
 uint32_t OpLedCount(DevConn&, WireReader&, WireWriter& out) {
-    WirePutU32(out, (uint32_t)g_power.leds.size());
+    PowerPutValue(out, PowerValue{(uint32_t)g_power.leds.size()});
     return LINK_OK;
 }
 
 uint32_t OpLedSet(DevConn&, WireReader& in, WireWriter&) {
-    uint32_t led = WireGetU32(in);
-    uint32_t state = WireGetU32(in);
+    PowerLedSet request = PowerGetLedSet(in);
+    uint32_t led = request.led;
+    uint32_t state = request.state;
     if (!in.ok || led >= g_power.leds.size() || state > 2) return LINK_BAD_REQUEST;
     g_power.leds[led] = state;
     g_power.led_log.push_back(LedChange{DeviceTick(), led, state});
@@ -87,7 +87,7 @@ uint32_t OpLedLog(DevConn&, WireReader&, WireWriter& out) {
     for (const LedChange& c : g_power.led_log)
         s += std::to_string(c.tick) + " " + std::to_string(c.led) + " " + LedStateName(c.state) +
              "\n";
-    WirePutStr8(out, s);
+    LinkPutText(out, LinkText{s});
     return LINK_OK;
 }
 
@@ -97,7 +97,7 @@ uint32_t OpIdleReset(DevConn&, WireReader&, WireWriter&) {
 }
 
 uint32_t OpPowerRequest(DevConn&, WireReader& in, WireWriter&) {
-    uint32_t flags = WireGetU32(in);
+    uint32_t flags = PowerGetValue(in).value;
     if (!in.ok) return LINK_BAD_REQUEST;
     g_power.last_request = flags;
     g_power.requests++;

@@ -149,6 +149,8 @@ int Spawn(const Target& t, const std::u16string& parameters, int show, uint32_t&
     std::string exe = t.host;
     char* argv[] = {name.data(), nullptr};
 
+    // Each start appends; a file grown past the size starts anew, one old copy kept.
+    ProcBoundOutput(out_path);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     int report[2];
@@ -201,12 +203,13 @@ int Spawn(const Target& t, const std::u16string& parameters, int show, uint32_t&
 }
 
 uint32_t OpStart(DevConn& c, WireReader& in, WireWriter& out) {
-    uint32_t how = WireGetU32(in);
-    std::u16string file = Trimmed(WireGetStr16(in));
-    std::u16string parameters = WireGetStr16(in);
-    std::u16string verb = WireGetStr16(in);
-    uint32_t show = WireGetU32(in);
-    bool want_handles = WireGetU32(in) != 0;
+    ProcStart request = ProcGetStart(in);
+    uint32_t how = request.how;
+    std::u16string file = Trimmed(request.file);
+    const std::u16string& parameters = request.parameters;
+    const std::u16string& verb = request.verb;
+    uint32_t show = request.show;
+    bool want_handles = request.want_handles != 0;
     if (!in.ok || how > PROC_SHELL_EXECUTE) return LINK_BAD_REQUEST;
     Target t = Classify(how, file);
     uint32_t error = ERROR_SUCCESS, pid = 0, process = 0, thread = 0;
@@ -228,11 +231,7 @@ uint32_t OpStart(DevConn& c, WireReader& in, WireWriter& out) {
         DeviceLog("recorded start of %s with \"%s\": %u", Utf16ToUtf8(file).c_str(),
                   Utf16ToUtf8(parameters).c_str(), error);
     }
-    WirePutU32(out, error);
-    WirePutU32(out, pid != 0);
-    WirePutU32(out, pid);
-    WirePutU32(out, process);
-    WirePutU32(out, thread);
+    ProcPutStartResult(out, ProcStartResult{error, pid != 0, pid, process, thread});
     return LINK_OK;
 }
 

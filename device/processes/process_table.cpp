@@ -22,37 +22,32 @@ DevProcess* ProcessOfHandle(uint32_t handle) {
 }
 
 uint32_t OpList(DevConn&, WireReader&, WireWriter& out) {
-    WirePutU32(out, 0);
-    WirePutU32(out, (uint32_t)g_device.processes.size());
+    ProcList list;
     for (auto& [pid, p] : g_device.processes) {
         uint32_t threads = 0;
         for (uint32_t tid : p.threads)
             if (DevThread* t = DeviceThread(tid); t && !t->ended) threads++;
-        WirePutU32(out, pid);
-        WirePutU32(out, ProcParent(pid));
-        WirePutU32(out, threads);
-        WirePutI32(out, p.host_pid);
-        WirePutU32(out, p.ended ? 1 : 0);
-        WirePutU32(out, p.exit_code);
-        WirePutU32(out, p.kind);
-        WirePutU32(out, p.launched ? 1 : 0);
-        WirePutStr8(out, p.module);
+        list.processes.push_back(ProcEntry{pid, ProcParent(pid), threads, p.host_pid,
+                                           p.ended ? 1u : 0u, p.exit_code, p.kind,
+                                           p.launched ? 1u : 0u, p.module});
     }
+    ProcPutList(out, list);
     return LINK_OK;
 }
 
 uint32_t OpExitCode(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t handle = WireGetU32(in);
+    uint32_t handle = ProcGetHandleArg(in, false).handle;
     if (!in.ok) return LINK_BAD_REQUEST;
     DevProcess* p = ProcessOfHandle(handle);
-    WirePutU32(out, p ? ERROR_SUCCESS : ERROR_INVALID_HANDLE);
-    WirePutU32(out, p ? (p->ended ? p->exit_code : STILL_ACTIVE) : 0);
+    uint32_t error = p ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    ProcPutValue(out, ProcValue{error, p ? (p->ended ? p->exit_code : STILL_ACTIVE) : 0});
     return LINK_OK;
 }
 
 uint32_t OpTerminate(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t handle = WireGetU32(in);
-    uint32_t code = WireGetU32(in);
+    ProcHandleArg request = ProcGetHandleArg(in, true);
+    uint32_t handle = request.handle;
+    uint32_t code = request.arg;
     if (!in.ok) return LINK_BAD_REQUEST;
     DevProcess* p = ProcessOfHandle(handle);
     uint32_t error = ERROR_SUCCESS;
@@ -68,20 +63,18 @@ uint32_t OpTerminate(DevConn&, WireReader& in, WireWriter& out) {
         // The reaper finds it ended already and keeps this code.
         DeviceEndProcess(pid, code);
     }
-    WirePutU32(out, error);
+    ProcPutValue(out, ProcValue{error, 0});
     return LINK_OK;
 }
 
 uint32_t OpOpen(DevConn& c, WireReader& in, WireWriter& out) {
-    uint32_t pid = WireGetU32(in);
+    uint32_t pid = ProcGetHandleArg(in, false).handle;
     if (!in.ok) return LINK_BAD_REQUEST;
     DevProcess* p = DeviceProcess(pid);
     if (!p || p->ended || p->kind != LINK_PROGRAM) {
-        WirePutU32(out, ERROR_INVALID_PARAMETER);
-        WirePutU32(out, 0);
+        ProcPutValue(out, ProcValue{ERROR_INVALID_PARAMETER, 0});
     } else {
-        WirePutU32(out, ERROR_SUCCESS);
-        WirePutU32(out, HandleCreate(c.pid, HK_PROCESS, pid));
+        ProcPutValue(out, ProcValue{ERROR_SUCCESS, HandleCreate(c.pid, HK_PROCESS, pid)});
     }
     return LINK_OK;
 }
@@ -99,6 +92,9 @@ DEVICE_HOOK(HOOK_START, 10, Reset);
 } // namespace
 
 void ProcSetParent(uint32_t pid, uint32_t parent) {
+    // Programs gone from the table take their parent with them.
+    for (auto it = g_parents.begin(); it != g_parents.end();)
+        it = DeviceProcess(it->first) ? std::next(it) : g_parents.erase(it);
     g_parents[pid] = parent;
 }
 

@@ -14,5 +14,10 @@ uint32_t ProcParent(uint32_t pid);
 void ProcRecordStarted(uint32_t how, const std::u16string& file, const std::u16string& parameters,
                        const std::u16string& verb, uint32_t result);
 
+// Starts a program's output file anew (one old copy kept) once it is past the size; all
+// of run/*.out, as the phone does every few seconds of its time.
+void ProcBoundOutput(const std::string& path);
+void ProcBoundOutputs();
+
 // The placeholder the phone keeps for its own programs and libraries in \Windows.
 extern const char kPhoneFilePlaceholder[];

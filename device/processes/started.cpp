@@ -19,16 +19,11 @@ constexpr size_t kMaxRecords = 1000;
 std::deque<Started> g_started;
 
 uint32_t OpStarted(DevConn&, WireReader&, WireWriter& out) {
-    WirePutU32(out, 0);
-    WirePutU32(out, (uint32_t)g_started.size());
-    for (auto& s : g_started) {
-        WirePutU64(out, s.tick);
-        WirePutStr16(out, s.file);
-        WirePutStr16(out, s.parameters);
-        WirePutStr16(out, s.verb);
-        WirePutU32(out, s.how);
-        WirePutU32(out, s.result);
-    }
+    ProcStartedList list;
+    for (auto& s : g_started)
+        list.records.push_back(
+            ProcStartRecord{s.tick, s.file, s.parameters, s.verb, s.how, s.result});
+    ProcPutStartedList(out, list);
     return LINK_OK;
 }
 

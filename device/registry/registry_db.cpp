@@ -7,6 +7,7 @@
 #include "registry/registry_ops.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sys/stat.h>
@@ -75,7 +76,36 @@ bool InsertRoot(uint64_t id, const char* name) {
     return sqlite3_step(q.s) == SQLITE_DONE;
 }
 
+off_t FileSize(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+// SQLite drops the frames of a write-ahead log that do not check, silently: say so.
+void LogDroppedWal(const std::string& path, off_t wal_bytes) {
+    std::string page, answer;
+    int rc;
+    if (!PragmaText("PRAGMA page_size", &page, &rc)) return;
+    long long frame = 24 + atoll(page.c_str());
+    long long frames = wal_bytes > 32 ? (wal_bytes - 32) / frame : 0;
+    sqlite3_stmt* s = nullptr;
+    long long valid = -1;
+    if (sqlite3_prepare_v2(g_db, "PRAGMA wal_checkpoint(PASSIVE)", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        valid = sqlite3_column_int64(s, 1);
+    sqlite3_finalize(s);
+    if (valid < 0 || valid >= frames) return;
+    if (valid == 0)
+        DeviceLog("registry: %s-wal (%lld bytes) did not check and was dropped", path.c_str(),
+                  (long long)wal_bytes);
+    else
+        DeviceLog("registry: kept %lld of the %lld frames of %s-wal; the rest did not check (or "
+                  "was left from before) and was dropped",
+                  valid, frames, path.c_str());
+}
+
 OpenResult TryOpen(const std::string& path, std::string* why) {
+    off_t wal_bytes = FileSize(path + "-wal");
     int rc =
         sqlite3_open_v2(path.c_str(), &g_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code, const std::string& what) {
@@ -94,6 +124,7 @@ OpenResult TryOpen(const std::string& path, std::string* why) {
         Close();
         return OPEN_UNUSABLE;
     }
+    if (wal_bytes > 0) LogDroppedWal(path, wal_bytes);
     std::string version, tables;
     if (!PragmaText("PRAGMA user_version", &version, &rc)) return fail(rc, "version");
     if (!PragmaText("SELECT count(*) FROM sqlite_master", &tables, &rc)) return fail(rc, "schema");

@@ -11,135 +11,107 @@
 namespace {
 
 uint32_t Reply(WireWriter& out, uint32_t error) {
-    WirePutU32(out, error);
+    LinkPutError(out, LinkError{error});
     return LINK_OK;
 }
 
 uint32_t OpOpen(DevConn& c, WireReader& in, WireWriter& out) {
-    uint64_t key = WireGetU64(in);
-    std::u16string subkey = WireGetStr16(in);
-    bool create = WireGetU32(in) != 0;
+    RegOpenRequest request = RegGetOpenRequest(in);
     if (!in.ok) return LINK_BAD_REQUEST;
-    if (create && RegWritesRefused(c)) return Reply(out, ERROR_CANTWRITE);
-    uint64_t id = 0;
+    if (request.create && RegWritesRefused(c)) return Reply(out, ERROR_CANTWRITE);
+    RegOpenReply reply;
     bool created = false;
-    uint32_t e = RegTreeOpen(key, subkey, create, &id, &created);
-    Reply(out, e);
-    if (!e) {
-        WirePutU64(out, id);
-        WirePutU32(out, created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY);
-    }
+    reply.error =
+        RegTreeOpen(request.key, request.subkey, request.create != 0, &reply.key, &created);
+    reply.disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    RegPutOpenReply(out, reply);
     return LINK_OK;
 }
 
 uint32_t OpGet(DevConn&, WireReader& in, WireWriter& out) {
-    uint64_t key = WireGetU64(in);
-    std::u16string subkey = WireGetStr16(in);
-    std::u16string name = WireGetStr16(in);
+    RegValueRef request = RegGetValueRef(in);
     if (!in.ok) return LINK_BAD_REQUEST;
     RegValueData v;
-    uint32_t e = RegTreeGet(key, subkey, name, &v);
-    Reply(out, e);
-    if (!e) {
-        WirePutU32(out, v.type);
-        WirePutBytes(out, v.data.data(), v.data.size());
-    }
+    uint32_t e = RegTreeGet(request.key, request.subkey, request.name, &v);
+    RegPutValueReply(out, RegValueReply{e, v.type, std::move(v.data)});
     return LINK_OK;
 }
 
 uint32_t OpSet(DevConn& c, WireReader& in, WireWriter& out) {
-    uint64_t key = WireGetU64(in);
-    std::u16string subkey = WireGetStr16(in);
-    std::u16string name = WireGetStr16(in);
-    uint32_t type = WireGetU32(in);
-    std::vector<uint8_t> data = WireGetBytes(in);
+    RegSetRequest request = RegGetSetRequest(in);
     if (!in.ok) return LINK_BAD_REQUEST;
     if (RegWritesRefused(c)) return Reply(out, ERROR_CANTWRITE);
-    return Reply(out, RegTreeSet(key, subkey, name, type, data.data(), data.size()));
+    const RegValueRef& v = request.value;
+    return Reply(out, RegTreeSet(v.key, v.subkey, v.name, request.type, request.data.data(),
+                                 request.data.size()));
 }
 
 uint32_t OpDeleteValue(DevConn& c, WireReader& in, WireWriter& out) {
-    uint64_t key = WireGetU64(in);
-    std::u16string name = WireGetStr16(in);
+    RegKeyName request = RegGetKeyName(in);
     if (!in.ok) return LINK_BAD_REQUEST;
     if (RegWritesRefused(c)) return Reply(out, ERROR_CANTWRITE);
-    return Reply(out, RegTreeDeleteValue(key, u"", name));
+    return Reply(out, RegTreeDeleteValue(request.key, u"", request.name));
 }
 
 uint32_t OpDeleteKey(DevConn& c, WireReader& in, WireWriter& out) {
-    uint64_t key = WireGetU64(in);
-    std::u16string subkey = WireGetStr16(in);
+    RegKeyName request = RegGetKeyName(in);
     if (!in.ok) return LINK_BAD_REQUEST;
     if (RegWritesRefused(c)) return Reply(out, ERROR_CANTWRITE);
-    return Reply(out, RegTreeDeleteKey(key, subkey));
+    return Reply(out, RegTreeDeleteKey(request.key, request.name));
 }
 
 uint32_t OpEnumKey(DevConn&, WireReader& in, WireWriter& out) {
-    uint64_t key = WireGetU64(in);
-    uint32_t index = WireGetU32(in);
+    RegKeyIndex request = RegGetKeyIndex(in);
     if (!in.ok) return LINK_BAD_REQUEST;
-    std::u16string name;
-    uint32_t e = RegTreeEnumKey(key, index, &name);
-    Reply(out, e);
-    if (!e) WirePutStr16(out, name);
+    RegEnumKeyReply reply;
+    reply.error = RegTreeEnumKey(request.key, request.index, &reply.name);
+    RegPutEnumKeyReply(out, reply);
     return LINK_OK;
 }
 
 uint32_t OpEnumValue(DevConn&, WireReader& in, WireWriter& out) {
-    uint64_t key = WireGetU64(in);
-    uint32_t index = WireGetU32(in);
+    RegKeyIndex request = RegGetKeyIndex(in);
     if (!in.ok) return LINK_BAD_REQUEST;
-    std::u16string name;
+    RegEnumValueReply reply;
     RegValueData v;
-    uint32_t e = RegTreeEnumValue(key, index, &name, &v);
-    Reply(out, e);
-    if (!e) {
-        WirePutStr16(out, name);
-        WirePutU32(out, v.type);
-        WirePutBytes(out, v.data.data(), v.data.size());
-    }
+    reply.error = RegTreeEnumValue(request.key, request.index, &reply.name, &v);
+    reply.type = v.type;
+    reply.data = std::move(v.data);
+    RegPutEnumValueReply(out, reply);
     return LINK_OK;
 }
 
 uint32_t OpCheckKey(DevConn&, WireReader& in, WireWriter& out) {
-    uint64_t key = WireGetU64(in);
+    RegKeyIndex request = RegGetKeyIndex(in, false);
     if (!in.ok) return LINK_BAD_REQUEST;
-    return Reply(out, RegTreeCheckKey(key));
+    return Reply(out, RegTreeCheckKey(request.key));
 }
 
 uint32_t OpNotify(DevConn& c, WireReader& in, WireWriter& out) {
-    uint64_t key = WireGetU64(in);
-    std::u16string subkey = WireGetStr16(in);
-    std::u16string name = WireGetStr16(in);
-    uint32_t hwnd = WireGetU32(in);
-    uint32_t msg = WireGetU32(in);
-    uint32_t user = WireGetU32(in);
-    bool has_cond = WireGetU32(in) != 0;
-    RegCondition cond;
-    cond.comparison = WireGetU32(in);
-    cond.mask = WireGetU32(in);
-    cond.target = WireGetU32(in);
+    RegNotifyRequest request = RegGetNotifyRequest(in);
     if (!in.ok) return LINK_BAD_REQUEST;
-    uint32_t handle = 0;
-    uint32_t e =
-        RegWatchAdd(c.pid, key, subkey, name, hwnd, msg, user, has_cond ? &cond : nullptr, &handle);
-    Reply(out, e);
-    if (!e) WirePutU32(out, handle);
+    RegCondition cond;
+    cond.comparison = request.comparison;
+    cond.mask = request.mask;
+    cond.target = request.target;
+    RegNotifyReply reply;
+    const RegValueRef& v = request.value;
+    reply.error = RegWatchAdd(c.pid, v.key, v.subkey, v.name, request.hwnd, request.msg,
+                              request.user, request.has_condition ? &cond : nullptr, &reply.handle);
+    RegPutNotifyReply(out, reply);
     return LINK_OK;
 }
 
 uint32_t OpNotifyClose(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t handle = WireGetU32(in);
+    RegNotifyBatch request = RegGetNotifyBatch(in, false);
     if (!in.ok) return LINK_BAD_REQUEST;
-    return Reply(out, RegWatchClose(handle));
+    return Reply(out, RegWatchClose(request.handle));
 }
 
 uint32_t OpNotifyBatch(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t handle = WireGetU32(in);
-    uint32_t idle = WireGetU32(in);
-    uint32_t max = WireGetU32(in);
+    RegNotifyBatch request = RegGetNotifyBatch(in);
     if (!in.ok) return LINK_BAD_REQUEST;
-    return Reply(out, RegWatchBatch(handle, idle, max));
+    return Reply(out, RegWatchBatch(request.handle, request.idle_ms, request.max_ms));
 }
 
 void Start(uint32_t) {

@@ -2,6 +2,8 @@
 // as first written; data is stored byte for byte.
 #include "registry/registry_tree.h"
 
+#include "core/device.h"
+
 #include "registry/registry_db.h"
 #include "registry/registry_ops.h"
 #include "registry/registry_watch.h"
@@ -229,10 +231,31 @@ uint32_t RegTreeDeleteKey(uint64_t key, std::u16string_view subkey) {
     if (uint32_t e = Resolve(key, subkey, false, &id, nullptr, &path)) return e;
     if (id <= LAST_ROOT_ID) return ERROR_ACCESS_DENIED;
     if (!RegDbBegin()) return ERROR_CANTWRITE;
+    // A damaged file may hold keys whose parents form a cycle: walked without a bound it
+    // would never end. No key nests deeper than the phone allows, so reaching that depth
+    // means a cycle, and nothing is deleted.
+    {
+        RegQuery q("WITH RECURSIVE sub(id, depth) AS (SELECT ?1, 0 UNION SELECT keys.id, "
+                   "sub.depth + 1 FROM keys JOIN sub ON keys.parent = sub.id WHERE sub.depth < "
+                   "?2) SELECT 1 FROM sub WHERE depth >= ?2 LIMIT 1");
+        if (!q.s) return Fail(ERROR_CANTWRITE);
+        sqlite3_bind_int64(q.s, 1, (sqlite3_int64)id);
+        sqlite3_bind_int64(q.s, 2, (sqlite3_int64)REG_MAX_KEY_DEPTH + 1);
+        int rc = sqlite3_step(q.s);
+        if (rc == SQLITE_ROW) {
+            DeviceLog("registry: the keys below %s form a cycle; the key is not deleted",
+                      std::string(path.begin(), path.end()).c_str());
+            return Fail(ERROR_BADKEY);
+        }
+        if (rc != SQLITE_DONE) {
+            RegDbFault("key walk");
+            return Fail(ERROR_CANTWRITE);
+        }
+    }
     static const char* const kDeletes[] = {
-        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT keys.id FROM keys JOIN sub "
+        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION SELECT keys.id FROM keys JOIN sub "
         "ON keys.parent = sub.id) DELETE FROM vals WHERE key IN (SELECT id FROM sub)",
-        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT keys.id FROM keys JOIN sub "
+        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION SELECT keys.id FROM keys JOIN sub "
         "ON keys.parent = sub.id) DELETE FROM keys WHERE id IN (SELECT id FROM sub)",
     };
     for (const char* sql : kDeletes) {

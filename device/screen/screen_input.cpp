@@ -38,18 +38,18 @@ int64_t PackPoint(int32_t x, int32_t y) {
 }
 
 uint32_t OpTouch(DevConn&, WireReader& in, WireWriter& out) {
-    uint32_t action = WireGetU32(in);
-    int32_t x = WireGetI32(in), y = WireGetI32(in);
-    if (!in.ok || action > TOUCH_UP) return LINK_BAD_REQUEST;
-    WirePutU32(out, ScreenDeviceTouch(action, x, y));
+    ScrTouch t = ScrGetTouch(in);
+    if (!in.ok || t.action > TOUCH_UP) return LINK_BAD_REQUEST;
+    ScrPutPair(out, ScrPair{ScreenDeviceTouch(t.action, t.x, t.y), 0}, false);
     return LINK_OK;
 }
 
 // A drag: press at the start, moves every 20 phone milliseconds along the line, release
 // at the end; the reply comes once released.
 uint32_t OpDrag(DevConn& c, WireReader& in, WireWriter& out) {
-    int32_t x1 = WireGetI32(in), y1 = WireGetI32(in), x2 = WireGetI32(in), y2 = WireGetI32(in);
-    uint32_t ms = WireGetU32(in);
+    ScrDrag d = ScrGetDrag(in);
+    int32_t x1 = d.x1, y1 = d.y1, x2 = d.x2, y2 = d.y2;
+    uint32_t ms = d.ms;
     if (!in.ok || ms > 600000) return LINK_BAD_REQUEST;
     uint32_t hwnd = ScreenDeviceTouch(TOUCH_DOWN, x1, y1);
     const uint32_t steps = ms / 20 > 0 ? ms / 20 : 1;
@@ -71,7 +71,7 @@ uint32_t OpDrag(DevConn& c, WireReader& in, WireWriter& out) {
     DevPending p;
     p.ready = [done, hwnd](WireWriter& reply) {
         if (!*done) return false;
-        WirePutU32(reply, hwnd);
+        ScrPutPair(reply, ScrPair{hwnd, 0}, false);
         return true;
     };
     (void)out;
@@ -85,14 +85,15 @@ uint32_t OpKey(DevConn& c, WireReader& in, WireWriter& out) {
     if (!in.ok || vk == 0 || vk > 0xFF) return LINK_BAD_REQUEST;
     if (e.flags & KEY_INJECTED) ShellKeyInjected(c.pid, vk, down);
     uint32_t hwnd = 0;
-    WirePutU32(out, ScreenDeviceKey(vk, down, &hwnd));
-    WirePutU32(out, hwnd);
+    uint32_t route = ScreenDeviceKey(vk, down, &hwnd);
+    ScrPutPair(out, ScrPair{route, hwnd});
     return LINK_OK;
 }
 
 uint32_t OpCaptureKeys(DevConn& c, WireReader& in, WireWriter&) {
-    uint32_t how = WireGetU32(in);
-    bool on = WireGetU32(in) != 0;
+    ScrPair capture = ScrGetPair(in);
+    uint32_t how = capture.a;
+    bool on = capture.b != 0;
     if (!in.ok || how > CAPTURE_GX) return LINK_BAD_REQUEST;
     if (on) {
         g_input.capture_pid = c.pid;
@@ -104,10 +105,8 @@ uint32_t OpCaptureKeys(DevConn& c, WireReader& in, WireWriter&) {
 }
 
 uint32_t OpInputState(DevConn&, WireReader&, WireWriter& out) {
-    WirePutU32(out, g_input.capture_pid);
-    WirePutU32(out, g_input.shell_keys);
-    WirePutU32(out, g_input.last_shell_key);
-    WirePutU32(out, g_input.last_touch_window);
+    ScrPutInputState(out, ScrInputState{g_input.capture_pid, g_input.shell_keys,
+                                        g_input.last_shell_key, g_input.last_touch_window});
     return LINK_OK;
 }
 

@@ -109,7 +109,8 @@ std::string Status() {
     int32_t w, h;
     DeviceScreenUserSize(w, h);
     return "orientation " + std::to_string(g_page->orientation.load()) + " (" + std::to_string(w) +
-           "x" + std::to_string(h) + ")\n";
+           "x" + std::to_string(h) + ")\n" + "frames " +
+           std::to_string(g_page->counters[CNT_FRAMES_PRESENTED].load()) + "\n";
 }
 
 DEVICE_HOOK(HOOK_START, 20, Start);

@@ -10,7 +10,7 @@ namespace {
 constexpr uint32_t kWmSettingChange = 0x001A;
 
 uint32_t OpRotate(DevConn&, WireReader& in, WireWriter&) {
-    uint32_t orientation = WireGetU32(in);
+    uint32_t orientation = ScrGetPair(in, false).a;
     if (!in.ok) return LINK_BAD_REQUEST;
     return ScreenDeviceRotate(orientation) ? LINK_OK : LINK_BAD_REQUEST;
 }

@@ -37,15 +37,16 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
 // an opened key passes through.
 uint32_t NotifyOrFail(DevConn& c, WireReader& in, WireWriter& out) {
     WireReader peek = in;
-    uint64_t key = WireGetU64(peek);
-    std::u16string subkey = WireGetStr16(peek);
-    std::u16string name = WireGetStr16(peek);
+    RegValueRef watched = RegGetNotifyRequest(peek).value;
+    uint64_t key = watched.key;
+    const std::u16string& subkey = watched.subkey;
+    const std::u16string& name = watched.name;
     if (peek.ok) {
         for (const FailingWatch& f : g_failing) {
             if (f.root == key && SameName(f.subkey, subkey) && SameName(f.name, name)) {
                 DeviceLog("state: watch on %s refused by the failure switch",
                           std::string(name.begin(), name.end()).c_str());
-                WirePutU32(out, ERROR_NOT_SUPPORTED);
+                RegPutNotifyReply(out, RegNotifyReply{ERROR_NOT_SUPPORTED, 0});
                 return LINK_OK;
             }
         }
@@ -82,8 +83,9 @@ void WrapRegistryNotify(uint32_t) {
 }
 
 uint32_t OpFailWatch(DevConn& c, WireReader& in, WireWriter&) {
-    std::u16string key = WireGetStr16(in);
-    std::u16string name = WireGetStr16(in);
+    StateValueName request = StateGetValueName(in);
+    const std::u16string& key = request.key;
+    const std::u16string& name = request.name;
     if (!in.ok || c.kind != LINK_CONTROL) return LINK_BAD_REQUEST;
     HKEY root = 0;
     std::u16string_view subkey;
@@ -113,7 +115,7 @@ uint32_t OpFailWatchList(DevConn&, WireReader&, WireWriter& out) {
                                                            : "HKCR";
         s += std::string(root) + "\\" + Narrow(f.subkey) + "\\" + Narrow(f.name) + "\n";
     }
-    WirePutStr8(out, s);
+    LinkPutText(out, LinkText{s});
     return LINK_OK;
 }
 

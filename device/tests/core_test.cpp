@@ -13,14 +13,13 @@ namespace {
 
 bool Clock(ClockAction action, int64_t value = 0) {
     WireWriter w;
-    WirePutU32(w, action);
-    WirePutI64(w, value);
+    LinkPutClockSet(w, LinkClockSet{action, value});
     return LinkCall(OP_CLOCK_SET, w);
 }
 
 bool SleepOnPhone(uint64_t ms) {
     WireWriter w;
-    WirePutU64(w, ms);
+    LinkPutSleep(w, LinkSleep{ms});
     return LinkCall(OP_SLEEP, w);
 }
 
@@ -45,12 +44,14 @@ TEST(DeviceCore, SleepFollowsAFrozenThenSteppedClock) {
         SleepOnPhone(1000);
         woke = true;
     });
-    // Real time passes, phone time does not: the sleeper must stay asleep.
+    // Once it is asleep on the phone, real time passes, phone time does not: the sleeper
+    // must stay asleep. (EXPECT, not ASSERT, until the join.)
+    EXPECT_TRUE(WaitFor([] { return TestPhoneStatusCount("sleeps") == 1; }));
     EXPECT_FALSE(WaitFor([&] { return woke.load(); }, 300));
     EXPECT_EQ(ClockTickMs(), start);
-    ASSERT_TRUE(Clock(CLOCK_ADVANCE, 999));
+    EXPECT_TRUE(Clock(CLOCK_ADVANCE, 999));
     EXPECT_FALSE(WaitFor([&] { return woke.load(); }, 100));
-    ASSERT_TRUE(Clock(CLOCK_ADVANCE, 1));
+    EXPECT_TRUE(Clock(CLOCK_ADVANCE, 1));
     EXPECT_TRUE(WaitFor([&] { return woke.load(); }, 2000));
     sleeper.join();
     EXPECT_EQ(ClockTickMs(), start + 1000);

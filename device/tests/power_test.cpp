@@ -42,7 +42,7 @@ TEST(DevicePower, ProgramsCannotSetTheBattery) {
     ScopedTestPhone p;
     ASSERT_TRUE(p.ok);
     WireWriter w;
-    WirePutU32(w, 10);
+    PowerPutValue(w, PowerValue{10});
     EXPECT_FALSE(LinkCall(OP_POWER_SET_BATTERY, w)); // this test is a program of the phone
 }
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <sqlite3.h>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -100,10 +102,86 @@ TEST(DeviceRegistry, AnUnreadableDatabaseIsMovedAsideAndLogged) {
         EXPECT_EQ(v, 2u);
         std::string aside = db + ".corrupt-" + std::to_string(n);
         EXPECT_EQ(ReadFile(aside), garbage);
-        std::string log = ReadFile(phone.folder + "/run/device.log");
-        EXPECT_NE(log.find("moved it to " + aside), std::string::npos) << log;
+        bool logged = false;
+        for (const std::string& line : TestPhoneDeviceLog(phone))
+            logged = logged || line.find("moved it to " + aside) != std::string::npos;
+        EXPECT_TRUE(logged);
     }
     EXPECT_FALSE(Exists(db + ".corrupt-3"));
+    TestPhoneStop(phone);
+}
+
+// The folded path of a key as the database stores it (UTF-16LE, upper case).
+std::vector<char> FoldedPath(const std::string& path) {
+    std::vector<char> blob;
+    for (char c : path) {
+        blob.push_back((char)toupper((unsigned char)c));
+        blob.push_back(0);
+    }
+    return blob;
+}
+
+TEST(DeviceRegistry, AKeyCycleInTheFileFailsTheDeleteCleanly) {
+    TestPhone phone;
+    ASSERT_TRUE(TestPhoneStart(phone));
+    HKEY k;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\A\\B", 0, nullptr, 0, 0, nullptr, &k,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+    kill(phone.device_pid, SIGTERM);
+    ASSERT_EQ(TestPhoneWaitExit(phone.device_pid, 5000), 0);
+    phone.device_pid = -1;
+    // A's parent becomes B: the two keys form a cycle (the file still passes its check).
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((phone.folder + "/registry.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "UPDATE keys SET parent = (SELECT id FROM keys WHERE path = ?2) "
+                                 "WHERE path = ?1",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    std::vector<char> a = FoldedPath("HKEY_CURRENT_USER\\Software\\A");
+    std::vector<char> b = FoldedPath("HKEY_CURRENT_USER\\Software\\A\\B");
+    sqlite3_bind_blob(s, 1, a.data(), (int)a.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(s, 2, b.data(), (int)b.size(), SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_DONE);
+    EXPECT_EQ(sqlite3_changes(db), 1);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    ASSERT_TRUE(TestPhoneRestart(phone));
+
+    EXPECT_EQ(TestPhoneCtl(phone, {"reg", "delete", "HKCU\\Software\\A"}), 1);
+    std::string out;
+    EXPECT_EQ(TestPhoneCtl(phone, {"status"}, &out), 0) << "the phone still answers";
+    std::string log = ReadFile(phone.folder + "/run/device.log");
+    EXPECT_NE(log.find("form a cycle; the key is not deleted"), std::string::npos) << log;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\A\\B", 0, 0, &k), ERROR_SUCCESS)
+        << "nothing was deleted";
+    RegCloseKey(k);
+    TestPhoneStop(phone);
+}
+
+TEST(DeviceRegistry, ADamagedWriteAheadLogIsDroppedWithALogLine) {
+    TestPhone phone;
+    ASSERT_TRUE(TestPhoneStart(phone));
+    ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kSettings, u"InTheLog", 1), S_OK);
+    TestPhoneKill(phone);
+    std::string wal = phone.folder + "/registry.db-wal";
+    std::string bytes = ReadFile(wal);
+    ASSERT_GT(bytes.size(), 32u) << "the write is still in the log";
+    // Its header stays; every frame after it is damaged.
+    for (size_t i = 32; i < bytes.size(); i++)
+        bytes[i] = (char)(bytes[i] ^ 0x5A);
+    std::ofstream(wal, std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_TRUE(TestPhoneRestart(phone));
+    DWORD v = 0;
+    RegistryGetDWORD(HKEY_CURRENT_USER, kSettings, u"InTheLog", &v);
+    std::string log = ReadFile(phone.folder + "/run/device.log");
+    EXPECT_NE(log.find("registry.db-wal (" + std::to_string(bytes.size()) +
+                       " bytes) did not check and was dropped"),
+              std::string::npos)
+        << log;
     TestPhoneStop(phone);
 }
 

@@ -7,6 +7,7 @@
 #include "registry/registry_tree.h"
 #include "registry/registry_watch.h"
 #include "registry/state.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +35,8 @@ constexpr uint32_t HWND_SERVICE = 0x104;
 struct RegistryWatch : ::testing::Test {
     std::string dir;
     void SetUp() override {
-        char tmpl[] = "/tmp/veyra-reg-XXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        dir = tmpl;
+        dir = TestMakeTempFolder("reg");
+        ASSERT_FALSE(dir.empty());
         DeviceClockInit(0);
         DeviceClockFreeze(true);
         ASSERT_TRUE(RegDbOpen(dir));

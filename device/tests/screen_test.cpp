@@ -4,6 +4,7 @@
 #include "screen/input.h"
 #include "screen/screen.h"
 #include "screen/screen_ops.h"
+#include "test_files.h"
 #include "test_messages.h"
 #include "test_phone.h"
 #include "window/window.h"
@@ -55,7 +56,8 @@ struct ScreenOnPhone : ::testing::Test {
 };
 
 TEST(ScreenPage, MadeFromTheProfile) {
-    std::string path = std::string(testing::TempDir()) + "screen_profile.ini";
+    ScopedTempFolder temp("profile");
+    std::string path = temp.File("screen.ini");
     std::ofstream(path) << "[screen]\nwidth = 240\nheight = 320\ndpi = 96\norientation = 270\n"
                            "[modules]\nGX.dll = open-only\nddraw.dll = 0\n"
                            "[raw]\nformat = 2\n[ddraw]\nvidmem_free = 1000\n";
@@ -142,15 +144,19 @@ TEST_F(ScreenOnPhone, PenGoesToTheWindowInFrontInItsCoordinates) {
 TEST_F(ScreenOnPhone, DragFollowsThePhonesClock) {
     HWND w = MakeWindow(0, 0, 480, 800);
     WireWriter freeze;
-    WirePutU32(freeze, CLOCK_FREEZE);
-    WirePutI64(freeze, 0);
+    LinkPutClockSet(freeze, LinkClockSet{CLOCK_FREEZE, 0});
     ASSERT_TRUE(LinkCall(OP_CLOCK_SET, freeze));
     std::string out;
     int status = -1;
     std::thread drag([&] {
         status = TestPhoneCtl(phone.phone, {"drag", "0", "0", "100", "0", "100"}, &out);
     });
-    // Frozen: only the press has arrived.
+    // The press comes as the drag reaches the phone; frozen, nothing follows it.
+    // (EXPECT, not ASSERT, from here to the join: a joinable thread must not be left.)
+    EXPECT_TRUE(WaitFor([&] {
+        PumpMessages();
+        return !SeenFor(w).empty();
+    }));
     EXPECT_FALSE(WaitFor(
         [&] {
             PumpMessages();
@@ -158,8 +164,7 @@ TEST_F(ScreenOnPhone, DragFollowsThePhonesClock) {
         },
         300));
     WireWriter step;
-    WirePutU32(step, CLOCK_ADVANCE);
-    WirePutI64(step, 100);
+    LinkPutClockSet(step, LinkClockSet{CLOCK_ADVANCE, 100});
     ASSERT_TRUE(LinkCall(OP_CLOCK_SET, step));
     drag.join();
     EXPECT_EQ(status, 0);
@@ -201,7 +206,7 @@ TEST_F(ScreenOnPhone, KeysByCapture) {
 }
 
 TEST_F(ScreenOnPhone, ControlToolCommands) {
-    std::string png = std::string(testing::TempDir()) + "screen.png", out;
+    std::string png = phone.phone.folder + "/screen.png", out;
     ASSERT_EQ(TestPhoneCtl(phone.phone, {"rotate", "90"}, &out), 0);
     ASSERT_EQ(TestPhoneCtl(phone.phone, {"screenshot", png}, &out), 0);
     EXPECT_EQ(out, "800x480\n");

@@ -1,26 +1,24 @@
 // The phone's journal: every message that crosses programs and every message box, one
-// line each, so that tests can assert sequences. Begun anew when the phone starts.
+// line each, so that tests can assert sequences. Begun anew when the phone starts; it
+// rotates at a size (`devicectl journal` reads across the copies).
 #include "windows/win_state.h"
 
-#include <cstdio>
+#include "core/rotating_log.h"
 
 namespace {
-FILE* g_journal = nullptr;
+RotatingLog g_journal;
 }
 
 void JournalBegin() {
-    if (g_journal) fclose(g_journal);
-    g_journal = nullptr;
+    RotatingLogClose(g_journal);
     if (g_device.folder.empty()) return;
     std::string path = g_device.folder + "/run/journal.log";
-    g_journal = fopen(path.c_str(), "we");
-    if (!g_journal) DeviceLog("cannot write the journal %s", path.c_str());
+    if (!RotatingLogOpen(g_journal, path, true))
+        DeviceLog("cannot write the journal %s", path.c_str());
 }
 
 void JournalWrite(const std::string& text) {
-    if (!g_journal) return;
-    fprintf(g_journal, "%llu %s\n", (unsigned long long)DeviceTick(), text.c_str());
-    fflush(g_journal);
+    RotatingLogWrite(g_journal, std::to_string(DeviceTick()) + " " + text);
 }
 
 std::string JournalModule(uint32_t pid) {

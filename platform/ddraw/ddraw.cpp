@@ -61,6 +61,7 @@ struct PrimarySurface final : RefCounted<IDirectDrawSurface> {
         if (!locked) return DDERR_NOTLOCKED;
         locked = false;
         ScreenCount(CNT_DDRAW_UNLOCKS);
+        ScreenCount(CNT_FRAMES_PRESENTED);
         return DD_OK;
     }
     HRESULT IsLost() override {

@@ -5,6 +5,7 @@
 
 #include "base/errors.h"
 #include "gdi/gdi_objects.h"
+#include "screen/screen.h"
 
 #include <algorithm>
 #include <cstring>
@@ -252,6 +253,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
         Run run{&l.text, x, top + (int)i * line_height, nullptr, l.underline};
         DrawRunLocked(v, font, s, run, glyphs[i], clip);
     }
+    if (v.screen) ScreenCount(CNT_FRAMES_PRESENTED);
     return height;
 }
 
@@ -280,6 +282,7 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
     if (options & ETO_OPAQUE) FillLocked(v, *rect, GdiColourTo(s.attributes.back, v.layout));
     Run run{&line, x, y, dx, -1};
     DrawRunLocked(v, *s.font, s, run, glyphs, clip);
+    if (v.screen) ScreenCount(CNT_FRAMES_PRESENTED);
     return TRUE;
 }
 

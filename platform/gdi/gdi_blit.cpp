@@ -50,7 +50,10 @@ void ClippedCopy(const GdiView& d, const GdiView& s, int x, int y, int width, in
     LONG y1 = std::min<LONG>({(LONG)y + height, d.clip.bottom, s.clip.bottom - oy});
     if (x0 < x1 && y0 < y1) {
         CopyRect(d, s, x0, y0, x1, y1, ox, oy);
-        if (d.screen) ScreenCount(CNT_GDI_SCREEN_BLITS);
+        if (d.screen) {
+            ScreenCount(CNT_GDI_SCREEN_BLITS);
+            ScreenCount(CNT_FRAMES_PRESENTED);
+        }
     }
 }
 
@@ -155,6 +158,9 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
         for (LONG x = x0; x < x1; x++, p += v.x_step)
             GdiWritePixel(p, v.layout, value);
     }
-    if (v.screen && x0 < x1 && y0 < y1) ScreenCount(CNT_GDI_SCREEN_BLITS);
+    if (v.screen && x0 < x1 && y0 < y1) {
+        ScreenCount(CNT_GDI_SCREEN_BLITS);
+        ScreenCount(CNT_FRAMES_PRESENTED);
+    }
     return 1;
 }

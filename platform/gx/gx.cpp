@@ -8,8 +8,7 @@ namespace {
 
 int Capture(bool on) {
     WireWriter w;
-    WirePutU32(w, CAPTURE_GX);
-    WirePutU32(w, on ? 1 : 0);
+    ScrPutPair(w, ScrPair{CAPTURE_GX, on ? 1u : 0u});
     return LinkCall(OP_SCREEN_CAPTURE_KEYS, w) ? 1 : 0;
 }
 

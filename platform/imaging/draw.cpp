@@ -3,6 +3,7 @@
 #include "imaging/objects.h"
 
 #include "gdi/gdi_objects.h"
+#include "screen/screen.h"
 
 #include <algorithm>
 
@@ -69,5 +70,6 @@ HRESULT SourceDraw(RasterSource& source, HDC dc, const RECT* dest, const RECT* s
             GdiWritePixel(p, view.layout, GdiConvert(rgb, GL_888, view.layout));
         }
     }
+    if (view.screen) ScreenCount(CNT_FRAMES_PRESENTED);
     return S_OK;
 }

@@ -1,6 +1,7 @@
 #include "ipc/link.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -92,21 +93,36 @@ bool Connect(ThreadLink& link) {
         close(fd);
         return false;
     }
+    LinkHello hello;
+    hello.host_pid = (uint32_t)getpid();
+    hello.host_tid = (uint32_t)syscall(SYS_gettid);
+    hello.kind = g_kind.load();
+    hello.module = ModuleName();
     WireWriter w;
-    WirePutU32(w, (uint32_t)getpid());
-    WirePutU32(w, (uint32_t)syscall(SYS_gettid));
-    WirePutU32(w, g_kind.load());
-    WirePutStr8(w, ModuleName());
+    LinkPutHello(w, hello);
     uint32_t status = 0;
     std::vector<uint8_t> reply;
-    if (!WireSendFrame(fd, OP_HELLO, w.buf) || !WireRecvFrame(fd, status, reply) ||
-        status != LINK_OK) {
+    bool answered = WireSendFrame(fd, OP_HELLO, w.buf) && WireRecvFrame(fd, status, reply);
+    if (answered && status == LINK_BAD_VERSION) {
+        // Said once: every later call of every thread fails the same way.
+        static std::atomic<bool> told{false};
+        WireReader r = WireReaderOf(reply);
+        uint32_t theirs = LinkGetVersion(r).version;
+        if (!told.exchange(true))
+            fprintf(stderr,
+                    "%s: the phone in %s speaks protocol version %u, this program %u: not "
+                    "connected\n",
+                    hello.module.c_str(), folder.c_str(), theirs, LINK_PROTOCOL_VERSION);
+        link.failed = true;
+    }
+    if (!answered || status != LINK_OK) {
         close(fd);
         return false;
     }
     WireReader r = WireReaderOf(reply);
-    g_process_id = WireGetU32(r);
-    link.tid = WireGetU32(r);
+    LinkHelloReply ids = LinkGetHelloReply(r);
+    g_process_id = ids.pid;
+    link.tid = ids.tid;
     link.fd = fd;
     return true;
 }

@@ -2,6 +2,10 @@
 
 #include "ipc/link.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -20,12 +24,29 @@ std::string ProfileValue(const PhoneProfile& p, const std::string& key,
     return it == p.values.end() ? fallback : it->second;
 }
 
+// A whole number, decimal or 0x hex, within [lo, hi]; false for anything else.
+static bool ParseNumber(const std::string& text, long long lo, long long hi, long long& out) {
+    if (text.empty()) return false;
+    const char* s = text.c_str();
+    bool negative = *s == '-';
+    if (negative || *s == '+') s++;
+    int base = (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) ? 16 : 10;
+    if (base == 16) s += 2;
+    if (!isxdigit((unsigned char)*s)) return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = strtoull(s, &end, base);
+    if (errno == ERANGE || *end != 0 || v > (unsigned long long)LLONG_MAX) return false;
+    out = negative ? -(long long)v : (long long)v;
+    return out >= lo && out <= hi;
+}
+
 int ProfileInt(const PhoneProfile& p, const std::string& key, int fallback) {
     auto it = p.values.find(key);
     if (it == p.values.end() || it->second.empty()) return fallback;
-    char* end = nullptr;
-    long v = strtol(it->second.c_str(), &end, 0);
-    return (end && *end == 0) ? (int)v : fallback;
+    // Up to 0xFFFFFFFF, so that flag words keep their 32 bits.
+    long long v = 0;
+    return ParseNumber(it->second, INT_MIN, UINT32_MAX, v) ? (int)(uint32_t)v : fallback;
 }
 
 bool ProfileBool(const PhoneProfile& p, const std::string& key, bool fallback) {
@@ -67,6 +88,49 @@ PhoneProfile ProfileParse(const std::string& text) {
     p.operator_name = ProfileValue(p, "phone.operator", p.operator_name);
     p.led_count = ProfileInt(p, "leds.count", p.led_count);
     return p;
+}
+
+namespace {
+
+// The numbers a phone can have; anything else is refused before the phone starts.
+struct NumberRange {
+    const char* key;
+    long long lo, hi;
+    long long step; // the value must be a multiple of it
+};
+const NumberRange kRanges[] = {
+    {"screen.width", 64, 2048, 1},
+    {"screen.height", 64, 2048, 1},
+    {"screen.dpi", 48, 640, 1},
+    {"screen.orientation", 0, 270, 90},
+    {"system.build", 0, 99999, 1},
+    {"battery.percent", 0, 100, 1},
+    {"battery.ac", 0, 255, 1},
+    {"leds.count", 0, 32, 1},
+    {"clock.utc_offset_minutes", -720, 840, 1},
+    {"imaging.decode_pending", 0, 1000, 1},
+    {"ddraw.caps", 0, UINT32_MAX, 1},
+    {"ddraw.vidmem_free", 0, UINT32_MAX, 1},
+    {"raw.format", 0, 255, 1},
+};
+
+} // namespace
+
+bool ProfileCheck(const PhoneProfile& p, std::string& error) {
+    for (const NumberRange& r : kRanges) {
+        auto it = p.values.find(r.key);
+        if (it == p.values.end() || it->second.empty()) continue;
+        long long v = 0;
+        if (ParseNumber(it->second, r.lo, r.hi, v) && v % r.step == 0) continue;
+        std::string key = r.key;
+        size_t dot = key.find('.');
+        error = "profile.ini: [" + key.substr(0, dot) + "] " + key.substr(dot + 1) + " = " +
+                it->second + " is out of range (" + std::to_string(r.lo) + " to " +
+                std::to_string(r.hi) +
+                (r.step > 1 ? ", a multiple of " + std::to_string(r.step) : std::string()) + ")";
+        return false;
+    }
+    return true;
 }
 
 bool ProfileLoadFile(const std::string& path, PhoneProfile& out) {

@@ -25,6 +25,9 @@ struct PhoneProfile {
 // Parses an INI text ("[section]", "key = value", ";" comments). Unknown keys are kept.
 PhoneProfile ProfileParse(const std::string& text);
 bool ProfileLoadFile(const std::string& path, PhoneProfile& out);
+// Whether every number the phone uses is within its range; error names the first that is
+// not, with its key and range.
+bool ProfileCheck(const PhoneProfile& p, std::string& error);
 // A value by "section.key", or fallback.
 std::string ProfileValue(const PhoneProfile& p, const std::string& key,
                          const std::string& fallback);

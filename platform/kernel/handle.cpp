@@ -41,11 +41,11 @@ BOOL CloseHandle(HANDLE handle) {
     if (LocalIsObject(handle)) return LocalClose(handle);
     std::vector<uint8_t> reply;
     WireWriter w;
-    WirePutU32(w, handle);
+    KernPutHandle(w, KernHandle{handle});
     DWORD error = ERROR_INVALID_HANDLE;
     if (handle != 0 && LinkCall(OP_HANDLE_CLOSE, w, reply)) {
         WireReader r = WireReaderOf(reply);
-        error = WireGetU32(r);
+        error = LinkGetError(r).error;
     }
     if (error == ERROR_SUCCESS) return TRUE;
     SetLastError(error);

@@ -16,10 +16,9 @@ HANDLE CreateOnPhone(uint32_t op, const WireWriter& w) {
         return 0;
     }
     WireReader r = WireReaderOf(reply);
-    DWORD error = WireGetU32(r);
-    HANDLE h = WireGetU32(r);
-    SetLastError(error);
-    return h;
+    KernCreated created = KernGetCreated(r);
+    SetLastError(created.error);
+    return created.handle;
 }
 
 // Sends a request whose reply is only an error.
@@ -30,7 +29,7 @@ BOOL CallOnPhone(uint32_t op, const WireWriter& w) {
         return FALSE;
     }
     WireReader r = WireReaderOf(reply);
-    DWORD error = WireGetU32(r);
+    DWORD error = LinkGetError(r).error;
     if (error == ERROR_SUCCESS) return TRUE;
     SetLastError(error);
     return FALSE;
@@ -45,17 +44,15 @@ std::u16string_view NameOf(LPCWSTR name) {
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState, LPCWSTR name) {
     if (!LinkAvailable()) return LocalCreateEvent(bManualReset, bInitialState, name);
     WireWriter w;
-    WirePutU32(w, bManualReset ? 1 : 0);
-    WirePutU32(w, bInitialState ? 1 : 0);
-    WirePutStr16(w, NameOf(name));
+    KernPutEventCreate(w, KernEventCreate{bManualReset ? 1u : 0u, bInitialState ? 1u : 0u,
+                                          std::u16string(NameOf(name))});
     return CreateOnPhone(OP_EVENT_CREATE, w);
 }
 
 BOOL EventModify(HANDLE event, DWORD func) {
     if (LocalIsObject(event)) return LocalEventModify(event, func);
     WireWriter w;
-    WirePutU32(w, event);
-    WirePutU32(w, func);
+    KernPutHandleArg(w, KernHandleArg{event, func});
     return CallOnPhone(OP_EVENT_MODIFY, w);
 }
 
@@ -72,15 +69,14 @@ BOOL PulseEvent(HANDLE event) {
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCWSTR name) {
     if (!LinkAvailable()) return LocalCreateMutex(bInitialOwner, name);
     WireWriter w;
-    WirePutU32(w, bInitialOwner ? 1 : 0);
-    WirePutStr16(w, NameOf(name));
+    KernPutMutexCreate(w, KernMutexCreate{bInitialOwner ? 1u : 0u, std::u16string(NameOf(name))});
     return CreateOnPhone(OP_MUTEX_CREATE, w);
 }
 
 BOOL ReleaseMutex(HANDLE mutex) {
     if (LocalIsObject(mutex)) return LocalReleaseMutex(mutex);
     WireWriter w;
-    WirePutU32(w, mutex);
+    KernPutHandle(w, KernHandle{mutex});
     return CallOnPhone(OP_MUTEX_RELEASE, w);
 }
 
@@ -103,19 +99,15 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL bWaitAll, 
     }
     if (local) return LocalWait(count, handles, bWaitAll, ms);
     WireWriter w;
-    WirePutU32(w, bWaitAll ? 1 : 0);
-    WirePutU32(w, ms);
-    WirePutU32(w, count);
-    for (DWORD i = 0; i < count; i++)
-        WirePutU32(w, handles[i]);
+    KernPutWait(w,
+                KernWait{bWaitAll ? 1u : 0u, ms, std::vector<uint32_t>(handles, handles + count)});
     std::vector<uint8_t> reply;
     if (!LinkCall(OP_WAIT, w, reply)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
     }
     WireReader r = WireReaderOf(reply);
-    DWORD result = WireGetU32(r);
-    DWORD error = WireGetU32(r);
-    if (result == WAIT_FAILED) SetLastError(error);
-    return result;
+    KernWaitResult k = KernGetWaitResult(r);
+    if (k.result == WAIT_FAILED) SetLastError(k.error);
+    return k.result;
 }

@@ -43,7 +43,7 @@ void RunOnPhone(std::shared_ptr<Start> s) {
     }
     DWORD code = s->routine(s->param);
     WireWriter w;
-    WirePutU32(w, code);
+    KernPutHandle(w, KernHandle{code});
     LinkCall(OP_THREAD_EXIT, w);
     LinkCloseThread();
 }
@@ -54,8 +54,10 @@ bool ThreadCall(uint32_t op, const WireWriter& w, WireReader& r, std::vector<uin
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }
+    // r stays at the start: every reply of these begins with its error.
     r = WireReaderOf(reply);
-    DWORD error = WireGetU32(r);
+    WireReader peek = r;
+    DWORD error = LinkGetError(peek).error;
     if (error == ERROR_SUCCESS) return true;
     SetLastError(error);
     return false;
@@ -88,11 +90,11 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE start, 
     HANDLE h = 0;
     if (s->tid) {
         WireWriter w;
-        WirePutU32(w, s->tid);
+        KernPutHandle(w, KernHandle{s->tid});
         std::vector<uint8_t> reply;
         if (LinkCall(OP_THREAD_OPEN, w, reply)) {
             WireReader r = WireReaderOf(reply);
-            h = WireGetU32(r);
+            h = KernGetHandle(r).handle;
         }
     }
     s->go = h ? 1 : -1;
@@ -116,11 +118,11 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD exit_code) {
     }
     if (LocalIsObject(thread)) return LocalGetExitCodeThread(thread, exit_code);
     WireWriter w;
-    WirePutU32(w, thread);
+    KernPutHandle(w, KernHandle{thread});
     std::vector<uint8_t> reply;
     WireReader r;
     if (!ThreadCall(OP_THREAD_EXIT_CODE, w, r, reply)) return FALSE;
-    *exit_code = WireGetU32(r);
+    *exit_code = KernGetExitCode(r).code;
     return TRUE;
 }
 
@@ -131,8 +133,7 @@ BOOL TerminateThread(HANDLE thread, DWORD exit_code) {
     }
     if (LocalIsObject(thread)) return LocalTerminateThread(thread, exit_code);
     WireWriter w;
-    WirePutU32(w, thread);
-    WirePutU32(w, exit_code);
+    KernPutHandleArg(w, KernHandleArg{thread, exit_code});
     std::vector<uint8_t> reply;
     WireReader r;
     return ThreadCall(OP_THREAD_TERMINATE, w, r, reply) ? TRUE : FALSE;
@@ -154,7 +155,7 @@ void Sleep(DWORD ms) {
     // INFINITE as a span that cannot overflow the phone's deadline.
     uint64_t span = ms == INFINITE ? (1ull << 62) : ms;
     WireWriter w;
-    WirePutU64(w, span);
+    LinkPutSleep(w, LinkSleep{span});
     if (LinkCall(OP_SLEEP, w)) return;
     // No phone (or it went away): sleep on the host's clock.
     if (ms == INFINITE) {

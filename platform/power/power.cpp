@@ -16,8 +16,9 @@ BOOL GetSystemPowerStatusEx(PSYSTEM_POWER_STATUS_EX pstatus, BOOL) {
         return FALSE;
     }
     WireReader r = WireReaderOf(reply);
-    uint32_t ac = WireGetU32(r);
-    uint32_t percent = WireGetU32(r);
+    PowerStatus status = PowerGetStatus(r);
+    uint32_t ac = status.ac;
+    uint32_t percent = status.percent;
     if (!r.ok) {
         SetLastError(ERROR_DEVICE_NOT_CONNECTED);
         return FALSE;
@@ -54,7 +55,7 @@ BOOL NLedGetDeviceInfo(UINT nInfoId, void* pOutput) {
         return FALSE;
     }
     WireReader r = WireReaderOf(reply);
-    uint32_t count = WireGetU32(r);
+    uint32_t count = PowerGetValue(r).value;
     if (!r.ok) {
         SetLastError(ERROR_DEVICE_NOT_CONNECTED);
         return FALSE;
@@ -74,8 +75,7 @@ BOOL NLedSetDevice(UINT nDeviceId, void* pInput) {
         return FALSE;
     }
     WireWriter w;
-    WirePutU32(w, s->LedNum);
-    WirePutU32(w, (uint32_t)s->OffOnBlink);
+    PowerPutLedSet(w, PowerLedSet{s->LedNum, (uint32_t)s->OffOnBlink});
     std::vector<uint8_t> reply;
     if (!LinkCall(OP_LED_SET, w, reply)) {
         // The phone answers a request it refuses with an error reply: no LED of that number.
@@ -92,7 +92,7 @@ void SystemIdleTimerReset() {
 DWORD SetSystemPowerState(LPCWSTR pwsSystemState, DWORD StateFlags, DWORD) {
     if (pwsSystemState && pwsSystemState[0]) return ERROR_NOT_SUPPORTED;
     WireWriter w;
-    WirePutU32(w, StateFlags);
+    PowerPutValue(w, PowerValue{StateFlags});
     if (!LinkCall(OP_POWER_REQUEST, w)) return ERROR_DEVICE_NOT_CONNECTED;
     return ERROR_SUCCESS;
 }

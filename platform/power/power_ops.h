@@ -5,12 +5,61 @@
 #include "ipc/ops.h"
 
 enum : uint32_t {
-    OP_POWER_STATUS = OP_RANGE_POWER + 0,      // -> u32 ac line, u32 battery percent
-    OP_POWER_SET_BATTERY = OP_RANGE_POWER + 1, // u32 percent (control peers only) -> nothing
-    OP_POWER_SET_AC = OP_RANGE_POWER + 2,      // u32 ac line 0, 1, 255 (control only)
-    OP_LED_COUNT = OP_RANGE_POWER + 3,         // -> u32 number of notification LEDs
-    OP_LED_SET = OP_RANGE_POWER + 4,           // u32 led, u32 state 0 off 1 on 2 blink
-    OP_LED_LOG = OP_RANGE_POWER + 5,           // -> str8 "TICK LED on|off|blink" lines
+    OP_POWER_STATUS = OP_RANGE_POWER + 0,      // -> PowerStatus
+    OP_POWER_SET_BATTERY = OP_RANGE_POWER + 1, // PowerValue percent (control peers only)
+    OP_POWER_SET_AC = OP_RANGE_POWER + 2,      // PowerValue ac line 0, 1, 255 (control only)
+    OP_LED_COUNT = OP_RANGE_POWER + 3,         // -> PowerValue number of notification LEDs
+    OP_LED_SET = OP_RANGE_POWER + 4,           // PowerLedSet -> nothing
+    OP_LED_LOG = OP_RANGE_POWER + 5,           // -> LinkText "TICK LED on|off|blink" lines
     OP_IDLE_RESET = OP_RANGE_POWER + 6,        // -> nothing; counted
-    OP_POWER_REQUEST = OP_RANGE_POWER + 7,     // u32 state flags -> nothing; recorded
+    OP_POWER_REQUEST = OP_RANGE_POWER + 7,     // PowerValue state flags -> nothing; recorded
 };
+
+struct PowerStatus {
+    uint32_t ac = 0; // 0 battery, 1 external power, 255 unknown
+    uint32_t percent = 0;
+};
+
+inline void PowerPutStatus(WireWriter& w, const PowerStatus& s) {
+    WirePutU32(w, s.ac);
+    WirePutU32(w, s.percent);
+}
+
+inline PowerStatus PowerGetStatus(WireReader& r) {
+    PowerStatus s;
+    s.ac = WireGetU32(r);
+    s.percent = WireGetU32(r);
+    return s;
+}
+
+// One number: a percent, a line state, a count, flags.
+struct PowerValue {
+    uint32_t value = 0;
+};
+
+inline void PowerPutValue(WireWriter& w, const PowerValue& v) {
+    WirePutU32(w, v.value);
+}
+
+inline PowerValue PowerGetValue(WireReader& r) {
+    PowerValue v;
+    v.value = WireGetU32(r);
+    return v;
+}
+
+struct PowerLedSet {
+    uint32_t led = 0;
+    uint32_t state = 0; // 0 off, 1 on, 2 blink
+};
+
+inline void PowerPutLedSet(WireWriter& w, const PowerLedSet& l) {
+    WirePutU32(w, l.led);
+    WirePutU32(w, l.state);
+}
+
+inline PowerLedSet PowerGetLedSet(WireReader& r) {
+    PowerLedSet l;
+    l.led = WireGetU32(r);
+    l.state = WireGetU32(r);
+    return l;
+}

@@ -24,22 +24,17 @@ StartResult StartOnPhone(ProcStartHow how, const std::u16string& file,
                          const std::u16string& parameters, const std::u16string& verb, int show,
                          bool want_handles) {
     WireWriter w;
-    WirePutU32(w, how);
-    WirePutStr16(w, file);
-    WirePutStr16(w, parameters);
-    WirePutStr16(w, verb);
-    WirePutU32(w, (uint32_t)show);
-    WirePutU32(w, want_handles ? 1 : 0);
+    ProcPutStart(w, ProcStart{how, file, parameters, verb, (uint32_t)show, want_handles ? 1u : 0u});
     std::vector<uint8_t> reply;
     StartResult r;
     if (!LinkCall(OP_PROC_START, w, reply)) return r;
     WireReader in = WireReaderOf(reply);
-    r.error = WireGetU32(in);
-    r.launched = WireGetU32(in) != 0;
-    r.pid = WireGetU32(in);
-    r.process = WireGetU32(in);
-    r.thread = WireGetU32(in);
-    if (!in.ok) r.error = ERROR_INVALID_FUNCTION;
+    ProcStartResult s = ProcGetStartResult(in);
+    r.error = in.ok ? s.error : (uint32_t)ERROR_INVALID_FUNCTION;
+    r.launched = s.launched != 0;
+    r.pid = s.pid;
+    r.process = s.process;
+    r.thread = s.thread;
     return r;
 }
 

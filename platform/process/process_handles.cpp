@@ -12,17 +12,17 @@ namespace {
 // The phone's own value for "the calling program".
 constexpr HANDLE kCurrentProcess = 0x42;
 
-// Sends op with u32 arguments; the reply's error, ERROR_DEVICE_NOT_CONNECTED without a
-// phone. The rest of the reply stays in *rest.
-DWORD Call(uint32_t op, std::initializer_list<uint32_t> args, WireReader* rest,
-           std::vector<uint8_t>& reply) {
+// Sends a handle or pid (and an exit code when with_arg); the reply, with the error
+// ERROR_DEVICE_NOT_CONNECTED without a phone.
+ProcValue Call(uint32_t op, ProcHandleArg args, bool with_arg) {
     WireWriter w;
-    for (uint32_t a : args)
-        WirePutU32(w, a);
-    if (!LinkCall(op, w, reply)) return ERROR_DEVICE_NOT_CONNECTED;
-    *rest = WireReaderOf(reply);
-    DWORD error = WireGetU32(*rest);
-    return rest->ok ? error : (DWORD)ERROR_INVALID_FUNCTION;
+    ProcPutHandleArg(w, args, with_arg);
+    std::vector<uint8_t> reply;
+    if (!LinkCall(op, w, reply)) return ProcValue{ERROR_DEVICE_NOT_CONNECTED, 0};
+    WireReader r = WireReaderOf(reply);
+    ProcValue v = ProcGetValue(r);
+    if (!r.ok) v.error = ERROR_INVALID_FUNCTION;
+    return v;
 }
 
 } // namespace
@@ -44,14 +44,12 @@ BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) {
         *lpExitCode = STILL_ACTIVE;
         return TRUE;
     }
-    std::vector<uint8_t> reply;
-    WireReader r;
-    DWORD error = Call(OP_PROC_EXIT_CODE, {hProcess}, &r, reply);
-    if (error != ERROR_SUCCESS) {
-        SetLastError(error);
+    ProcValue v = Call(OP_PROC_EXIT_CODE, ProcHandleArg{hProcess, 0}, false);
+    if (v.error != ERROR_SUCCESS) {
+        SetLastError(v.error);
         return FALSE;
     }
-    *lpExitCode = WireGetU32(r);
+    *lpExitCode = v.value;
     return TRUE;
 }
 
@@ -60,23 +58,19 @@ BOOL TerminateProcess(HANDLE hProcess, UINT uExitCode) {
         fflush(nullptr);
         _exit((int)(uExitCode & 0xFF));
     }
-    std::vector<uint8_t> reply;
-    WireReader r;
-    DWORD error = Call(OP_PROC_TERMINATE, {hProcess, uExitCode}, &r, reply);
-    if (error != ERROR_SUCCESS) {
-        SetLastError(error);
+    ProcValue v = Call(OP_PROC_TERMINATE, ProcHandleArg{hProcess, uExitCode}, true);
+    if (v.error != ERROR_SUCCESS) {
+        SetLastError(v.error);
         return FALSE;
     }
     return TRUE;
 }
 
 HANDLE OpenProcess(DWORD, BOOL, DWORD dwProcessId) {
-    std::vector<uint8_t> reply;
-    WireReader r;
-    DWORD error = Call(OP_PROC_OPEN, {dwProcessId}, &r, reply);
-    if (error != ERROR_SUCCESS) {
-        SetLastError(error);
+    ProcValue v = Call(OP_PROC_OPEN, ProcHandleArg{dwProcessId, 0}, false);
+    if (v.error != ERROR_SUCCESS) {
+        SetLastError(v.error);
         return 0;
     }
-    return WireGetU32(r);
+    return v.value;
 }

@@ -69,22 +69,17 @@ HANDLE CreateToolhelp32Snapshot(DWORD dwFlags, DWORD) {
     }
     WireReader r = WireReaderOf(reply);
     Snapshot snap;
-    DWORD error = WireGetU32(r);
-    uint32_t count = WireGetU32(r);
-    for (uint32_t i = 0; i < count && r.ok; i++) {
+    ProcList list = ProcGetList(r);
+    DWORD error = list.error;
+    for (const ProcEntry& p : list.processes) {
         PROCESSENTRY32W e{};
         e.dwSize = sizeof e;
         e.cntUsage = 1;
-        e.th32ProcessID = WireGetU32(r);
-        e.th32ParentProcessID = WireGetU32(r);
-        e.cntThreads = WireGetU32(r);
-        WireGetI32(r); // host pid
-        uint32_t ended = WireGetU32(r);
-        WireGetU32(r); // exit code
-        uint32_t kind = WireGetU32(r);
-        WireGetU32(r); // launched
-        std::u16string name = FileNameOf(WireGetStr8(r));
-        if (ended || kind != LINK_PROGRAM) continue;
+        e.th32ProcessID = p.pid;
+        e.th32ParentProcessID = p.parent;
+        e.cntThreads = p.threads;
+        std::u16string name = FileNameOf(p.module);
+        if (p.ended || p.kind != LINK_PROGRAM) continue;
         e.pcPriClassBase = 3;
         size_t n = std::min(name.size(), (size_t)MAX_PATH - 1);
         std::copy(name.begin(), name.begin() + (long)n, e.szExeFile);

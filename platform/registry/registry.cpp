@@ -9,9 +9,11 @@
 
 LONG RegCall(uint32_t op, const WireWriter& w, std::vector<uint8_t>& reply, WireReader& r) {
     if (!LinkCall(op, w, reply)) return ERROR_DEVICE_NOT_CONNECTED;
+    // r stays at the start: every reply begins with its error, read again by its struct.
     r = WireReaderOf(reply);
-    LONG error = (LONG)WireGetU32(r);
-    return r.ok ? error : ERROR_DEVICE_NOT_CONNECTED;
+    WireReader peek = r;
+    LONG error = (LONG)LinkGetError(peek).error;
+    return peek.ok ? error : ERROR_DEVICE_NOT_CONNECTED;
 }
 
 LONG RegGetOnPhone(HKEY key, const WCHAR* subkey, const WCHAR* name, DWORD* type,
@@ -19,14 +21,14 @@ LONG RegGetOnPhone(HKEY key, const WCHAR* subkey, const WCHAR* name, DWORD* type
     uint64_t id;
     if (!RegHandleKeyId(key, &id)) return ERROR_INVALID_HANDLE;
     WireWriter w;
-    WirePutU64(w, id);
-    WirePutStr16(w, RegName(subkey));
-    WirePutStr16(w, RegName(name));
+    RegPutValueRef(w,
+                   RegValueRef{id, std::u16string(RegName(subkey)), std::u16string(RegName(name))});
     std::vector<uint8_t> reply;
     WireReader r;
     if (LONG e = RegCall(OP_REG_GET, w, reply, r)) return e;
-    *type = WireGetU32(r);
-    *data = WireGetBytes(r);
+    RegValueReply value = RegGetValueReply(r);
+    *type = value.type;
+    *data = std::move(value.data);
     return r.ok ? ERROR_SUCCESS : ERROR_DEVICE_NOT_CONNECTED;
 }
 
@@ -35,11 +37,10 @@ LONG RegSetOnPhone(HKEY key, const WCHAR* subkey, const WCHAR* name, DWORD type,
     uint64_t id;
     if (!RegHandleKeyId(key, &id)) return ERROR_INVALID_HANDLE;
     WireWriter w;
-    WirePutU64(w, id);
-    WirePutStr16(w, RegName(subkey));
-    WirePutStr16(w, RegName(name));
-    WirePutU32(w, type);
-    WirePutBytes(w, data, size);
+    const uint8_t* bytes = (const uint8_t*)data;
+    RegPutSetRequest(w, RegSetRequest{RegValueRef{id, std::u16string(RegName(subkey)),
+                                                  std::u16string(RegName(name))},
+                                      type, std::vector<uint8_t>(bytes, bytes + size)});
     std::vector<uint8_t> reply;
     WireReader r;
     return RegCall(OP_REG_SET, w, reply, r);
@@ -76,14 +77,13 @@ LONG Open(HKEY hKey, LPCWSTR lpSubKey, bool create, PHKEY phkResult, LPDWORD dis
     uint64_t id;
     if (!RegHandleKeyId(hKey, &id)) return ERROR_INVALID_HANDLE;
     WireWriter w;
-    WirePutU64(w, id);
-    WirePutStr16(w, RegName(lpSubKey));
-    WirePutU32(w, create ? 1 : 0);
+    RegPutOpenRequest(w, RegOpenRequest{id, std::u16string(RegName(lpSubKey)), create ? 1u : 0u});
     std::vector<uint8_t> reply;
     WireReader r;
     if (LONG e = RegCall(OP_REG_OPEN, w, reply, r)) return e;
-    uint64_t key = WireGetU64(r);
-    DWORD disp = WireGetU32(r);
+    RegOpenReply opened = RegGetOpenReply(r);
+    uint64_t key = opened.key;
+    DWORD disp = opened.disposition;
     if (!r.ok) return ERROR_DEVICE_NOT_CONNECTED;
     *phkResult = RegHandleNew(key);
     if (disposition) *disposition = disp;
@@ -127,8 +127,7 @@ static LONG RegCallOnName(uint32_t op, HKEY hKey, LPCWSTR name) {
     uint64_t id;
     if (!RegHandleKeyId(hKey, &id)) return ERROR_INVALID_HANDLE;
     WireWriter w;
-    WirePutU64(w, id);
-    WirePutStr16(w, RegName(name));
+    RegPutKeyName(w, RegKeyName{id, std::u16string(RegName(name))});
     std::vector<uint8_t> reply;
     WireReader r;
     return RegCall(op, w, reply, r);
@@ -148,12 +147,11 @@ LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, L
     uint64_t id;
     if (!RegHandleKeyId(hKey, &id)) return ERROR_INVALID_HANDLE;
     WireWriter w;
-    WirePutU64(w, id);
-    WirePutU32(w, dwIndex);
+    RegPutKeyIndex(w, RegKeyIndex{id, dwIndex});
     std::vector<uint8_t> reply;
     WireReader r;
     if (LONG e = RegCall(OP_REG_ENUM_KEY, w, reply, r)) return e;
-    std::u16string name = WireGetStr16(r);
+    std::u16string name = RegGetEnumKeyReply(r).name;
     if (!r.ok) return ERROR_DEVICE_NOT_CONNECTED;
     if (LONG e = PutName(name, lpName, lpcchName)) return e;
     // Keys have no class and no recorded write time here.
@@ -169,14 +167,14 @@ LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchVa
     uint64_t id;
     if (!RegHandleKeyId(hKey, &id)) return ERROR_INVALID_HANDLE;
     WireWriter w;
-    WirePutU64(w, id);
-    WirePutU32(w, dwIndex);
+    RegPutKeyIndex(w, RegKeyIndex{id, dwIndex});
     std::vector<uint8_t> reply;
     WireReader r;
     if (LONG e = RegCall(OP_REG_ENUM_VALUE, w, reply, r)) return e;
-    std::u16string name = WireGetStr16(r);
-    DWORD type = WireGetU32(r);
-    std::vector<uint8_t> data = WireGetBytes(r);
+    RegEnumValueReply value = RegGetEnumValueReply(r);
+    const std::u16string& name = value.name;
+    DWORD type = value.type;
+    const std::vector<uint8_t>& data = value.data;
     if (!r.ok) return ERROR_DEVICE_NOT_CONNECTED;
     if (lpData && *lpcbData < data.size()) {
         *lpcbData = (DWORD)data.size();
@@ -191,7 +189,7 @@ LONG RegFlushKey(HKEY hKey) {
     uint64_t id;
     if (!RegHandleKeyId(hKey, &id)) return ERROR_INVALID_HANDLE;
     WireWriter w;
-    WirePutU64(w, id);
+    RegPutKeyIndex(w, RegKeyIndex{id, 0}, false);
     std::vector<uint8_t> reply;
     WireReader r;
     return RegCall(OP_REG_CHECK_KEY, w, reply, r);

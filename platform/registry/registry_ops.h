@@ -8,25 +8,276 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Keys travel as the phone's key ids (u64); the roots have fixed ids. Every reply
-// starts with a u32 ERROR_* code; the fields after it are present only on success.
+// starts with an ERROR_* code; the fields after it are present only on success.
 enum : uint32_t {
-    OP_REG_OPEN =
-        OP_RANGE_REGISTRY, // u64 key, str16 subkey, u32 create -> u64 key, u32 disposition
-    OP_REG_GET,            // u64 key, str16 subkey, str16 name -> u32 type, bytes data
-    OP_REG_SET,            // u64 key, str16 subkey (created), str16 name, u32 type, bytes data
-    OP_REG_DELETE_VALUE,   // u64 key, str16 name
-    OP_REG_DELETE_KEY,     // u64 key, str16 subkey
-    OP_REG_ENUM_KEY,       // u64 key, u32 index -> str16 name
-    OP_REG_ENUM_VALUE,     // u64 key, u32 index -> str16 name, u32 type, bytes data
-    OP_REG_CHECK_KEY,      // u64 key: whether the key still exists
-    // u64 key, str16 subkey, str16 name, u32 hwnd, u32 msg, u32 user data, u32 has
-    // condition, u32 comparison, u32 mask, u32 target -> u32 notification handle
-    OP_REG_NOTIFY,
-    OP_REG_NOTIFY_CLOSE, // u32 handle
-    OP_REG_NOTIFY_BATCH, // u32 handle, u32 idle ms, u32 max ms
+    OP_REG_OPEN = OP_RANGE_REGISTRY, // RegOpenRequest -> RegOpenReply
+    OP_REG_GET,                      // RegValueRef -> RegValueReply
+    OP_REG_SET,                      // RegSetRequest (the subkey is created) -> LinkError
+    OP_REG_DELETE_VALUE,             // RegKeyName (a value's name) -> LinkError
+    OP_REG_DELETE_KEY,               // RegKeyName (a subkey) -> LinkError
+    OP_REG_ENUM_KEY,                 // RegKeyIndex -> RegEnumKeyReply
+    OP_REG_ENUM_VALUE,               // RegKeyIndex -> RegEnumValueReply
+    OP_REG_CHECK_KEY,                // RegKeyIndex (no index): whether it exists -> LinkError
+    OP_REG_NOTIFY,                   // RegNotifyRequest -> RegNotifyReply
+    OP_REG_NOTIFY_CLOSE,             // RegNotifyBatch (no times) -> LinkError
+    OP_REG_NOTIFY_BATCH,             // RegNotifyBatch -> LinkError
 };
+
+struct RegOpenRequest {
+    uint64_t key = 0;
+    std::u16string subkey;
+    uint32_t create = 0;
+};
+
+inline void RegPutOpenRequest(WireWriter& w, const RegOpenRequest& o) {
+    WirePutU64(w, o.key);
+    WirePutStr16(w, o.subkey);
+    WirePutU32(w, o.create);
+}
+
+inline RegOpenRequest RegGetOpenRequest(WireReader& r) {
+    RegOpenRequest o;
+    o.key = WireGetU64(r);
+    o.subkey = WireGetStr16(r);
+    o.create = WireGetU32(r);
+    return o;
+}
+
+struct RegOpenReply {
+    uint32_t error = 0;
+    uint64_t key = 0;
+    uint32_t disposition = 0; // REG_CREATED_NEW_KEY or REG_OPENED_EXISTING_KEY
+};
+
+inline void RegPutOpenReply(WireWriter& w, const RegOpenReply& o) {
+    WirePutU32(w, o.error);
+    if (o.error) return;
+    WirePutU64(w, o.key);
+    WirePutU32(w, o.disposition);
+}
+
+inline RegOpenReply RegGetOpenReply(WireReader& r) {
+    RegOpenReply o;
+    o.error = WireGetU32(r);
+    if (o.error) return o;
+    o.key = WireGetU64(r);
+    o.disposition = WireGetU32(r);
+    return o;
+}
+
+// A value under a key's subkey ("" the key itself).
+struct RegValueRef {
+    uint64_t key = 0;
+    std::u16string subkey, name;
+};
+
+inline void RegPutValueRef(WireWriter& w, const RegValueRef& v) {
+    WirePutU64(w, v.key);
+    WirePutStr16(w, v.subkey);
+    WirePutStr16(w, v.name);
+}
+
+inline RegValueRef RegGetValueRef(WireReader& r) {
+    RegValueRef v;
+    v.key = WireGetU64(r);
+    v.subkey = WireGetStr16(r);
+    v.name = WireGetStr16(r);
+    return v;
+}
+
+struct RegValueReply {
+    uint32_t error = 0;
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+};
+
+inline void RegPutValueReply(WireWriter& w, const RegValueReply& v) {
+    WirePutU32(w, v.error);
+    if (v.error) return;
+    WirePutU32(w, v.type);
+    WirePutBytes(w, v.data.data(), v.data.size());
+}
+
+inline RegValueReply RegGetValueReply(WireReader& r) {
+    RegValueReply v;
+    v.error = WireGetU32(r);
+    if (v.error) return v;
+    v.type = WireGetU32(r);
+    v.data = WireGetBytes(r);
+    return v;
+}
+
+struct RegSetRequest {
+    RegValueRef value;
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+};
+
+inline void RegPutSetRequest(WireWriter& w, const RegSetRequest& s) {
+    RegPutValueRef(w, s.value);
+    WirePutU32(w, s.type);
+    WirePutBytes(w, s.data.data(), s.data.size());
+}
+
+inline RegSetRequest RegGetSetRequest(WireReader& r) {
+    RegSetRequest s;
+    s.value = RegGetValueRef(r);
+    s.type = WireGetU32(r);
+    s.data = WireGetBytes(r);
+    return s;
+}
+
+// A key and one name under it: a value's or a subkey's.
+struct RegKeyName {
+    uint64_t key = 0;
+    std::u16string name;
+};
+
+inline void RegPutKeyName(WireWriter& w, const RegKeyName& k) {
+    WirePutU64(w, k.key);
+    WirePutStr16(w, k.name);
+}
+
+inline RegKeyName RegGetKeyName(WireReader& r) {
+    RegKeyName k;
+    k.key = WireGetU64(r);
+    k.name = WireGetStr16(r);
+    return k;
+}
+
+// A key and, for the enumerations, the index of the item asked for.
+struct RegKeyIndex {
+    uint64_t key = 0;
+    uint32_t index = 0;
+};
+
+inline void RegPutKeyIndex(WireWriter& w, const RegKeyIndex& k, bool with_index = true) {
+    WirePutU64(w, k.key);
+    if (with_index) WirePutU32(w, k.index);
+}
+
+inline RegKeyIndex RegGetKeyIndex(WireReader& r, bool with_index = true) {
+    RegKeyIndex k;
+    k.key = WireGetU64(r);
+    if (with_index) k.index = WireGetU32(r);
+    return k;
+}
+
+struct RegEnumKeyReply {
+    uint32_t error = 0;
+    std::u16string name;
+};
+
+inline void RegPutEnumKeyReply(WireWriter& w, const RegEnumKeyReply& e) {
+    WirePutU32(w, e.error);
+    if (!e.error) WirePutStr16(w, e.name);
+}
+
+inline RegEnumKeyReply RegGetEnumKeyReply(WireReader& r) {
+    RegEnumKeyReply e;
+    e.error = WireGetU32(r);
+    if (!e.error) e.name = WireGetStr16(r);
+    return e;
+}
+
+struct RegEnumValueReply {
+    uint32_t error = 0;
+    std::u16string name;
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+};
+
+inline void RegPutEnumValueReply(WireWriter& w, const RegEnumValueReply& e) {
+    WirePutU32(w, e.error);
+    if (e.error) return;
+    WirePutStr16(w, e.name);
+    WirePutU32(w, e.type);
+    WirePutBytes(w, e.data.data(), e.data.size());
+}
+
+inline RegEnumValueReply RegGetEnumValueReply(WireReader& r) {
+    RegEnumValueReply e;
+    e.error = WireGetU32(r);
+    if (e.error) return e;
+    e.name = WireGetStr16(r);
+    e.type = WireGetU32(r);
+    e.data = WireGetBytes(r);
+    return e;
+}
+
+// A watch: the message posted to hwnd when the value changes (and meets the condition).
+struct RegNotifyRequest {
+    RegValueRef value;
+    uint32_t hwnd = 0, msg = 0, user = 0;
+    uint32_t has_condition = 0;
+    uint32_t comparison = 0, mask = 0, target = 0;
+};
+
+inline void RegPutNotifyRequest(WireWriter& w, const RegNotifyRequest& n) {
+    RegPutValueRef(w, n.value);
+    WirePutU32(w, n.hwnd);
+    WirePutU32(w, n.msg);
+    WirePutU32(w, n.user);
+    WirePutU32(w, n.has_condition);
+    WirePutU32(w, n.comparison);
+    WirePutU32(w, n.mask);
+    WirePutU32(w, n.target);
+}
+
+inline RegNotifyRequest RegGetNotifyRequest(WireReader& r) {
+    RegNotifyRequest n;
+    n.value = RegGetValueRef(r);
+    n.hwnd = WireGetU32(r);
+    n.msg = WireGetU32(r);
+    n.user = WireGetU32(r);
+    n.has_condition = WireGetU32(r);
+    n.comparison = WireGetU32(r);
+    n.mask = WireGetU32(r);
+    n.target = WireGetU32(r);
+    return n;
+}
+
+struct RegNotifyReply {
+    uint32_t error = 0;
+    uint32_t handle = 0;
+};
+
+inline void RegPutNotifyReply(WireWriter& w, const RegNotifyReply& n) {
+    WirePutU32(w, n.error);
+    if (!n.error) WirePutU32(w, n.handle);
+}
+
+inline RegNotifyReply RegGetNotifyReply(WireReader& r) {
+    RegNotifyReply n;
+    n.error = WireGetU32(r);
+    if (!n.error) n.handle = WireGetU32(r);
+    return n;
+}
+
+// A watch's handle and, for a batch, its idle and longest times in milliseconds.
+struct RegNotifyBatch {
+    uint32_t handle = 0;
+    uint32_t idle_ms = 0, max_ms = 0;
+};
+
+inline void RegPutNotifyBatch(WireWriter& w, const RegNotifyBatch& b, bool with_times = true) {
+    WirePutU32(w, b.handle);
+    if (!with_times) return;
+    WirePutU32(w, b.idle_ms);
+    WirePutU32(w, b.max_ms);
+}
+
+inline RegNotifyBatch RegGetNotifyBatch(WireReader& r, bool with_times = true) {
+    RegNotifyBatch b;
+    b.handle = WireGetU32(r);
+    if (!with_times) return b;
+    b.idle_ms = WireGetU32(r);
+    b.max_ms = WireGetU32(r);
+    return b;
+}
 
 constexpr uint64_t REG_ID_CLASSES_ROOT = 1;
 constexpr uint64_t REG_ID_CURRENT_USER = 2;

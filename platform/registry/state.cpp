@@ -65,21 +65,22 @@ HRESULT RegistryNotifyWindow(HKEY hKey, LPCWSTR pszSubKey, LPCWSTR pszValueName,
     if (pCondition && pCondition->ctComparisonType > REG_CT_LESS_OR_EQUAL) return E_INVALIDARG;
     uint64_t id;
     if (!RegHandleKeyId(hKey, &id)) return HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE);
+    RegNotifyRequest n;
+    n.value =
+        RegValueRef{id, std::u16string(RegName(pszSubKey)), std::u16string(RegName(pszValueName))};
+    n.hwnd = hWnd;
+    n.msg = msg;
+    n.user = dwUserData;
+    n.has_condition = pCondition ? 1 : 0;
+    n.comparison = pCondition ? (uint32_t)pCondition->ctComparisonType : 0;
+    n.mask = pCondition ? pCondition->dwMask : 0;
+    n.target = pCondition ? pCondition->TargetValue.dw : 0;
     WireWriter w;
-    WirePutU64(w, id);
-    WirePutStr16(w, RegName(pszSubKey));
-    WirePutStr16(w, RegName(pszValueName));
-    WirePutU32(w, hWnd);
-    WirePutU32(w, msg);
-    WirePutU32(w, dwUserData);
-    WirePutU32(w, pCondition ? 1 : 0);
-    WirePutU32(w, pCondition ? (uint32_t)pCondition->ctComparisonType : 0);
-    WirePutU32(w, pCondition ? pCondition->dwMask : 0);
-    WirePutU32(w, pCondition ? pCondition->TargetValue.dw : 0);
+    RegPutNotifyRequest(w, n);
     std::vector<uint8_t> reply;
     WireReader r;
     if (LONG e = RegCall(OP_REG_NOTIFY, w, reply, r)) return FromError(e);
-    HREGNOTIFY h = WireGetU32(r);
+    HREGNOTIFY h = RegGetNotifyReply(r).handle;
     if (!r.ok) return HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED);
     *phNotify = h;
     return S_OK;
@@ -87,7 +88,7 @@ HRESULT RegistryNotifyWindow(HKEY hKey, LPCWSTR pszSubKey, LPCWSTR pszValueName,
 
 HRESULT RegistryCloseNotification(HREGNOTIFY hNotify) {
     WireWriter w;
-    WirePutU32(w, hNotify);
+    RegPutNotifyBatch(w, RegNotifyBatch{hNotify, 0, 0}, false);
     std::vector<uint8_t> reply;
     WireReader r;
     return FromError(RegCall(OP_REG_NOTIFY_CLOSE, w, reply, r));
@@ -96,9 +97,7 @@ HRESULT RegistryCloseNotification(HREGNOTIFY hNotify) {
 HRESULT RegistryBatchNotification(HREGNOTIFY hNotify, DWORD dwMillisecondsIdle,
                                   DWORD dwMillisecondsMax) {
     WireWriter w;
-    WirePutU32(w, hNotify);
-    WirePutU32(w, dwMillisecondsIdle);
-    WirePutU32(w, dwMillisecondsMax);
+    RegPutNotifyBatch(w, RegNotifyBatch{hNotify, dwMillisecondsIdle, dwMillisecondsMax});
     std::vector<uint8_t> reply;
     WireReader r;
     return FromError(RegCall(OP_REG_NOTIFY_BATCH, w, reply, r));

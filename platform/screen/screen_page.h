@@ -39,6 +39,10 @@ enum ScreenCounter : uint32_t {
     CNT_ALLKEYS_CALLS,
     CNT_GX_OPEN_CALLS,
     CNT_GX_CLOSE_CALLS,
+    // A finished write to the screen: a GDI blit, fill, text or picture drawn on it, a
+    // DirectDraw primary unlock. Tests wait on it for "the frame is on the screen".
+    // Writes through the raw frame buffer have no such moment and are not counted.
+    CNT_FRAMES_PRESENTED,
     CNT_COUNT
 };
 

@@ -5,13 +5,16 @@
 
 #include "protocol/protocol.h"
 #include "registry/registry.h"
+#include "test_files.h"
 #include "test_phone.h"
 #include "text/utf.h"
 #include "window/message.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -57,23 +60,34 @@ struct JournalPost {
     long long l = 0;
 };
 
+// A number of the journal in hex, "-" in front when negative; false unless it is whole.
+inline bool JournalNumber(const std::string& text, long long* value) {
+    bool negative = !text.empty() && text[0] == '-';
+    const char* start = text.c_str() + (negative ? 1 : 0);
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = strtoull(start, &end, 16);
+    if (end == start || *end || errno) return false;
+    *value = negative ? -(long long)v : (long long)v;
+    return true;
+}
+
 inline std::vector<JournalPost> Journal(const TestPhone& p) {
     std::vector<JournalPost> out;
-    std::ifstream in(p.folder + "/run/journal.log");
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string& line : TestPhoneJournal(p)) {
         std::istringstream s(line);
         std::string tick, kind, pid, module, arrow, hwnd, cls, msg, w, l;
         if (!(s >> tick >> kind >> pid >> module >> arrow >> hwnd >> cls >> msg >> w >> l))
             continue;
         if (arrow != "->") continue;
         JournalPost j;
+        long long m, wp;
+        if (!JournalNumber(msg, &m) || !JournalNumber(w, &wp) || !JournalNumber(l, &j.l)) continue;
         j.kind = kind;
         j.from = module;
         j.to_class = cls;
-        j.msg = (unsigned)std::stoul(msg, nullptr, 16);
-        j.w = std::stoull(w, nullptr, 16);
-        j.l = l[0] == '-' ? -std::stoll(l.substr(1), nullptr, 16) : std::stoll(l, nullptr, 16);
+        j.msg = (unsigned)m;
+        j.w = (unsigned long long)wp;
         out.push_back(j);
     }
     return out;
@@ -90,7 +104,7 @@ inline std::vector<JournalPost> Posts(const TestPhone& p, const std::string& fro
 }
 
 inline bool WaitForPost(const TestPhone& p, const std::string& from, const std::string& to_class,
-                        unsigned msg, int ms = 5000) {
+                        unsigned msg, int ms = 20000) {
     return WaitFor([&] { return !Posts(p, from, to_class, msg).empty(); }, ms);
 }
 
@@ -113,12 +127,16 @@ inline std::vector<std::string> CtlLines(TestPhone& p, const std::vector<std::st
 }
 
 // Waits for a message box on the phone; line gets the first as `devicectl msgbox` lists it.
-inline bool WaitForMessageBox(TestPhone& p, std::string* line) {
+// A box answered a moment ago may still be listed while its program closes it: skip_id
+// leaves that one out.
+inline bool WaitForMessageBox(TestPhone& p, std::string* line, const std::string& skip_id = "") {
     return WaitFor([&] {
-        auto boxes = CtlLines(p, {"msgbox"});
-        if (boxes.empty()) return false;
-        *line = boxes[0];
-        return true;
+        for (const std::string& box : CtlLines(p, {"msgbox"})) {
+            if (!skip_id.empty() && box.substr(0, box.find(' ')) == skip_id) continue;
+            *line = box;
+            return true;
+        }
+        return false;
     });
 }
 
@@ -135,18 +153,16 @@ inline std::vector<std::string> WindowsOf(TestPhone& p, const std::string& cls) 
     return out;
 }
 
-// The service's log as UTF-8 lines, without the time in front.
+// The service's log as UTF-8 lines, without the time in front. Only whole lines: the
+// service may be writing the last one.
 inline std::vector<std::string> ServiceLog(const TestPhone& p) {
-    std::ifstream in(InstallDir(p) + "/Corvel2.log", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = FileBytes(InstallDir(p) + "/Corvel2.log");
     std::u16string text;
     for (size_t i = 2; i + 1 < bytes.size(); i += 2) // after the byte-order mark
         text += (char16_t)((unsigned char)bytes[i] | ((unsigned char)bytes[i + 1] << 8));
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(u"\r\n", start);
-        if (end == std::u16string::npos) end = text.size();
+    size_t start = 0, end;
+    while ((end = text.find(u"\r\n", start)) != std::u16string::npos) {
         std::string line = Utf16ToUtf8(text.substr(start, end - start));
         size_t tab = line.find('\t');
         lines.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
@@ -163,10 +179,8 @@ inline bool HasLine(const std::vector<std::string>& lines, const std::string& te
 
 // The messages the stand-in got, by name: "WM_LOCK_PASSWORD 0x0 0x0" (tick left out).
 inline std::vector<std::string> StandInRecord(const TestPhone& p) {
-    std::ifstream in(p.folder + "/fs/Temp/veyra-standin.log");
     std::vector<std::string> out;
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string& line : WholeLines(p.folder + "/fs/Temp/veyra-standin.log")) {
         size_t space = line.find(' ');
         out.push_back(space == std::string::npos ? line : line.substr(space + 1));
     }

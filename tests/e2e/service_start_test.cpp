@@ -6,6 +6,7 @@
 #include "window/window.h"
 
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -22,7 +23,9 @@ TEST(ServiceStart, ShowWithoutServiceStartsTheLockScreenAndLocks) {
     auto state = Posts(s.phone, SERVICE, "Veyra", WM_ServiceLockState);
     EXPECT_EQ(state[0].w, 1u);
     EXPECT_EQ(state[0].l, 0); // the display is on
-    EXPECT_FALSE(Posts(s.phone, LOCK, "Corvel2", WM_ResendCounts).empty());
+    // The stand-in asks for the counts once its window is up, which may be after the
+    // service has found that window.
+    EXPECT_TRUE(WaitForPost(s.phone, LOCK, "Corvel2", WM_ResendCounts));
     auto service = WindowsOf(s.phone, "Corvel2");
     ASSERT_EQ(service.size(), 1u);
     EXPECT_NE(service[0].find(" 0 1 0 0 Corvel2 \"Corvel2\""), std::string::npos) << service[0];
@@ -34,6 +37,8 @@ TEST(ServiceStart, SecondStartClosesBothWithTheClosingBox) {
         ASSERT_TRUE(s.ok);
         PresetSetting(nullptr, 0);
         StartServiceWithLockScreen(s.phone);
+        // On the phone's clock the box stays two seconds, however slow the machine.
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "freeze"}), 0);
         std::vector<std::string> args;
         if (*second) args.push_back(second);
         ASSERT_EQ(StartService(s.phone, args), 0);
@@ -51,11 +56,16 @@ TEST(ServiceStart, SecondStartClosesBothWithTheClosingBox) {
         EXPECT_EQ(to_lock[0].w, 0u);
         ASSERT_EQ(to_service.size(), 1u);
         EXPECT_EQ(to_service[0].w, 1u);
-        // The box stays about two seconds, then the service is gone.
-        EXPECT_FALSE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").empty(); }, 1200));
-        EXPECT_TRUE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").empty(); }, 4000));
-        EXPECT_TRUE(WaitFor([&] { return !Running(s.phone, SERVICE); }, 4000));
-        EXPECT_TRUE(WindowsOf(s.phone, "Veyra").empty());
+        // The box was put up after its timer was set: two seconds from now, the service
+        // is gone.
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "1999"}), 0);
+        EXPECT_FALSE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").empty(); }, 300));
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "1"}), 0);
+        EXPECT_TRUE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").empty(); }));
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "run"}), 0); // its ending waits are timed
+        EXPECT_TRUE(WaitFor([&] { return !Running(s.phone, SERVICE); }));
+        // The stand-in was told to close too, and does so in its own time.
+        EXPECT_TRUE(WaitFor([&] { return WindowsOf(s.phone, "Veyra").empty(); }));
     }
 }
 
@@ -66,14 +76,12 @@ TEST(ServiceStart, QuietSecondStartClosesWithoutABox) {
         PresetSetting(nullptr, 0);
         StartServiceWithLockScreen(s.phone);
         ASSERT_EQ(StartService(s.phone, {quiet}), 0);
-        EXPECT_TRUE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").empty(); }, 3000)) << quiet;
+        EXPECT_TRUE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").empty(); })) << quiet;
         auto to_service = Posts(s.phone, SERVICE, "Corvel2", WM_CLOSE);
         ASSERT_EQ(to_service.size(), 1u) << quiet;
         EXPECT_EQ(to_service[0].w, 0u);
-        std::ifstream journal(s.phone.folder + "/run/journal.log");
-        std::string text((std::istreambuf_iterator<char>(journal)),
-                         std::istreambuf_iterator<char>());
-        EXPECT_EQ(text.find("Corvel2 Message"), std::string::npos) << quiet;
+        for (const std::string& line : TestPhoneJournal(s.phone))
+            EXPECT_EQ(line.find("Corvel2 Message"), std::string::npos) << quiet << ": " << line;
     }
 }
 
@@ -89,18 +97,46 @@ TEST(ServiceStart, PasswordSwitchReachesTheRunningLockScreen) {
     EXPECT_EQ(WindowsOf(s.phone, "Corvel2").size(), 1u); // the running service stays
 }
 
+TEST(ServiceStart, TwoStartsAtOnceLeaveOneService) {
+    // A second start with this switch only passes it on, so exactly one must stay.
+    auto services = [](TestPhone& p) {
+        int n = 0;
+        for (const std::string& line : CtlLines(p, {"processes"}))
+            if (line.find("running") != std::string::npos &&
+                line.find(SERVICE) != std::string::npos)
+                n++;
+        return n;
+    };
+    for (int attempt = 0; attempt < 3; attempt++) {
+        ServicePhone s;
+        ASSERT_TRUE(s.ok);
+        PresetSetting(nullptr, 0);
+        std::thread other([&] { StartService(s.phone, {"-password"}); });
+        StartService(s.phone, {"-password"});
+        other.join();
+        EXPECT_TRUE(WaitFor([&] {
+            return services(s.phone) == 1 && WindowsOf(s.phone, "Corvel2").size() == 1;
+        })) << "attempt "
+            << attempt << ": " << services(s.phone) << " services";
+    }
+}
+
 TEST(ServiceStart, BootWithPasswordLocksAfterTheDelayAndRepeatsThePassword) {
     ServicePhone s;
     ASSERT_TRUE(s.ok);
     PresetSetting(u"PasswordLock", 1);
     ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "freeze"}), 0);
     ASSERT_EQ(StartService(s.phone), 0);
-    // The boot tick is logged just before the first lock decision sets its timer.
+    // The boot tick is logged just before the first lock decision sets its timer; the
+    // service answers a send only after that, from its message loop.
     ASSERT_TRUE(WaitFor([&] {
         for (const std::string& line : ServiceLog(s.phone))
             if (line.rfind("Boot Tick ", 0) == 0) return true;
         return false;
     }));
+    HWND service = FindWindowW(SERVICE_WINDOW, SERVICE_WINDOW);
+    ASSERT_NE(service, 0u);
+    SendMessageW(service, WM_NULL, 0, 0);
     ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "4990"}), 0);
     EXPECT_FALSE(WaitFor([&] { return Running(s.phone, LOCK); }, 300));
     ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "20"}), 0);
@@ -115,7 +151,7 @@ TEST(ServiceStart, BootWithPasswordLocksAfterTheDelayAndRepeatsThePassword) {
     EXPECT_TRUE(
         WaitFor([&] { return HasLine(StandInRecord(s.phone), "WM_LOCK_PASSWORD 0x0 0x0"); }));
     EXPECT_EQ(Posts(s.phone, SERVICE, "Veyra", WM_LOCK_PASSWORD).size(), 1u);
-    EXPECT_FALSE(Posts(s.phone, SERVICE, "Veyra", WM_ServiceLockState).empty());
+    EXPECT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_ServiceLockState));
 }
 
 TEST(ServiceStart, NoLockScreenProgramMeansNoService) {
@@ -130,6 +166,7 @@ TEST(ServiceStart, NoLockScreenProgramMeansNoService) {
     EXPECT_TRUE(CtlLines(s.phone, {"started"}).empty());
     auto log = ServiceLog(s.phone);
     EXPECT_TRUE(HasLine(log, "\\Program Files\\Veyra\\veyra.exe (0)"));
+    ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "quit");
 }
 
@@ -137,9 +174,10 @@ TEST(ServiceStart, FirstRunShowsTwoNoticesThenWritesTheDefaultSet) {
     ServicePhone s;
     ASSERT_TRUE(s.ok);
     ASSERT_EQ(StartService(s.phone), 0);
+    std::string answered;
     for (int box = 0; box < 2; box++) {
         std::string line;
-        ASSERT_TRUE(WaitForMessageBox(s.phone, &line)) << "notice " << box;
+        ASSERT_TRUE(WaitForMessageBox(s.phone, &line, answered)) << "notice " << box;
         EXPECT_NE(line.find("\"Veyra v2.30 by Kestrin\""), std::string::npos) << line;
         // Nothing is written before the notices are read.
         HKEY key = 0;
@@ -148,8 +186,8 @@ TEST(ServiceStart, FirstRunShowsTwoNoticesThenWritesTheDefaultSet) {
         EXPECT_NE(RegQueryValueExW(key, u"TimeFormat", nullptr, &type, nullptr, &size),
                   ERROR_SUCCESS);
         RegCloseKey(key);
-        ASSERT_EQ(TestPhoneCtl(s.phone, {"msgbox", "answer", line.substr(0, line.find(' ')), "ok"}),
-                  0);
+        answered = line.substr(0, line.find(' '));
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"msgbox", "answer", answered, "ok"}), 0);
     }
     ASSERT_TRUE(WaitFor([&] { return WindowsOf(s.phone, "Corvel2").size() == 1; }));
     std::string dump;
@@ -223,21 +261,29 @@ TEST(ServiceStart, VibratesOnTheLastLedForAsLongAsAsked) {
     StartServiceWithLockScreen(s.phone);
     HWND service = FindWindowW(SERVICE_WINDOW, SERVICE_WINDOW);
     ASSERT_NE(service, 0u);
+    // On a frozen clock the vibration lasts exactly what was asked, cut to two seconds.
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "freeze"}), 0);
     struct Case {
         WPARAM ms;
-        unsigned long long least, most;                  // phone milliseconds between on and off
-    } cases[] = {{35, 35, 1000}, {1000000, 2000, 3000}}; // the second is cut to 2 s
+        unsigned long long lasts; // phone milliseconds between on and off
+    } cases[] = {{35, 35}, {1000000, 2000}};
     size_t seen = 0;
     for (const Case& c : cases) {
+        long asleep = TestPhoneStatusCount("sleeps");
         ASSERT_TRUE(PostMessageW(service, WM_Vibrate, c.ms, 0));
         std::vector<std::string> leds;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                leds = CtlLines(s.phone, {"leds"});
-                return leds.size() >= seen + 2;
-            },
-            6000))
-            << c.ms;
+        // On, and the service asleep until it turns it off again.
+        ASSERT_TRUE(WaitFor([&] {
+            return CtlLines(s.phone, {"leds"}).size() == seen + 1 &&
+                   TestPhoneStatusCount("sleeps") == asleep + 1;
+        })) << c.ms;
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", std::to_string(c.lasts - 1)}), 0);
+        EXPECT_FALSE(WaitFor([&] { return CtlLines(s.phone, {"leds"}).size() > seen + 1; }, 300));
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "1"}), 0);
+        ASSERT_TRUE(WaitFor([&] {
+            leds = CtlLines(s.phone, {"leds"});
+            return leds.size() >= seen + 2;
+        })) << c.ms;
         unsigned long long on_tick, off_tick;
         int on_led, off_led;
         char on[8], off[8];
@@ -247,8 +293,7 @@ TEST(ServiceStart, VibratesOnTheLastLedForAsLongAsAsked) {
         EXPECT_EQ(off_led, 1);
         EXPECT_STREQ(on, "on");
         EXPECT_STREQ(off, "off");
-        EXPECT_GE(off_tick - on_tick, c.least) << c.ms;
-        EXPECT_LE(off_tick - on_tick, c.most) << c.ms;
+        EXPECT_EQ(off_tick - on_tick, c.lasts) << c.ms;
         seen += 2;
     }
 }

@@ -66,9 +66,9 @@ TEST(ServiceWatches, ElevenClientsTheEleventhGetsNothing) {
             CreateWindowExW(0, u"TestClient", u"", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr));
         ASSERT_TRUE(PostMessageW(service, WM_AddClient, clients.back(), 0));
     }
-    ASSERT_TRUE(WaitFor([&] {
-        return Posts(s.phone, "e2e_service_watch_test", "Corvel2", WM_AddClient).size() == 11;
-    }));
+    // Posts are handled in order: the answer to the last one means all eleven are in.
+    ASSERT_TRUE(PostMessageW(service, WM_GetBattery, clients[0], 0));
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "TestClient", WM_UpdateBattery));
     ASSERT_EQ(TestPhoneCtl(s.phone, {"state", "set", "wifi", "2"}), 0);
     EXPECT_TRUE(WaitFor([&] {
         PumpMessages();
@@ -92,7 +92,8 @@ TEST(ServiceWatches, AFailingWatchIsLoggedAndTheRestStillWork) {
     PresetSetting(nullptr, 0); // debugging off: the failure line is written anyway
     ASSERT_EQ(TestPhoneCtl(s.phone, {"state", "fail-watch", "operator"}), 0);
     StartServiceWithLockScreen(s.phone);
-    EXPECT_TRUE(HasLine(ServiceLog(s.phone), "ERROR: can't register SNAPI 10"));
+    EXPECT_TRUE(
+        WaitFor([&] { return HasLine(ServiceLog(s.phone), "ERROR: can't register SNAPI 10"); }));
     // Watch 43 comes after the failing one.
     ASSERT_EQ(TestPhoneCtl(s.phone, {"state", "set", "owner-name", "Ann"}), 0);
     EXPECT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_CHANGE_OWNER));

@@ -7,10 +7,16 @@
 #include <string>
 #include <vector>
 
+// Stopped when it goes away, so that a test ending early leaves nothing running and
+// nothing in the temporary folder.
 struct TestPhone {
     std::string folder;
     int device_pid = -1;
     std::vector<int> children; // programs the test started itself
+    TestPhone() = default;
+    TestPhone(const TestPhone&) = delete;
+    TestPhone& operator=(const TestPhone&) = delete;
+    ~TestPhone();
 };
 
 // Starts a phone on a new temporary folder (profile: default, wm65, qvga). With
@@ -34,8 +40,20 @@ int TestPhoneWaitExit(int pid, int timeout_ms = 10000);
 int TestPhoneCtl(TestPhone& phone, const std::vector<std::string>& args,
                  std::string* output = nullptr);
 
-// Polls cond every few milliseconds until it holds or timeout_ms pass (real time).
-bool WaitFor(const std::function<bool()>& cond, int timeout_ms = 5000);
+// The phone's journal, one whole line each (a line still being written is left out).
+// Tests read it only through here, so that reading rotated copies is one change.
+std::vector<std::string> TestPhoneJournal(const TestPhone& phone);
+// The device's own log, the same way.
+std::vector<std::string> TestPhoneDeviceLog(const TestPhone& phone);
+
+// A count of the status of the phone this process is pointed at (`devicectl status`'s
+// line "NAME N", as "sleeps" or "waits"); -1 when there is no such line.
+long TestPhoneStatusCount(const std::string& name);
+
+// Polls cond every few milliseconds until it holds or timeout_ms pass (real time). The
+// deadline is long: it costs nothing when the condition comes, and the machine may be
+// busy with other work. Tests that expect nothing to happen pass a short one.
+bool WaitFor(const std::function<bool()>& cond, int timeout_ms = 20000);
 
 // Where the build puts the programs.
 std::string TestBinDir();

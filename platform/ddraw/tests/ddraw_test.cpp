@@ -110,8 +110,11 @@ TEST_F(DirectDrawOnPhone, LockDescribesTheUserViewOfTheSameMemory) {
         EXPECT_EQ(desc.ddpfPixelFormat.dwRGBBitCount, 16u);
         EXPECT_EQ(desc.ddpfPixelFormat.dwGBitMask, 0x07E0u);
         EXPECT_EQ(surface->Lock(nullptr, &desc, 0, 0), DDERR_SURFACEBUSY);
+        // The frame is on the screen at the unlock, once.
+        uint32_t frames = ScreenCounterValue(CNT_FRAMES_PRESENTED);
         EXPECT_EQ(surface->Unlock(nullptr), DD_OK);
         EXPECT_EQ(surface->Unlock(nullptr), DDERR_NOTLOCKED);
+        EXPECT_EQ(ScreenCounterValue(CNT_FRAMES_PRESENTED), frames + 1) << c.o;
     }
     ScreenRotate(0);
 }

@@ -1,6 +1,7 @@
 // GDI over the phone's screen: object accounting, bitmaps and sections, BitBlt with its
 // conversions and clipping, window and screen DCs in every orientation, brushes, the
 // device's capabilities, the raw frame-buffer escape and the orientation query.
+#include "font/font.h"
 #include "gdi/gdi.h"
 #include "screen/input.h"
 #include "screen/screen.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -384,6 +387,53 @@ TEST_F(GdiOnPhone, ColoursAreQuantisedTo565) {
     ScreenPage* page = ScreenMap();
     EXPECT_EQ(ScreenPagePixels(page)[5 * page->native_width + 5], (11 << 11) | (22 << 5) | 11);
     DeleteObject(grey);
+    ReleaseDC(0, screen);
+}
+
+// Every finished write to the screen counts as a presented frame, and only those: tests
+// wait on the count for a whole frame, and devicectl status shows it.
+TEST_F(GdiOnPhone, FramesPresentedCountFinishedScreenWrites) {
+    HDC screen = GetDC(0), memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateBitmap(8, 8, 1, 16, nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HBRUSH grey = CreateSolidBrush(RGB(0x5A, 0x5A, 0x5A));
+    RECT r{0, 0, 8, 8}, outside{-20, -20, -10, -10};
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        uint32_t frames;
+    } cases[] = {
+        {"fill on the screen", [&] { FillRect(screen, &r, grey); }, 1},
+        {"fill off the screen", [&] { FillRect(screen, &outside, grey); }, 0},
+        {"fill in memory", [&] { FillRect(memory, &r, grey); }, 0},
+        {"blit to the screen", [&] { BitBlt(screen, 0, 0, 8, 8, memory, 0, 0, SRCCOPY); }, 1},
+        {"blit to memory", [&] { BitBlt(memory, 0, 0, 8, 8, screen, 0, 0, SRCCOPY); }, 0},
+        {"a DIB to the screen",
+         [&] {
+             BITMAPINFO info = Info(8, -8, 16);
+             std::vector<WORD> pixels(64, 0x1234);
+             SetDIBitsToDevice(screen, 0, 0, 8, 8, 0, 0, 0, 8, pixels.data(), &info,
+                               DIB_RGB_COLORS);
+         },
+         1},
+        {"text on the screen", [&] { ExtTextOutW(screen, 0, 0, 0, nullptr, u"Hi", 2, nullptr); },
+         1},
+    };
+    for (const Case& c : cases) {
+        uint32_t before = ScreenCounterValue(CNT_FRAMES_PRESENTED);
+        c.draw();
+        EXPECT_EQ(ScreenCounterValue(CNT_FRAMES_PRESENTED), before + c.frames) << c.what;
+    }
+    std::string status;
+    ASSERT_EQ(TestPhoneCtl(phone.phone, {"status"}, &status), 0);
+    EXPECT_NE(
+        status.find("\nframes " + std::to_string(ScreenCounterValue(CNT_FRAMES_PRESENTED)) + "\n"),
+        std::string::npos)
+        << status;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteObject(grey);
+    DeleteDC(memory);
     ReleaseDC(0, screen);
 }
 

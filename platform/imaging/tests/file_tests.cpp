@@ -2,6 +2,7 @@
 #include "imaging_test_util.h"
 
 #include "ipc/link.h"
+#include "test_files.h"
 
 #include <filesystem>
 
@@ -9,9 +10,8 @@ class Files : public ImagingTest {
   protected:
     void SetUp() override {
         ImagingTest::SetUp();
-        char tmpl[] = "/tmp/veyra-imaging-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        folder = tmpl;
+        folder = TestMakeTempFolder("imaging");
+        ASSERT_FALSE(folder.empty());
         std::filesystem::create_directories(folder + "/fs/Pictures");
         LinkSetDeviceFolder(folder);
     }

@@ -12,12 +12,7 @@
 
 // Threads blocked in a wait on the phone right now.
 inline int PhoneParkedWaits() {
-    std::vector<uint8_t> reply;
-    if (!LinkCall(OP_STATUS, WireWriter{}, reply)) return -1;
-    WireReader r = WireReaderOf(reply);
-    std::string s = WireGetStr8(r);
-    size_t at = s.find("\nwaits ");
-    return at == std::string::npos ? -1 : std::stoi(s.substr(at + 7));
+    return (int)TestPhoneStatusCount("waits");
 }
 
 class KernelTest : public ::testing::TestWithParam<bool> {

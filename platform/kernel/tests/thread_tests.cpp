@@ -110,7 +110,8 @@ TEST(KernelClock, TimedWaitsAndSleepFollowAFrozenThenSteppedClock) {
         return 0;
     };
     HANDLE threads[2] = {StartThread(waiter), StartThread(sleeper)};
-    ASSERT_TRUE(WaitFor([] { return PhoneParkedWaits() == 1; }));
+    ASSERT_TRUE(
+        WaitFor([] { return PhoneParkedWaits() == 1 && TestPhoneStatusCount("sleeps") == 1; }));
     EXPECT_FALSE(WaitFor([&] { return waited || slept; }, 300));
     ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "advance", "999"}), 0);
     EXPECT_FALSE(WaitFor([&] { return waited || slept; }, 100));

@@ -2,6 +2,7 @@
 #include "process/modules.h"
 #include "process/process.h"
 #include "process/toolhelp.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,7 @@ int RadioOn() {
 struct ProfileFolder {
     std::string dir;
     ProfileFolder() {
-        char tmpl[] = "/tmp/veyra-modules-XXXXXX";
-        dir = mkdtemp(tmpl);
+        dir = TestMakeTempFolder("modules");
         std::ofstream(dir + "/profile.ini") << "[modules]\nddraw.dll = 1\nGX.dll = 0\n";
         LinkSetDeviceFolder(dir);
     }

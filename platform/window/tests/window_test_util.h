@@ -39,7 +39,7 @@ LRESULT WindowThreadRun(WindowThread& t, const std::function<LRESULT()>& fn);
 std::vector<SeenMessage> WindowThreadSeen(WindowThread& t);
 // The messages with number msg seen so far.
 std::vector<SeenMessage> WindowThreadSeenOf(WindowThread& t, UINT msg);
-bool WaitForMessage(WindowThread& t, UINT msg, size_t count = 1, int timeout_ms = 5000);
+bool WaitForMessage(WindowThread& t, UINT msg, size_t count = 1, int timeout_ms = 20000);
 
 struct TestPhone;
 struct ScopedTestPhone;

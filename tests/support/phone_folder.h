@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ipc/link.h"
+#include "test_files.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,8 +13,7 @@ struct PhoneFolder {
     std::string dir;
     std::string fs;
     PhoneFolder() {
-        char tmpl[] = "/tmp/veyra-files-XXXXXX";
-        dir = mkdtemp(tmpl);
+        dir = TestMakeTempFolder("files");
         fs = dir + "/fs";
         std::filesystem::create_directories(fs);
         LinkSetDeviceFolder(dir);
