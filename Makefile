@@ -23,13 +23,13 @@ test: build
 test-repeat: build
 	@scripts/test-repeat $(BUILD) $(RUNS) $(JOBS)
 
+# Instructions per pixel, frame and call under callgrind (installs valgrind and pixman when
+# missing, builds the benchmarks).
+bench-instructions: configure
+	@scripts/bench-instructions $(BUILD)
+
 theme-sheet: build
 	@cmake --build $(BUILD) --target theme-sheet
-
-# Instructions per frame of the frame benchmarks (callgrind; installs valgrind if missing).
-bench-instructions: build
-	@cmake --build $(BUILD) --target bench
-	@scripts/bench-instructions $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -39,9 +39,37 @@ BOOL PresentDirectDraw(Display& d) {
     return 1;
 }
 
+// The back buffer is an RGB565 picture of the screen's rows, top down: drawn straight
+// from it, the frame is copied once.
+bool PresentBackBufferAsDib(Display& d, HDC window_dc) {
+    struct {
+        BITMAPINFOHEADER header;
+        DWORD masks[3];
+    } info{};
+    info.header.biSize = sizeof info.header;
+    info.header.biWidth = d.screen_width;
+    info.header.biHeight = -d.screen_height;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 16;
+    info.header.biCompression = BI_BITFIELDS;
+    info.masks[0] = 0xF800;
+    info.masks[1] = 0x07E0;
+    info.masks[2] = 0x001F;
+    const UINT rows = (UINT)d.screen_height;
+    return SetDIBitsToDevice(window_dc, 0, 0, (DWORD)d.screen_width, rows, 0, 0, 0, rows,
+                             d.back_buffer, (const BITMAPINFO*)&info, DIB_RGB_COLORS) == (int)rows;
+}
+
 BOOL PresentGdi(Display& d) {
     HDC window_dc = GetDC(d.window);
     if (!window_dc) return 0;
+    // A DIB's rows are whole 4-byte words; an odd width goes through the bitmap.
+    if (d.screen_width % 2 == 0 && d.spread_shift == 16 &&
+        (int64_t)d.screen_width * d.screen_height * 2 == d.back_buffer_bytes) {
+        BOOL ok = PresentBackBufferAsDib(d, window_dc) ? 1 : 0;
+        ReleaseDC(d.window, window_dc);
+        return ok;
+    }
     HDC memory = CreateCompatibleDC(window_dc);
     BOOL ok = 0;
     if (memory) {

@@ -1,6 +1,7 @@
 // Whole-screen operations: clearing, capturing what the screen shows, copying a capture
 // back at a brightness, the fade to black, dimming and the grey picture.
 #include "common/blend.h"
+#include "common/blend_fields.h"
 #include "common/display.h"
 #include "common/display_surface.h"
 
@@ -17,9 +18,34 @@ PixelFormat FormatOf(const Display& d) {
     return PixelFormat{d.spread_shift, d.spread_mask};
 }
 
-void DimInPlace(WORD* p, size_t count, uint32_t level, PixelFormat f) {
+template <class F>
+void DimRow(F f, WORD* __restrict to, const WORD* __restrict from, size_t count, uint16_t level) {
     for (size_t i = 0; i < count; i++)
-        p[i] = DimPixel(p[i], level, f);
+        to[i] = f.Dim(from[i], level);
+}
+
+// to is from itself for the fade and the dimming, another buffer for the copy.
+template <class F> void DimPixels(F f, WORD* to, const WORD* from, size_t count, uint16_t level) {
+    if (to != from) {
+        DimRow(f, to, from, count, level);
+        return;
+    }
+    for (size_t i = 0; i < count; i++)
+        to[i] = f.Dim(to[i], level);
+}
+
+void Dim(WORD* to, const WORD* from, size_t count, uint32_t level, PixelFormat f) {
+    if (level > 32) {
+        for (size_t i = 0; i < count; i++)
+            to[i] = DimPixel(from[i], level, f);
+    } else {
+        WithFieldFormat(f,
+                        [&](auto format) { DimPixels(format, to, from, count, (uint16_t)level); });
+    }
+}
+
+void DimInPlace(WORD* p, size_t count, uint32_t level, PixelFormat f) {
+    Dim(p, p, count, level, f);
 }
 
 bool CaptureDirect(Image& image, Display& d) {
@@ -111,9 +137,7 @@ BOOL CopyImageToBackBuffer(const Image& image, Display& d, BYTE brightness) {
     if (brightness >= AlphaOpaque) {
         memcpy(d.back_buffer, image.pixels, bytes);
     } else {
-        const PixelFormat f = FormatOf(d);
-        for (size_t i = 0; i < bytes / 2; i++)
-            d.back_buffer[i] = DimPixel(image.pixels[i], brightness, f);
+        Dim(d.back_buffer, image.pixels, bytes / 2, brightness, FormatOf(d));
     }
     memset((BYTE*)d.back_buffer + bytes, 0, d.back_buffer_bytes - bytes);
     return 1;

@@ -1,10 +1,33 @@
 // Lines and rectangles in one colour, brushes, and colours in the display's format.
 #include "common/blend.h"
+#include "common/blend_fields.h"
 #include "common/draw.h"
 
 #include <algorithm>
 
 namespace {
+
+// Rows in memory order are filled sixteen pixels at a time, which the compiler turns
+// into vector stores and blends.
+constexpr LONG kBlock = 16;
+
+void SetRow(WORD* __restrict p, LONG n, WORD colour) {
+    LONG i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        for (LONG j = 0; j < kBlock; j++)
+            p[i + j] = colour;
+    for (; i < n; i++)
+        p[i] = colour;
+}
+
+template <class F> void BlendRow(F f, WORD* __restrict p, LONG n, WORD colour, uint16_t alpha) {
+    LONG i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        for (LONG j = 0; j < kBlock; j++)
+            p[i + j] = f.Blend(p[i + j], colour, alpha);
+    for (; i < n; i++)
+        p[i] = f.Blend(p[i], colour, alpha);
+}
 
 // Sets or blends colour over columns [x0, x1) of logical row y.
 void FillRun(Display& d, LONG x0, LONG x1, LONG y, WORD colour, uint32_t alpha) {
@@ -13,11 +36,17 @@ void FillRun(Display& d, LONG x0, LONG x1, LONG y, WORD colour, uint32_t alpha) 
                       (ptrdiff_t)y * d.logical_y_step);
     ptrdiff_t step = d.logical_x_step / 2;
     LONG n = x1 - x0;
+    // A row running backwards in memory is the same pixels from its other end.
+    if (step == -1) p -= n - 1;
+    if (step == 1 || step == -1) {
+        if (alpha >= AlphaOpaque)
+            SetRow(p, n, colour);
+        else
+            WithFieldFormat(f,
+                            [&](auto format) { BlendRow(format, p, n, colour, (uint16_t)alpha); });
+        return;
+    }
     if (alpha >= AlphaOpaque) {
-        if (step == 1) {
-            std::fill(p, p + n, colour);
-            return;
-        }
         for (LONG i = 0; i < n; i++, p += step)
             *p = colour;
     } else {

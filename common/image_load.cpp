@@ -11,6 +11,7 @@
 #include "kernel/handle.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -109,6 +110,9 @@ BOOL Decode(Image& image, const Display& display, LPCWSTR path, BYTE fit_mode, L
             }
         } else if (changed && !thumb) {
             ok = DecodeImageNative(image, display, picture, w, h, 0, 0, w, h);
+        } else if (!(info.PixelFormat & PixelFormatAlpha)) {
+            // Opaque: drawing onto a section would give the same pixels by two more passes.
+            ok = DecodeImageNative(image, display, from, w, h, 0, 0, w, h);
         } else {
             ok = DrawThroughSection(image, display, from, w, h);
         }
@@ -227,6 +231,57 @@ BOOL DecodeImageFileKeep(Image& image, const Display& display, LPCWSTR path, BYT
 
 namespace {
 
+// BGRA bytes to pixels in the display's format and the 0..32 plane, as RgbToPixel does
+// it; the two formats of the display at compile time, so that the rows vectorise.
+inline uint32_t LoadBgra(const BYTE* p) {
+    uint32_t c; // 0xAARRGGBB on a little-endian machine
+    memcpy(&c, p, 4);
+    if constexpr (std::endian::native != std::endian::little) c = __builtin_bswap32(c);
+    return c;
+}
+
+// Each field moved into place with one shift and one mask, all in 32 bits.
+template <int RedShift, int GreenInputShift> inline WORD PixelOf(uint32_t c) {
+    constexpr uint32_t green_mask = (0xFFu >> GreenInputShift) << 5;
+    const uint32_t r = (c >> (19 - RedShift)) & (0x1Fu << RedShift);
+    const uint32_t g = (c >> (3 + GreenInputShift)) & green_mask;
+    return (WORD)(r | g | ((c >> 3) & 0x1F));
+}
+
+inline BYTE PlaneOf(uint32_t c) {
+    return (BYTE)(((c >> 24) + 1) >> 3);
+}
+
+template <int RedShift, int GreenInputShift>
+void ArgbRow(const BYTE* __restrict src, WORD* __restrict out, BYTE* __restrict alpha, LONG n) {
+    LONG x = 0;
+    for (; x + 16 <= n; x += 16) {
+        for (LONG j = x; j < x + 16; j++)
+            out[j] = PixelOf<RedShift, GreenInputShift>(LoadBgra(src + 4 * j));
+        for (LONG j = x; j < x + 16; j++)
+            alpha[j] = PlaneOf(LoadBgra(src + 4 * j));
+    }
+    for (; x < n; x++) {
+        const uint32_t c = LoadBgra(src + 4 * x);
+        out[x] = PixelOf<RedShift, GreenInputShift>(c);
+        alpha[x] = PlaneOf(c);
+    }
+}
+
+void ArgbRowToImage(const Display& d, const BYTE* src, WORD* out, BYTE* alpha, LONG n) {
+    if (d.red_shift == 11 && d.green_input_shift == 2) {
+        ArgbRow<11, 2>(src, out, alpha, n);
+    } else if (d.red_shift == 10 && d.green_input_shift == 3) {
+        ArgbRow<10, 3>(src, out, alpha, n);
+    } else {
+        for (LONG x = 0; x < n; x++) {
+            const BYTE* p = src + 4 * x;
+            out[x] = RgbToPixel(d, p[2], p[1], p[0]);
+            alpha[x] = (BYTE)((p[3] + 1) >> 3);
+        }
+    }
+}
+
 // The rectangle lies inside width × height and its pixels fit the Image's buffers.
 bool RectFits(const Image& image, LONG width, LONG height, LONG left, LONG top, LONG right,
               LONG bottom, bool alpha) {
@@ -254,15 +309,11 @@ BOOL DecodeImageArgb(Image& image, const Display& display, IImage* source, LONG 
     RECT all{0, 0, width, height};
     BOOL ok = 0;
     if (SUCCEEDED(bitmap->LockBits(&all, ImageLockModeRead, PixelFormat32bppARGB, &data))) {
-        WORD* out = image.pixels;
-        BYTE* a = image.alpha;
+        const LONG n = right - left;
         for (LONG y = top; y < bottom; y++) {
-            const BYTE* row = (const BYTE*)data.Scan0 + (ptrdiff_t)y * data.Stride;
-            for (LONG x = left; x < right; x++) {
-                const BYTE* p = row + 4 * x;
-                *out++ = RgbToPixel(display, p[2], p[1], p[0]);
-                *a++ = (BYTE)((p[3] + 1) >> 3);
-            }
+            const BYTE* row = (const BYTE*)data.Scan0 + (ptrdiff_t)y * data.Stride + 4 * left;
+            const size_t at = (size_t)(y - top) * n;
+            ArgbRowToImage(display, row, image.pixels + at, image.alpha + at, n);
         }
         bitmap->UnlockBits(&data);
         ok = 1;

@@ -2,6 +2,7 @@
 // broken files, streams and the decoding of a kept picture.
 #include "com/com.h"
 #include "com/global_memory.h"
+#include "common/dib_convert.h"
 #include "common/draw.h"
 #include "common/fuzz/image_input.h"
 #include "common/image_load.h"
@@ -151,6 +152,88 @@ TEST_F(LoadImage, UnscaledPicturesArePixelExact) {
         for (size_t i = 0; i < p.argb.size(); i++)
             ASSERT_EQ(img.pixels[i], Pixel565(p.argb[i])) << i;
     }
+}
+
+// A picture with every kind of colour change: noise over gradients.
+TestPicture Noise(unsigned w, unsigned h, bool alpha) {
+    TestPicture p = SolidPicture(w, h, 0xFF000000);
+    uint32_t seed = 12345;
+    for (unsigned i = 0; i < w * h; i++) {
+        seed = seed * 1103515245u + 12345u;
+        uint32_t rgb = ((i % w) * 255 / w) << 16 | ((i / w) * 255 / h) << 8 | (seed >> 24);
+        uint32_t a = alpha ? (seed >> 8) & 0xFF : 0xFF;
+        p.argb[i] = a << 24 | (rgb ^ ((seed >> 4) & 0x0F0F0F));
+    }
+    return p;
+}
+
+void TakeRgb555(Display& d) {
+    d.spread_shift = 15;
+    d.red_shift = 10;
+    d.green_input_shift = 3;
+    d.spread_mask = 0x01F07C1F;
+    d.green_mask = 0x3E0;
+    d.imaging_format = 0x21005;
+}
+
+// Opaque pictures at their own size are converted straight from the decoder's pixels:
+// they must equal the picture drawn onto a 24-bit section and converted from there, and
+// a PNG's alpha must equal the conversion of its pixels one by one; in both formats.
+TEST_F(LoadImage, DirectConversionMatchesTheDrawnPicture) {
+    const struct {
+        const char* name;
+        Bytes bytes;
+        unsigned w, h;
+    } cases[] = {
+        {"n.jpg", JpegBytes(Noise(37, 23, false), 80), 37, 23},
+        {"n.png", PngBytes(Noise(53, 9, false), false), 53, 9},
+        {"n.bmp", BmpBytes(Noise(16, 5, false)), 16, 5},
+        {"n.gif", GifBytes(21, 4, {{Noise(21, 4, false)}}), 21, 4},
+        {"a.png", PngBytes(Noise(45, 7, true), true), 45, 7},
+    };
+    for (bool rgb555 : {false, true}) {
+        if (rgb555) TakeRgb555(d);
+        for (auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (rgb555 ? " 555" : " 565"));
+            std::u16string path = Put(c.name, c.bytes);
+            Image img;
+            ASSERT_TRUE(LoadImageFile(img, d, path.c_str(), 0, 0, 0, FALSE));
+            ASSERT_EQ(img.width, (LONG)c.w);
+            IImage* picture = nullptr;
+            ASSERT_TRUE(
+                SUCCEEDED(GetImagingFactory()->CreateImageFromFile(path.c_str(), &picture)));
+            if (img.alpha_bytes) {
+                IBitmapImage* bitmap = nullptr;
+                ASSERT_TRUE(SUCCEEDED(GetImagingFactory()->CreateBitmapFromImage(
+                    picture, c.w, c.h, PixelFormat32bppARGB, InterpolationHintDefault, &bitmap)));
+                BitmapData data{};
+                RECT all{0, 0, (LONG)c.w, (LONG)c.h};
+                ASSERT_TRUE(SUCCEEDED(
+                    bitmap->LockBits(&all, ImageLockModeRead, PixelFormat32bppARGB, &data)));
+                for (unsigned i = 0; i < c.w * c.h; i++) {
+                    const BYTE* q =
+                        (const BYTE*)data.Scan0 + (i / c.w) * data.Stride + 4 * (i % c.w);
+                    ASSERT_EQ(img.pixels[i], RgbToPixel(d, q[2], q[1], q[0])) << i;
+                    ASSERT_EQ(img.alpha[i], (BYTE)((q[3] + 1) >> 3)) << i;
+                }
+                bitmap->UnlockBits(&data);
+                bitmap->Release();
+            } else {
+                Image want;
+                ASSERT_TRUE(CreateBlankImage(want, d, c.w, c.h, 0, FALSE, 0));
+                SectionDc s;
+                ASSERT_TRUE(CreateSectionDc(c.w, c.h, &s));
+                RECT r{0, 0, (LONG)c.w, (LONG)c.h};
+                ASSERT_TRUE(SUCCEEDED(picture->Draw(s.dc, &r, nullptr)));
+                ConvertSectionToImage(s.bits, c.w, c.h, want, 0, d);
+                DeleteSectionDc(s);
+                EXPECT_EQ(std::vector<WORD>(img.pixels, img.pixels + c.w * c.h),
+                          std::vector<WORD>(want.pixels, want.pixels + c.w * c.h));
+            }
+            picture->Release();
+        }
+    }
+    EXPECT_EQ(ImagingLiveObjects(), live) << "an imaging object was not released";
 }
 
 TEST_F(LoadImage, PngAlphaBecomesAPlaneOfThirtyThirds) {

@@ -75,6 +75,15 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x, int source_y,
             DWORD rop);
 
+// Pixels held by the caller drawn as a DIB of that header would be by BitBlt (the same
+// conversions and clipping): 16-bit X1R5G5B5 (BI_RGB) or RGB565 (BI_BITFIELDS, the three
+// masks following the header), or 24-bit. Only the whole picture (start_scan 0, lines
+// its height); source_y counts from the lower-left corner of a bottom-up picture. The
+// number of lines, 0 on failure.
+int SetDIBitsToDevice(HDC dest, int x, int y, DWORD width, DWORD height, int source_x, int source_y,
+                      UINT start_scan, UINT lines, const void* bits, const BITMAPINFO* info,
+                      UINT usage);
+
 int GetDeviceCaps(HDC dc, int index);
 
 // ---- The raw frame buffer. ----

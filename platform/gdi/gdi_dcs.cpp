@@ -40,9 +40,8 @@ HDC GetDC(HWND window) {
         }
         return AddDc(DC_SCREEN, 0);
     }
-    RECT r;
-    bool visible;
-    if (!GdiWindowOnScreen(window, &r, &visible)) {
+    // Where the window is and whether it shows are asked as the DC draws.
+    if (!GdiWindowExists(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }

@@ -72,6 +72,8 @@ struct GdiView {
 // Where a window lies on the screen (user-view coordinates) and whether it is shown;
 // false when there is no such window.
 bool GdiWindowOnScreen(HWND window, RECT* rect, bool* visible);
+// Whether there is such a window: one question to the phone where the above asks two.
+bool GdiWindowExists(HWND window);
 
 // The pixels a DC draws on; false when it has none (a memory DC with the default bitmap,
 // a window that is gone, no phone).
@@ -82,4 +84,7 @@ GdiView GdiViewOfBitmap(const GdiBitmap& b);
 uint32_t GdiReadPixel(const uint8_t* p, GdiLayout layout);
 void GdiWritePixel(uint8_t* p, GdiLayout layout, uint32_t value);
 uint32_t GdiConvert(uint32_t value, GdiLayout from, GdiLayout to);
+// A row of count pixels converted (the two must not overlap), and a row set to one value.
+void GdiConvertRow(uint8_t* dst, GdiLayout to, const uint8_t* src, GdiLayout from, size_t count);
+void GdiFillRow(uint8_t* p, GdiLayout layout, uint32_t value, size_t count);
 uint32_t GdiColourTo(COLORREF colour, GdiLayout layout);

@@ -9,3 +9,7 @@ bool GdiWindowOnScreen(HWND window, RECT* rect, bool* visible) {
     *visible = IsWindowVisible(window) != FALSE;
     return true;
 }
+
+bool GdiWindowExists(HWND window) {
+    return IsWindow(window) != FALSE;
+}

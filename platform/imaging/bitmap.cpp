@@ -19,14 +19,18 @@ class BitmapObject final : public IBitmapImage,
                            public RasterSource,
                            public ImagingObject {
   public:
-    bool Init(UINT width, UINT height, PixelFormatID format) {
+    // A new bitmap is black and transparent, unless its every row is written next.
+    bool Init(UINT width, UINT height, PixelFormatID format, bool zeroed = true) {
         if (!PixelFormatSupported(format) || !PictureSizeAllowed(width, height)) return false;
         width_ = width;
         height_ = height;
         format_ = format;
         stride_ = RowBytes(width, format);
         try {
-            bits_.assign((size_t)stride_ * height, 0);
+            if (zeroed || (uint64_t)stride_ * 8 != (uint64_t)width * PixelFormatBits(format))
+                bits_.assign((size_t)stride_ * height, 0);
+            else
+                bits_.resize((size_t)stride_ * height);
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -41,6 +45,8 @@ class BitmapObject final : public IBitmapImage,
             BYTE* d = Pixel(r.left, y);
             if (src_format == format_) {
                 memcpy(d, s, (size_t)w * PixelFormatBits(format_) / 8);
+            } else if (src_format == PixelFormat32bppARGB && (uintptr_t)s % 4 == 0) {
+                RowFromArgb(format_, (const uint32_t*)s, d, w); // no copy of ARGB as ARGB
             } else {
                 RowToArgb(src_format, s, row.data(), w);
                 RowFromArgb(format_, row.data(), d, w);
@@ -197,7 +203,7 @@ class BitmapObject final : public IBitmapImage,
     PixelFormatID SourceFormat() const override { return format_; }
     bool SourceRaster(UINT, UINT, Raster* out) override {
         Raster r;
-        if (!RasterAllocate(r, width_, height_)) return false;
+        if (!RasterAllocateUnfilled(r, width_, height_)) return false;
         for (UINT y = 0; y < height_; y++)
             RowToArgb(format_, Pixel(0, y), &r.argb[(size_t)y * width_], width_);
         *out = std::move(r);
@@ -212,7 +218,7 @@ class BitmapObject final : public IBitmapImage,
     UINT width_ = 0, height_ = 0;
     PixelFormatID format_ = 0;
     LONG stride_ = 0;
-    std::vector<BYTE> bits_;
+    std::vector<BYTE, UnfilledAllocator<BYTE>> bits_;
     bool locked_ = false;
     RECT lock_rect_{};
     UINT lock_flags_ = 0;
@@ -223,12 +229,14 @@ class BitmapObject final : public IBitmapImage,
 
 } // namespace
 
-HRESULT NewBitmap(UINT width, UINT height, PixelFormatID format, IBitmapImage** out) {
+namespace {
+
+HRESULT MakeBitmap(UINT width, UINT height, PixelFormatID format, bool zeroed, IBitmapImage** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     BitmapObject* b = new (std::nothrow) BitmapObject;
     if (!b) return E_OUTOFMEMORY;
-    if (!b->Init(width, height, format)) {
+    if (!b->Init(width, height, format, zeroed)) {
         b->Release();
         return PixelFormatSupported(format) && PictureSizeAllowed(width, height) ? E_OUTOFMEMORY
                                                                                  : E_INVALIDARG;
@@ -237,9 +245,15 @@ HRESULT NewBitmap(UINT width, UINT height, PixelFormatID format, IBitmapImage** 
     return S_OK;
 }
 
+} // namespace
+
+HRESULT NewBitmap(UINT width, UINT height, PixelFormatID format, IBitmapImage** out) {
+    return MakeBitmap(width, height, format, true, out);
+}
+
 HRESULT NewBitmapFromRaster(const Raster& raster, PixelFormatID format, IBitmapImage** out) {
     IBitmapImage* bitmap = nullptr;
-    HRESULT hr = NewBitmap(raster.width, raster.height, format, &bitmap);
+    HRESULT hr = MakeBitmap(raster.width, raster.height, format, false, &bitmap);
     if (FAILED(hr)) return hr;
     BitmapData data{};
     data.Width = raster.width;

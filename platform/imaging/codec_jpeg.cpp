@@ -60,7 +60,7 @@ bool Run(jpeg_decompress_struct* cinfo, ErrorManager* err, const uint8_t* data, 
     cinfo->scale_denom =
         ChooseDenominator(cinfo->image_width, cinfo->image_height, want_width, want_height);
     jpeg_start_decompress(cinfo);
-    if (!RasterAllocate(*out, cinfo->output_width, cinfo->output_height)) return false;
+    if (!RasterAllocateUnfilled(*out, cinfo->output_width, cinfo->output_height)) return false;
     while (cinfo->output_scanline < cinfo->output_height) {
         uint32_t* row = &out->argb[(size_t)cinfo->output_scanline * out->width];
         JSAMPROW rows[1] = {(JSAMPROW)row};

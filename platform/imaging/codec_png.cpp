@@ -26,7 +26,7 @@ bool PngDecode(const uint8_t* data, size_t size, Raster* out) {
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size)) return false;
     Raster r;
-    if (!RasterAllocate(r, image.width, image.height)) {
+    if (!RasterAllocateUnfilled(r, image.width, image.height)) {
         png_image_free(&image);
         return false;
     }

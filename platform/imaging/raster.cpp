@@ -1,6 +1,8 @@
 #include "imaging/raster.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 bool PictureSizeAllowed(uint64_t width, uint64_t height) {
@@ -12,6 +14,19 @@ bool RasterAllocate(Raster& raster, UINT width, UINT height, uint32_t fill) {
     if (!PictureSizeAllowed(width, height)) return false;
     try {
         raster.argb.assign((size_t)width * height, fill);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    raster.width = width;
+    raster.height = height;
+    return true;
+}
+
+bool RasterAllocateUnfilled(Raster& raster, UINT width, UINT height) {
+    if (!PictureSizeAllowed(width, height)) return false;
+    try {
+        raster.argb.clear();
+        raster.argb.resize((size_t)width * height);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -43,6 +58,39 @@ inline uint32_t Widen5(uint32_t v) {
 }
 inline uint32_t Widen6(uint32_t v) {
     return (v << 2) | (v >> 4);
+}
+
+// ARGB to 16-bit pixels (little-endian bytes), the fields cut to their top bits. Blocks
+// of sixteen pixels go through a small buffer, which the compiler turns into vector code.
+inline uint16_t To16(uint32_t c, int green_bits) {
+    const int red_at = 5 + green_bits;
+    return (uint16_t)((((c >> 19) & 0x1F) << red_at) |
+                      (((c >> (16 - green_bits)) & ((1u << green_bits) - 1)) << 5) |
+                      ((c >> 3) & 0x1F));
+}
+
+template <int GreenBits>
+void RowTo16(const uint32_t* __restrict src, BYTE* __restrict dst, UINT count) {
+    constexpr size_t kBlock = 16;
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        uint16_t block[kBlock];
+        for (size_t j = 0; j < kBlock; j++)
+            block[j] = To16(src[i + j], GreenBits);
+        if constexpr (std::endian::native == std::endian::little) {
+            memcpy(dst + 2 * i, block, sizeof block);
+        } else {
+            for (size_t j = 0; j < kBlock; j++) {
+                dst[2 * (i + j)] = (BYTE)block[j];
+                dst[2 * (i + j) + 1] = (BYTE)(block[j] >> 8);
+            }
+        }
+    }
+    for (; i < count; i++) {
+        const uint16_t p = To16(src[i], GreenBits);
+        dst[2 * i] = (BYTE)p;
+        dst[2 * i + 1] = (BYTE)(p >> 8);
+    }
 }
 
 } // namespace
@@ -86,20 +134,10 @@ void RowToArgb(PixelFormatID format, const BYTE* src, uint32_t* dst, UINT count)
 void RowFromArgb(PixelFormatID format, const uint32_t* src, BYTE* dst, UINT count) {
     switch (format) {
     case PixelFormat16bppRGB565:
-        for (UINT i = 0; i < count; i++) {
-            uint32_t c = src[i];
-            uint32_t p = (((c >> 19) & 0x1F) << 11) | (((c >> 10) & 0x3F) << 5) | ((c >> 3) & 0x1F);
-            dst[2 * i] = (BYTE)p;
-            dst[2 * i + 1] = (BYTE)(p >> 8);
-        }
+        RowTo16<6>(src, dst, count);
         break;
     case PixelFormat16bppRGB555:
-        for (UINT i = 0; i < count; i++) {
-            uint32_t c = src[i];
-            uint32_t p = (((c >> 19) & 0x1F) << 10) | (((c >> 11) & 0x1F) << 5) | ((c >> 3) & 0x1F);
-            dst[2 * i] = (BYTE)p;
-            dst[2 * i + 1] = (BYTE)(p >> 8);
-        }
+        RowTo16<5>(src, dst, count);
         break;
     case PixelFormat24bppRGB:
         for (UINT i = 0; i < count; i++) {

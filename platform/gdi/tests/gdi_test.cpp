@@ -124,6 +124,221 @@ TEST(Gdi, BitBltConvertsBetweenLayouts) {
     EXPECT_FALSE(BitBlt(0, 0, 0, 1, 1, 0, 0, 0, 0x00EE0086)); // only SRCCOPY
 }
 
+// Whole rows between every pair of layouts against the conversion written out: 5 and 6
+// bit fields widened by repeating their top bits, 8 bits cut to their top bits, and 555
+// to 565 by doubling the green.
+TEST(Gdi, RowsConvertBetweenEveryPairOfLayouts) {
+    enum { k565, k555, k888 };
+    auto to888 = [](int layout, uint32_t v) {
+        auto w5 = [](uint32_t f) { return (f << 3) | (f >> 2); };
+        auto w6 = [](uint32_t f) { return (f << 2) | (f >> 4); };
+        if (layout == k565) return w5((v >> 11) & 31) << 16 | w6((v >> 5) & 63) << 8 | w5(v & 31);
+        if (layout == k555) return w5((v >> 10) & 31) << 16 | w5((v >> 5) & 31) << 8 | w5(v & 31);
+        return v & 0xFFFFFF;
+    };
+    auto from888 = [](int layout, uint32_t c) {
+        uint32_t r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+        if (layout == k565) return (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3);
+        if (layout == k555) return (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
+        return c;
+    };
+    auto read = [](int layout, const BYTE* row, int x) {
+        if (layout == k888)
+            return (uint32_t)row[3 * x + 2] << 16 | row[3 * x + 1] << 8 | row[3 * x];
+        return (uint32_t)(row[2 * x] | row[2 * x + 1] << 8);
+    };
+    const int W = 37, H = 3;
+    struct Side {
+        HBITMAP bitmap;
+        BYTE* bits; // rows top down
+        int stride;
+    };
+    auto make = [&](int layout, std::vector<WORD>* ddb_pixels) {
+        Side s{};
+        if (layout == k565) {
+            s.bitmap = CreateBitmap(W, H, 1, 16, ddb_pixels ? ddb_pixels->data() : nullptr);
+            s.stride = W * 2;
+            return s;
+        }
+        BITMAPINFO info = Info(W, -H, layout == k888 ? 24 : 16);
+        void* bits = nullptr;
+        s.bitmap = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+        s.bits = (BYTE*)bits;
+        s.stride = (W * (layout == k888 ? 3 : 2) + 3) & ~3;
+        return s;
+    };
+    uint32_t seed = 99;
+    for (int from : {k565, k555, k888})
+        for (int to : {k565, k555, k888}) {
+            SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
+            // The 16-bit bitmap's pixels are only readable through a 24-bit section, so a
+            // bitmap destination is read back that way (888 is exact for 565).
+            std::vector<WORD> ddb((size_t)W * H);
+            std::vector<BYTE> bytes((size_t)((W * 3 + 3) & ~3) * H);
+            for (auto& b : bytes)
+                b = (BYTE)((seed = seed * 1103515245u + 12345u) >> 24);
+            for (auto& p : ddb)
+                p = (WORD)((seed = seed * 1103515245u + 12345u) >> 16);
+            Side s = make(from, &ddb);
+            if (from != k565) memcpy(s.bits, bytes.data(), (size_t)s.stride * H);
+            Side d = make(to, nullptr);
+            HDC a = CreateCompatibleDC(0), b = CreateCompatibleDC(0);
+            HGDIOBJ oa = SelectObject(a, s.bitmap), ob = SelectObject(b, d.bitmap);
+            ASSERT_TRUE(BitBlt(b, 0, 0, W, H, a, 0, 0, SRCCOPY));
+            Side check = to == k565 ? make(k888, nullptr) : d;
+            if (to == k565) {
+                SelectObject(a, check.bitmap);
+                ASSERT_TRUE(BitBlt(a, 0, 0, W, H, b, 0, 0, SRCCOPY));
+            }
+            for (int y = 0; y < H; y++)
+                for (int x = 0; x < W; x++) {
+                    uint32_t v = from == k565 ? ddb[(size_t)y * W + x]
+                                              : read(from, s.bits + (size_t)y * s.stride, x);
+                    uint32_t want = from888(to, to888(from, v));
+                    if (from == k555 && to == k565) // green doubled, not widened
+                        want = ((v >> 10) & 31) << 11 | ((v >> 5) & 31) << 6 | (v & 31);
+                    if (from == to) want = v;
+                    if (to == k565) want = to888(k565, want);
+                    uint32_t got =
+                        read(to == k565 ? k888 : to, check.bits + (size_t)y * check.stride, x);
+                    ASSERT_EQ(got, want) << x << "," << y;
+                }
+            SelectObject(a, oa);
+            SelectObject(b, ob);
+            DeleteDC(a);
+            DeleteDC(b);
+            DeleteObject(s.bitmap);
+            DeleteObject(d.bitmap);
+            if (to == k565) DeleteObject(check.bitmap);
+        }
+}
+
+// A fill sets every pixel of its rectangle, whatever the row's length, and none outside.
+TEST(Gdi, FillRectSetsExactlyItsRectangle) {
+    for (int bits : {16, 24}) {
+        SCOPED_TRACE(bits);
+        const int W = 41, H = 4, bpp = bits / 8, stride = (W * bpp + 3) & ~3;
+        BITMAPINFO info = Info(W, -H, bits);
+        void* p = nullptr;
+        HBITMAP section = CreateDIBSection(0, &info, DIB_RGB_COLORS, &p, 0, 0);
+        ASSERT_NE(p, nullptr);
+        memset(p, 0xAB, (size_t)stride * H);
+        HDC dc = CreateCompatibleDC(0);
+        HGDIOBJ old = SelectObject(dc, section);
+        HBRUSH brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+        RECT r{2, 1, 39, 3};
+        ASSERT_TRUE(FillRect(dc, &r, brush));
+        const BYTE* bytes = (const BYTE*)p;
+        const uint32_t ink =
+            bits == 24 ? 0x123456u : (0x12 >> 3) << 10 | (0x34 >> 3) << 5 | 0x56 >> 3;
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                const BYTE* q = bytes + (size_t)y * stride + (size_t)x * bpp;
+                uint32_t v = bits == 24 ? (uint32_t)q[2] << 16 | q[1] << 8 | q[0]
+                                        : (uint32_t)(q[0] | q[1] << 8);
+                bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                ASSERT_EQ(v, inside ? ink : (bits == 24 ? 0xABABABu : 0xABABu)) << x << "," << y;
+            }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(brush);
+        DeleteObject(section);
+    }
+}
+
+// A caller's pixels drawn straight to a DC land as the same pixels in a section or bitmap
+// of that shape would by BitBlt: every layout, both row orders, a part of the picture
+// placed with a source offset, and clipping at the destination's edge.
+TEST(Gdi, SetDIBitsToDeviceDrawsAsTheSameSectionWould) {
+    struct Dib {
+        BITMAPINFOHEADER header;
+        DWORD masks[3];
+    };
+    const struct {
+        const char* what;
+        int bits, height; // height < 0: top down
+        bool rgb565;
+    } cases[] = {
+        {"555 top down", 16, -5, false}, {"555 bottom up", 16, 5, false},
+        {"888 top down", 24, -5, false}, {"888 bottom up", 24, 5, false},
+        {"565 top down", 16, -5, true},  {"565 bottom up", 16, 5, true},
+    };
+    const int W = 7, H = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dib dib{};
+        dib.header = Info(W, c.height, c.bits).bmiHeader;
+        if (c.rgb565) {
+            dib.header.biCompression = BI_BITFIELDS;
+            dib.masks[0] = 0xF800;
+            dib.masks[1] = 0x07E0;
+            dib.masks[2] = 0x001F;
+        }
+        const int stride = (W * c.bits / 8 + 3) & ~3;
+        std::vector<BYTE> pixels((size_t)stride * H);
+        for (size_t i = 0; i < pixels.size(); i++)
+            pixels[i] = (BYTE)(i * 37 + 11);
+        // The reference: the same bytes as a section (or, for 565, as the top-down bitmap).
+        HBITMAP source;
+        if (c.rgb565) {
+            std::vector<WORD> top_down((size_t)W * H);
+            for (int y = 0; y < H; y++) {
+                int row = c.height < 0 ? y : H - 1 - y;
+                memcpy(&top_down[(size_t)y * W], &pixels[(size_t)row * stride], W * 2);
+            }
+            source = CreateBitmap(W, H, 1, 16, top_down.data());
+        } else {
+            BITMAPINFO info = Info(W, c.height, c.bits);
+            void* bits = nullptr;
+            source = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+            ASSERT_NE(bits, nullptr);
+            memcpy(bits, pixels.data(), pixels.size());
+        }
+        BITMAPINFO out_info = Info(6, -4, 24);
+        void *want_bits = nullptr, *got_bits = nullptr;
+        HBITMAP want = CreateDIBSection(0, &out_info, DIB_RGB_COLORS, &want_bits, 0, 0);
+        HBITMAP got = CreateDIBSection(0, &out_info, DIB_RGB_COLORS, &got_bits, 0, 0);
+        HDC s = CreateCompatibleDC(0), d = CreateCompatibleDC(0);
+        HGDIOBJ os = SelectObject(s, source), od = SelectObject(d, want);
+        // Source rows 1..3 (counted from the top) at (2, 1); the right edge clips.
+        ASSERT_TRUE(BitBlt(d, 2, 1, 5, 3, s, 1, 1, SRCCOPY));
+        SelectObject(d, got);
+        const int source_y = c.height < 0 ? 1 : H - 1 - 3; // bottom up: from the lower left
+        EXPECT_EQ(SetDIBitsToDevice(d, 2, 1, 5, 3, 1, source_y, 0, H, pixels.data(),
+                                    (const BITMAPINFO*)&dib, DIB_RGB_COLORS),
+                  H);
+        EXPECT_EQ(memcmp(want_bits, got_bits, 4 * ((6 * 3 + 3) & ~3)), 0);
+        SelectObject(s, os);
+        SelectObject(d, od);
+        DeleteDC(s);
+        DeleteDC(d);
+        DeleteObject(source);
+        DeleteObject(want);
+        DeleteObject(got);
+    }
+    // What it does not draw: other masks, a band of the picture, no pixels.
+    Dib odd{};
+    odd.header = Info(2, -2, 16).bmiHeader;
+    odd.header.biCompression = BI_BITFIELDS;
+    odd.masks[0] = 0x7C00;
+    odd.masks[1] = 0x03E0;
+    odd.masks[2] = 0x001F;
+    WORD px[4] = {};
+    HDC dc = CreateCompatibleDC(0);
+    HBITMAP b = CreateBitmap(2, 2, 1, 16, nullptr);
+    HGDIOBJ old = SelectObject(dc, b);
+    EXPECT_EQ(
+        SetDIBitsToDevice(dc, 0, 0, 2, 2, 0, 0, 0, 2, px, (const BITMAPINFO*)&odd, DIB_RGB_COLORS),
+        0);
+    BITMAPINFO plain = Info(2, -2, 16);
+    EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 2, 2, 0, 0, 0, 1, px, &plain, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 2, 2, 0, 0, 0, 2, nullptr, &plain, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(SetDIBitsToDevice(dc, 0, 0, 2, 2, 0, 0, 0, 2, px, &plain, DIB_RGB_COLORS), 2);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(b);
+}
+
 TEST_F(GdiOnPhone, ScreenDcFollowsTheOrientation) {
     ScreenPage* page = ScreenMap();
     ASSERT_NE(page, nullptr);
@@ -193,6 +408,14 @@ TEST_F(GdiOnPhone, FramesPresentedCountFinishedScreenWrites) {
         {"fill in memory", [&] { FillRect(memory, &r, grey); }, 0},
         {"blit to the screen", [&] { BitBlt(screen, 0, 0, 8, 8, memory, 0, 0, SRCCOPY); }, 1},
         {"blit to memory", [&] { BitBlt(memory, 0, 0, 8, 8, screen, 0, 0, SRCCOPY); }, 0},
+        {"a DIB to the screen",
+         [&] {
+             BITMAPINFO info = Info(8, -8, 16);
+             std::vector<WORD> pixels(64, 0x1234);
+             SetDIBitsToDevice(screen, 0, 0, 8, 8, 0, 0, 0, 8, pixels.data(), &info,
+                               DIB_RGB_COLORS);
+         },
+         1},
         {"text on the screen", [&] { ExtTextOutW(screen, 0, 0, 0, nullptr, u"Hi", 2, nullptr); },
          1},
     };
