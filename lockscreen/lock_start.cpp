@@ -66,12 +66,16 @@ bool CheckInstallFolder(LockGlobals& g) {
 
     WCHAR programs[MAX_PATH] = {};
     if (!SHGetSpecialFolderPath(0, programs, CSIDL_PROGRAM_FILES, FALSE)) return false;
-    size_t p = wcslen(programs);
-    while (p > 0 && programs[p - 1] == u'\\')
-        programs[--p] = 0;
-    if (p == 0 || _wcsnicmp(g.InstallDir, programs, p) != 0) return false;
-    // A sibling such as "\Program Files2" is not below the program folder.
-    return g.InstallDir[p] == 0 || g.InstallDir[p] == u'\\';
+    return IsInFolder(g.InstallDir, programs);
+}
+
+bool IsInFolder(LPCWSTR dir, LPCWSTR folder) {
+    size_t n = wcslen(folder);
+    while (n > 0 && folder[n - 1] == u'\\')
+        n--;
+    if (n == 0 || _wcsnicmp(dir, folder, n) != 0) return false;
+    // A sibling such as "\Program Files2" is not below "\Program Files".
+    return dir[n] == 0 || dir[n] == u'\\';
 }
 
 void StartCorvel2(const LockGlobals& g) {

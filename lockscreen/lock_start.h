@@ -16,6 +16,8 @@ int InitLockScreen(LockGlobals& g, HINSTANCE instance, int show);
 ATOM RegisterLockWindowClass(HINSTANCE instance);
 // Fills InstallDir; true when it lies in (or below) the device's program folder.
 bool CheckInstallFolder(LockGlobals& g);
+// dir is folder itself or lies below it (case ignored).
+bool IsInFolder(LPCWSTR dir, LPCWSTR folder);
 // The service with "-show".
 void StartCorvel2(const LockGlobals& g);
 void RequestServiceCounts(const LockGlobals& g);

@@ -1,5 +1,6 @@
 // The window procedure's routing: a message (and the screen it arrives on) against the
 // fields it sets, the timers it starts, what it posts and the later routines it reaches.
+#include "common/scale.h"
 #include "lock_show.h"
 #include "lock_timers.h"
 #include "lock_window_fixture.h"
@@ -200,6 +201,19 @@ TEST_F(RoutingTest, LockPasswordMakesTheNextUnlockAsk) {
     Feed(WM_LOCK_PASSWORD);
     // Stored one second further back, so an unlock in the same second asks too.
     EXPECT_EQ(LoadLastLockTime(), now - 300 - 1);
+    // As stored: eight little-endian bytes of REG_BINARY.
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    BYTE bytes[16] = {};
+    DWORD type = 0, size = sizeof bytes;
+    ASSERT_EQ(RegQueryValueExW(key, u"LastLockTime", nullptr, &type, bytes, &size), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(type, (DWORD)REG_BINARY);
+    ASSERT_EQ(size, 8u);
+    ULONGLONG stored = 0;
+    for (int i = 7; i >= 0; i--)
+        stored = stored << 8 | bytes[i];
+    EXPECT_EQ((LONGLONG)stored, now - 300 - 1);
     EXPECT_EQ(g.modes.LockedFlag, 1);
     EXPECT_TRUE(TimerRan(WM_Starting));
 }
@@ -220,6 +234,43 @@ TEST_F(RoutingTest, CloseRunsTheTeardownOnce) {
     EXPECT_EQ(LaterCalls("WeatherThreadProc"), 1);
     Feed(WM_DESTROY, 0); // finds nothing left to stop
     EXPECT_EQ(g.modes.Closed, 1);
+}
+
+} // namespace
+
+namespace {
+
+class OrientationTest : public LockWindowTest {};
+
+TEST_F(OrientationTest, ATurnLaysOutAgainAndRedraws) {
+    struct Case {
+        const char* name;
+        BYTE ignore_rotation, startup_pending;
+        bool turned; // DeviceOrientation follows
+        bool drawn;  // DrawOrientation follows
+    } cases[] = {
+        {"the layout follows", 0, 0, true, true},
+        {"with IgnoreScreenRotation only the display turns", 1, 0, true, false},
+        {"ignored during start-up", 0, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ctl({"rotate", "0"});
+        g.DeviceOrientation = g.DrawOrientation = GetScreenAngle();
+        g.settings.IgnoreScreenRotation = c.ignore_rotation;
+        g.modes.StartupPending = c.startup_pending;
+        g.modes.ScreenTimerRunning = 0;
+        Ctl({"rotate", "90"});
+        BYTE turned = GetScreenAngle();
+        ASSERT_NE(turned, g.DeviceOrientation);
+        Feed(WM_WINDOWPOSCHANGED);
+        EXPECT_EQ(g.DeviceOrientation == turned, c.turned);
+        EXPECT_EQ(g.DrawOrientation == turned, c.drawn);
+        // The turned picture is asked for at once.
+        EXPECT_EQ(g.modes.ScreenTimerRunning, c.turned ? 1 : 0);
+        KillAllTimer(g, false);
+    }
+    Ctl({"rotate", "0"});
 }
 
 } // namespace
