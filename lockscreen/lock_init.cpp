@@ -110,6 +110,7 @@ int InitLockScreen(LockGlobals& g, HINSTANCE instance, int) {
     UpdateOperatorName(g);
     PostToService(WM_RequestBattery, 0, 0);
     ResetBadgeFades(g);
+    m.LockScreenShown = 1;
     RequestServiceCounts(g);
     LayoutTopBar(g);
     LoadWallpaper(g);
