@@ -119,30 +119,32 @@ static void AppendCount(WCHAR* out, size_t size, LONGLONG n, const WCHAR* one, c
     swprintf(out + len, size - len, u" %lld %s", n, n < 2 ? one : many);
 }
 
-void FormatAlarmCountdown(LockGlobals& g) {
-    LockClockState& c = g.clock;
-    if (!c.AlarmTimeText[0]) return;
+void AlarmCountdownText(const LockGlobals& g, LONGLONG delta, WCHAR* out, size_t size) {
     const LangTexts& t = g.gfx.texts;
-    const LONGLONG delta = (LONGLONG)(c.AlarmFileTime - LocalNow());
     const LONGLONG days = delta / 864000000000LL;
     const LONGLONG hours = (delta / 36000000000LL) % 24;
     const LONGLONG minutes = (delta / 600000000LL) % 60;
-    WCHAR countdown[ALARM_LINE_CHARS] = u"";
-    const size_t n = ALARM_LINE_CHARS;
-    if (days >= 1 || hours >= 1 || minutes > 0) {
-        swprintf(countdown, n, u" (%s", t.In);
-        if (days >= 1) {
-            AppendCount(countdown, n, days, t.Day, t.Days);
-            if (hours > 0) AppendCount(countdown, n, hours, t.Hour, t.Hours);
-        } else if (hours >= 1) {
-            AppendCount(countdown, n, hours, t.Hour, t.Hours);
-            if (minutes > 0) AppendCount(countdown, n, minutes, t.Minute, t.Minutes);
-        } else {
-            AppendCount(countdown, n, minutes, t.Minute, t.Minutes);
-        }
-        size_t len = wcslen(countdown);
-        swprintf(countdown + len, n - len, u")");
+    out[0] = 0;
+    if (days < 1 && hours < 1 && minutes <= 0) return; // under a minute, or past
+    swprintf(out, size, u" (%s", t.In);
+    if (days >= 1) {
+        AppendCount(out, size, days, t.Day, t.Days);
+        if (hours > 0) AppendCount(out, size, hours, t.Hour, t.Hours);
+    } else if (hours >= 1) {
+        AppendCount(out, size, hours, t.Hour, t.Hours);
+        if (minutes > 0) AppendCount(out, size, minutes, t.Minute, t.Minutes);
+    } else {
+        AppendCount(out, size, minutes, t.Minute, t.Minutes);
     }
+    const size_t len = wcslen(out);
+    swprintf(out + len, size - len, u")");
+}
+
+void FormatAlarmCountdown(LockGlobals& g) {
+    LockClockState& c = g.clock;
+    if (!c.AlarmTimeText[0]) return;
+    WCHAR countdown[ALARM_LINE_CHARS];
+    AlarmCountdownText(g, (LONGLONG)(c.AlarmFileTime - LocalNow()), countdown, ALARM_LINE_CHARS);
     WCHAR line[ALARM_LINE_CHARS];
     swprintf(line, ALARM_LINE_CHARS, u"%s%s", c.AlarmTimeText, countdown); // cut, still shown
     const LockSettings& s = g.settings;

@@ -36,6 +36,9 @@ void UpdateDate(LockGlobals& g, bool no_post);
 void UpdateDateOnly(LockGlobals& g);
 void UpdateNextAlarm(LockGlobals& g);
 void FormatAlarmCountdown(LockGlobals& g);
+// " (in 1 day 1 hour)" and the like for an alarm delta (100-ns units) away; empty under a
+// minute or in the past.
+void AlarmCountdownText(const LockGlobals& g, LONGLONG delta, WCHAR* out, size_t size);
 
 // ---- Status bar ----
 void UpdateBattery(LockGlobals& g, BYTE percent, BYTE on_ac);
