@@ -78,16 +78,36 @@ TEST_F(ClockTest, DigitImagesByLetter) {
         const char* letters; // the images after the last time; '-' an empty one
         BYTE kind;
     } rows[] = {
-        {"a blank leading zero on a background", u"t2\\", u"hh':'mm", {"2026-03-13T09:05:00"},
-         "B9D05", 2},
-        {"a 12-hour time with its marker", u"t1\\", u"h':'mm tt", {"2026-03-13T09:05:00"},
-         "9C05SA-", 1},
-        {"the separator follows the blanked hour", u"t2\\", u"hh':'mm",
-         {"2026-03-13T09:59:00", "2026-03-13T10:00:00"}, "10C00", 2},
-        {"back to a blank hour", u"t2\\", u"hh':'mm",
-         {"2026-03-13T12:59:00", "2026-03-13T13:00:00"}, "B1D00", 2},
-        {"a shorter text is a change", u"t1\\", u"h", {"2026-03-13T12:00:00", "2026-03-13T13:00:00"},
-         "1", 1},
+        {"a blank leading zero on a background",
+         u"t2\\",
+         u"hh':'mm",
+         {"2026-03-13T09:05:00"},
+         "B9D05",
+         2},
+        {"a 12-hour time with its marker",
+         u"t1\\",
+         u"h':'mm tt",
+         {"2026-03-13T09:05:00"},
+         "9C05SA-",
+         1},
+        {"the separator follows the blanked hour",
+         u"t2\\",
+         u"hh':'mm",
+         {"2026-03-13T09:59:00", "2026-03-13T10:00:00"},
+         "10C00",
+         2},
+        {"back to a blank hour",
+         u"t2\\",
+         u"hh':'mm",
+         {"2026-03-13T12:59:00", "2026-03-13T13:00:00"},
+         "B1D00",
+         2},
+        {"a shorter text is a change",
+         u"t1\\",
+         u"h",
+         {"2026-03-13T12:00:00", "2026-03-13T13:00:00"},
+         "1",
+         1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -124,9 +144,8 @@ TEST_F(ClockTest, BackgroundStyleTakesItsOwnFormatAndMarker) {
 }
 
 TEST_F(ClockTest, MappedLetters) {
-    const std::pair<WCHAR, WCHAR> rows[] = {{u'7', u'7'}, {u':', u'C'}, {u' ', u'S'},
-                                            {u'.', u'S'}, {u'A', u'A'}, {u'p', u'p'},
-                                            {u'x', u'S'}, {u'b', u'b'}};
+    const std::pair<WCHAR, WCHAR> rows[] = {{u'7', u'7'}, {u':', u'C'}, {u' ', u'S'}, {u'.', u'S'},
+                                            {u'A', u'A'}, {u'p', u'p'}, {u'x', u'S'}, {u'b', u'b'}};
     for (auto [in, out] : rows)
         EXPECT_EQ(MapClockChar(in), out) << (char)in;
 }
