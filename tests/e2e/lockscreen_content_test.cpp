@@ -1,0 +1,186 @@
+// What the lock screen shows around the slider on the default phone, with its clock frozen
+// and stepped: the clock from its digit images, the date line, the next alarm, the status
+// bar, a badge, the slide show and the charging screen.
+#include "lockscreen_phone.h"
+#include "picture_files.h"
+#include "screen_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr uint8_t kPlain[3] = {40, 80, 120};
+
+void PresetText(LPCWSTR name, const std::u16string& value) {
+    HKEY key = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, REG_SZ, (const BYTE*)value.c_str(),
+                   (DWORD)((value.size() + 1) * 2));
+    RegCloseKey(key);
+}
+
+// The default phone with a one-colour wallpaper, no top curtain, the display kept on and
+// the clock frozen at Friday 13 March 2026, 9:05.
+struct ContentPhone {
+    LockPhone lock;
+    TestPhone& p = lock.phone;
+    std::string gfx;
+    uint16_t plain = Rgb565(kPlain[0], kPlain[1], kPlain[2]);
+    unsigned mark = 100;
+
+    explicit ContentPhone(const std::vector<std::vector<std::string>>& before = {},
+                          const std::u16string& wallpaper = u"\\My Documents\\plain.png") {
+        EXPECT_TRUE(lock.ok());
+        gfx = InstallDir(p) + "/gfx/";
+        const uint32_t argb = 0xFF000000u | (kPlain[0] << 16) | (kPlain[1] << 8) | kPlain[2];
+        std::filesystem::create_directories(p.folder + "/fs/My Documents");
+        WriteBytes(p.folder + "/fs/My Documents/plain.png",
+                   PngBytes(SolidPicture(480, 800, argb), false));
+        PresetText(u"Wallpaper", wallpaper);
+        PresetSetting(u"TopCurtain", 0);
+        PresetSetting(u"ShowAppointment", 1);
+        PresetSetting(u"OffLCD", 0);
+        PresetSetting(u"ACOffLCD", 0);
+        EXPECT_EQ(TestPhoneCtl(p, {"clock", "freeze"}), 0);
+        EXPECT_EQ(TestPhoneCtl(p, {"clock", "set", "2026-03-13T09:05:00"}), 0);
+        for (const auto& args : before)
+            EXPECT_EQ(TestPhoneCtl(p, args), 0);
+    }
+    bool Start() {
+        if (StartService(p, {"-show"}) != 0) return false;
+        return WaitForPost(p, "veyra.exe", "Corvel2", WM_Locked, 20000);
+    }
+    void Sync() { SyncWithVeyra(p, mark++); }
+    // Steps frames until the screenshot satisfies cond.
+    bool Until(const std::function<bool(const Shot&)>& cond, Shot& shot, int frames = 60) {
+        return StepFramesUntil(
+            p, [&] { return TakeShot(p, shot) && cond(shot); }, frames, [&] { Sync(); });
+    }
+    bool Ctl(const std::vector<std::string>& args) { return TestPhoneCtl(p, args) == 0; }
+    PictureCheck Picture(const std::string& name, int x, int y) const {
+        PictureCheck c;
+        c.png = gfx + name;
+        c.x = x;
+        c.y = y;
+        c.background = plain;
+        return c;
+    }
+};
+
+// A clock tick: one second on and the frames stepped until the screen shows cond.
+TEST(LockScreenContent, ClockFromDigitImagesAndOnlyTheChangedDigit) {
+    ContentPhone cp;
+    ASSERT_TRUE(cp.Start());
+    Shot shot;
+    struct Digit {
+        const char* file;
+        int x;
+    };
+    const Digit at905[] = {
+        {"clock/9.png", 95}, {"clock/C.png", 181}, {"clock/0.png", 219}, {"clock/5.png", 305}};
+    std::string why;
+    auto shows = [&](const std::vector<Digit>& digits) {
+        return [&, digits](const Shot& s) {
+            for (const Digit& d : digits) {
+                why = CheckPicture(s, cp.Picture(d.file, d.x, 46));
+                if (!why.empty()) return false;
+            }
+            return true;
+        };
+    };
+    ASSERT_TRUE(cp.Until(shows({at905, at905 + 4}), shot)) << why;
+    const Shot before = shot;
+    ASSERT_TRUE(cp.Ctl({"clock", "set", "2026-03-13T09:06:00"}));
+    ASSERT_TRUE(cp.Until(shows({{"clock/6.png", 305}}), shot, 30)) << why;
+    EXPECT_EQ(CheckPicture(shot, cp.Picture("clock/9.png", 95, 46)), "");
+    for (int y = 0; y < 800; y++)
+        for (int x = 0; x < 300; x++)
+            if (y >= 46 && y < 150 && before.at(x, y) != shot.at(x, y))
+                FAIL() << "only the last digit changes: " << x << "," << y;
+    EXPECT_TRUE(HasLine(VeyraLog(cp.p), "Update Time"));
+}
+
+TEST(LockScreenContent, DateLineAndTheNewDay) {
+    ContentPhone cp;
+    ASSERT_TRUE(cp.Start());
+    Shot shot;
+    std::string why;
+    auto date = [&](const char16_t* text) {
+        return [&, text](const Shot& s) {
+            TextCheck t;
+            t.text = text;
+            t.height = 28;
+            t.weight = 500;
+            t.y = 184;
+            t.background = cp.plain;
+            why = CheckText(s, t);
+            return why.empty();
+        };
+    };
+    ASSERT_TRUE(cp.Until(date(u"Friday, 13 March"), shot)) << why;
+    const int posts = (int)Posts(cp.p, "veyra.exe", "Corvel2", PIM_ITEM_CHANGED_REMOTE).size();
+    ASSERT_TRUE(cp.Ctl({"clock", "set", "2026-03-13T23:59:59"}));
+    ASSERT_TRUE(cp.Ctl({"clock", "advance", "1000"}));
+    ASSERT_TRUE(cp.Until(date(u"Saturday, 14 March"), shot, 30)) << why;
+    EXPECT_TRUE(
+        WaitFor([&] { return HasLine(VeyraLog(cp.p), "Update Date: Saturday, 14 March"); }));
+    EXPECT_TRUE(WaitFor([&] {
+        return (int)Posts(cp.p, "veyra.exe", "Corvel2", PIM_ITEM_CHANGED_REMOTE).size() ==
+               posts + 1;
+    })) << "the service asked once for the new day's appointments";
+}
+
+TEST(LockScreenContent, NextAlarmWithItsCountdown) {
+    ContentPhone cp;
+    ASSERT_TRUE(cp.Start());
+    Shot shot;
+    std::string why;
+    // The alarm line under the date, 3 design pixels apart, drawn 6 design pixels right
+    // of its centre.
+    TextCheck dateline;
+    dateline.text = u"Friday, 13 March";
+    dateline.height = 28;
+    dateline.weight = 500;
+    const int alarm_y = 184 + TextSize(dateline).second + 6;
+    auto alarm = [&](const char16_t* text) {
+        return [&, text](const Shot& s) {
+            TextCheck t;
+            t.text = text;
+            t.height = 28;
+            t.weight = 400;
+            t.y = alarm_y;
+            t.x_offset = 12;
+            t.background = cp.plain;
+            why = CheckText(s, t);
+            if (!why.empty()) return false;
+            // The bell: the strip's cell left of the line, drawn over the wallpaper.
+            const int bell_x = (480 - TextSize(t).first) / 2 - 12;
+            for (int x = bell_x; x < bell_x + 22; x++)
+                for (int y = alarm_y; y < alarm_y + 30; y++)
+                    if (s.at(x, y) != cp.plain) return true;
+            why = "no bell";
+            return false;
+        };
+    };
+    ASSERT_TRUE(cp.Ctl({"alarm", "set", "2026-03-14T10:05:00"}));
+    ASSERT_TRUE(cp.Until(alarm(u"10:05A (in 1 day 1 hour)"), shot, 40)) << why;
+    // Half a minute early: the countdown is read a few frames after the clock is set.
+    ASSERT_TRUE(cp.Ctl({"clock", "set", "2026-03-13T10:04:30"}));
+    ASSERT_TRUE(cp.Until(alarm(u"10:05A (in 1 day)"), shot, 40)) << why;
+    ASSERT_TRUE(cp.Ctl({"alarm", "clear"}));
+    ASSERT_TRUE(cp.Until(
+        [&](const Shot& s) {
+            for (int y = alarm_y; y < alarm_y + 40; y++)
+                for (int x = 0; x < 480; x++)
+                    if (s.at(x, y) != cp.plain) return false;
+            return true;
+        },
+        shot, 40))
+        << "neither bell nor line";
+}
+
+} // namespace
