@@ -23,6 +23,8 @@ void PresetText(LPCWSTR name, const std::u16string& value) {
     RegCloseKey(key);
 }
 
+using CtlSteps = std::vector<std::vector<std::string>>;
+
 // The default phone with a one-colour wallpaper, no top curtain, the display kept on and
 // the clock frozen at Friday 13 March 2026, 9:05.
 struct ContentPhone {
@@ -181,6 +183,141 @@ TEST(LockScreenContent, NextAlarmWithItsCountdown) {
         },
         shot, 40))
         << "neither bell nor line";
+}
+
+// The status band's own colour: black at alpha 12 over the wallpaper, left of the name.
+uint16_t Band(const Shot& s) {
+    return s.at(42, 16);
+}
+
+bool Red(uint16_t p) {
+    return (p >> 11) > 20 && ((p >> 5) & 63) < 10;
+}
+bool Light(uint16_t p) {
+    return (p >> 11) > 20 && ((p >> 5) & 63) > 40 && (p & 31) > 20;
+}
+
+TEST(LockScreenContent, StatusBar) {
+    ContentPhone cp(CtlSteps{{"battery", "15"}, {"ac", "off"}});
+    ASSERT_TRUE(cp.Start());
+    Shot shot;
+    std::string why;
+    auto name = [&](const Shot& s) {
+        TextCheck t;
+        t.text = u"Emulated M...";
+        t.height = 26;
+        t.x = 44;
+        t.y = (32 - TextSize(t).second) / 2;
+        t.background = Band(s);
+        why = CheckText(s, t);
+        return why.empty();
+    };
+    ASSERT_TRUE(cp.Until(name, shot)) << why;
+    // The battery: red at 15 %, 14 × 15 / 50 design pixels from x 444.
+    for (int y = 10; y < 22; y++) {
+        for (int x = 444; x < 448; x++)
+            EXPECT_TRUE(Red(shot.at(x, y))) << x << "," << y;
+        for (int x = 448; x < 466; x++)
+            EXPECT_FALSE(Red(shot.at(x, y))) << x << "," << y;
+    }
+    // The fifth bar (x 34 to 39): a 2-pixel stub at 94, the whole bar from 95.
+    const std::pair<const char*, int> signals[] = {{"94", 22}, {"95", 4}};
+    for (auto [raw, top] : signals) {
+        ASSERT_TRUE(cp.Ctl({"state", "set", "signal", raw}));
+        ASSERT_TRUE(cp.Until(
+            [&](const Shot& s) {
+                for (int x = 34; x < 40; x++)
+                    if (s.at(x, top) == Band(s) || s.at(x, top - 1) != Band(s)) return false;
+                return s.at(40, top) == Band(s);
+            },
+            shot, 20))
+            << "signal " << raw;
+    }
+    const Shot before = shot;
+    ASSERT_TRUE(cp.Ctl({"state", "set", "ringer", "1"}));
+    ASSERT_TRUE(cp.Until(
+        [&](const Shot& s) {
+            for (int y = 0; y < 32; y++)
+                for (int x = 398; x < 398 + 36; x++)
+                    if (s.at(x, y) != before.at(x, y)) return true;
+            return false;
+        },
+        shot, 20))
+        << "the vibrate cell at x 398";
+    ASSERT_TRUE(cp.Ctl({"state", "set", "phone-status", "16"}));
+    PictureCheck flight = cp.Picture("flight.png", 2, 4);
+    ASSERT_TRUE(cp.Until(
+        [&](const Shot& s) {
+            flight.background = Band(s);
+            why = CheckPicture(s, flight);
+            return why.empty();
+        },
+        shot, 20))
+        << why;
+    for (int x = 34; x < 40; x++)
+        EXPECT_EQ(shot.at(x, 23), Band(shot)) << "no bars";
+}
+
+TEST(LockScreenContent, BatteryBarAt80) {
+    ContentPhone cp(CtlSteps{{"battery", "80"}, {"ac", "off"}});
+    ASSERT_TRUE(cp.Start());
+    Shot shot;
+    ASSERT_TRUE(cp.Until(
+        [&](const Shot& s) {
+            for (int x = 444; x < 466; x++)
+                if (!Light(s.at(x, 15))) return false;
+            return !Light(s.at(466, 15));
+        },
+        shot))
+        << "a light bar 22 pixels wide";
+}
+
+TEST(LockScreenContent, SmsBadge) {
+    ContentPhone cp;
+    ASSERT_TRUE(cp.Start());
+    Shot shot;
+    std::string why;
+    struct Step {
+        const char* count;
+        const char16_t* text;
+    } steps[] = {{"3", u"3"}, {"12", u"12"}};
+    for (const Step& st : steps) {
+        ASSERT_TRUE(cp.Ctl({"state", "set", "sms", st.count}));
+        ASSERT_TRUE(cp.Until(
+            [&](const Shot& s) {
+                PictureCheck cell = cp.Picture("notice.png", 420, 632);
+                cell.source_x = 2 * 48;
+                cell.width = 48;
+                cell.height = 34; // above the badge
+                cell.alpha = 24;  // a shown notice icon rests at 24
+                if (!(why = CheckPicture(s, cell)).empty()) return false;
+                TextCheck t;
+                t.text = st.text;
+                t.height = 24;
+                t.weight = 600;
+                const auto size = TextSize(t);
+                t.x = 440 + (32 - size.first) / 2;
+                t.y = 666 + (28 - size.second) / 2;
+                t.keys = false;
+                why = CheckText(s, t);
+                return why.empty();
+            },
+            shot))
+            << st.count << ": " << why;
+    }
+    ASSERT_TRUE(cp.Ctl({"state", "set", "sms", "0"}));
+    cp.Sync();
+    EXPECT_TRUE(StepFramesUntil(
+        cp.p,
+        [&] {
+            if (!TakeShot(cp.p, shot)) return false;
+            for (int y = 632; y < 680; y++)
+                for (int x = 420; x < 468; x++)
+                    if (shot.at(x, y) != cp.plain) return false;
+            return true;
+        },
+        4, [&] { cp.Sync(); }))
+        << "the icon fades out within four frames";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "screen_checks.h"
 
+#include "common/blend.h"
 #include "common/display.h"
 #include "common/image.h"
 #include "common/tests/test_display.h"
@@ -54,9 +55,10 @@ std::string CheckPicture(const Shot& shot, const PictureCheck& c) {
             // fully clear.
             if (alpha == 255) {
                 opaque++;
-                if (shot.at(sx, sy) != Rgb565(p[0], p[1], p[2]))
-                    return Where("picture", sx, sy, shot.at(sx, sy), Rgb565(p[0], p[1], p[2]));
-            } else if (alpha < 7 && shot.at(sx, sy) != c.background) {
+                const uint16_t want =
+                    BlendPixel(c.background, Rgb565(p[0], p[1], p[2]), c.alpha, {16, 0x07E0F81F});
+                if (shot.at(sx, sy) != want) return Where("picture", sx, sy, shot.at(sx, sy), want);
+            } else if (alpha < 7 && c.clear && shot.at(sx, sy) != c.background) {
                 return Where("background", sx, sy, shot.at(sx, sy), c.background);
             }
         }
@@ -91,6 +93,7 @@ std::string CheckText(const Shot& shot, const TextCheck& c) {
             const WORD p = text.pixels[y * text.width + x];
             const uint16_t want = p == key ? c.background : p;
             if (p != key) glyph++;
+            if (p == key && !c.keys) continue;
             if (shot.at(sx, sy) != want)
                 return Where(p == key ? "key" : "glyph", sx, sy, shot.at(sx, sy), want);
         }

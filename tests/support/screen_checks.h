@@ -28,6 +28,8 @@ struct PictureCheck {
     int x = 0, y = 0;
     uint16_t background = 0;
     int source_x = 0, source_y = 0, width = 0, height = 0;
+    int alpha = 32;    // drawn at alpha / 32 over the background
+    bool clear = true; // false: something else is drawn over its clear pixels
 };
 std::string CheckPicture(const Shot& shot, const PictureCheck& check);
 
@@ -44,6 +46,7 @@ struct TextCheck {
     uint16_t background = 0;
     bool shadow = false;
     int shadow_offset = 0;
+    bool keys = true; // false: only the glyph pixels count (a text over a picture)
 };
 std::string CheckText(const Shot& shot, const TextCheck& check);
 // The size the text renders at (width, height).
