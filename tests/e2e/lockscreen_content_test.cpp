@@ -320,4 +320,75 @@ TEST(LockScreenContent, SmsBadge) {
         << "the icon fades out within four frames";
 }
 
+char Channel(uint16_t p) {
+    const int r = (p >> 11) << 1, gr = (p >> 5) & 63, b = (p & 31) << 1;
+    if (r < 8 && gr < 8 && b < 8) return 0;
+    return r >= gr && r >= b ? 'r' : gr >= b ? 'g' : 'b';
+}
+
+TEST(LockScreenContent, SlideShowEveryMinute) {
+    ContentPhone cp(CtlSteps{}, u"\\My Documents\\Slides");
+    const std::string slides = cp.p.folder + "/fs/My Documents/Slides/";
+    std::filesystem::create_directories(slides);
+    const std::pair<const char*, uint32_t> files[] = {
+        {"a.jpg", 0xFFFF0000}, {"b.jpg", 0xFF00FF00}, {"c.jpg", 0xFF0000FF}};
+    for (auto [name, colour] : files)
+        WriteBytes(slides + name, JpegBytes(SolidPicture(480, 800, colour)));
+    PresetSetting(u"WallpaperChangeTime", 1);
+    ASSERT_TRUE(cp.Start());
+    Shot shot;
+    auto centre = [&](char c) {
+        return [&, c](const Shot& s) { return Channel(s.at(240, 400)) == c; };
+    };
+    ASSERT_TRUE(cp.Until(centre('r'), shot));
+    for (char next : {'g', 'b', 'r'}) {
+        ASSERT_TRUE(cp.Ctl({"clock", "advance", "60000"}));
+        EXPECT_TRUE(cp.Until(centre(next), shot, 30)) << next;
+    }
+}
+
+TEST(LockScreenContent, ChargingScreen) {
+    ContentPhone cp(CtlSteps{{"battery", "15"}, {"ac", "on"}});
+    ASSERT_TRUE(cp.Start());
+    Shot shot;
+    std::string why;
+    const std::pair<const char*, int> pieces[] = {
+        {"batteryc.png", 20}, {"battery1.png", 76}, {"battery2.png", 96}, {"battery3.png", 376}};
+    ASSERT_TRUE(cp.Until(
+        [&](const Shot& s) {
+            for (auto [file, x] : pieces) {
+                PictureCheck c = cp.Picture(file, x, 320);
+                c.partial = true; // the battery's pieces are partly clear
+                if (x == 96) {    // the fill (at most 42 pixels at 15 %) lies over the body's left
+                    c.source_x = 50;
+                    c.x += 50;
+                }
+                if (!(why = CheckPicture(s, c)).empty()) return false;
+            }
+            return true;
+        },
+        shot))
+        << why;
+}
+
+TEST(LockScreenContent, AlbumArtInsteadOfTheWallpaper) {
+    ContentPhone cp;
+    std::filesystem::create_directories(cp.p.folder + "/fs/My Music");
+    WriteBytes(cp.p.folder + "/fs/My Music/cover.png",
+               PngBytes(SolidPicture(300, 300, 0xFF00C000), false));
+    ASSERT_TRUE(cp.Start());
+    Shot shot;
+    ASSERT_TRUE(cp.Ctl({"state", "set", "music-album", "\\My Music\\cover.png"}));
+    ASSERT_TRUE(cp.Until(
+        [&](const Shot& s) {
+            return s.at(240, 190) == 0 && Channel(s.at(2, 201)) == 'g' &&
+                   Channel(s.at(477, 660)) == 'g' && s.at(240, 400) != cp.plain;
+        },
+        shot))
+        << "the album fills 480 x 480 from y 200 on black";
+    ASSERT_TRUE(cp.Ctl({"state", "set", "music-album", ""}));
+    ASSERT_TRUE(cp.Until([&](const Shot& s) { return s.at(240, 400) == cp.plain; }, shot))
+        << "the plain wallpaper again";
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "font/font.h"
 #include "image_read.h"
 
+#include <cstdlib>
 #include <sstream>
 
 uint16_t Rgb565(uint8_t r, uint8_t g, uint8_t b) {
@@ -29,6 +30,13 @@ bool TakeShot(TestPhone& p, Shot& shot) {
             shot.pixels[(size_t)y * png.width + x] = Rgb565(c[0], c[1], c[2]);
         }
     return true;
+}
+
+static bool Near(uint16_t a, uint16_t b) {
+    auto far = [&](int shift, int mask) {
+        return std::abs(((a >> shift) & mask) - ((b >> shift) & mask)) > 1;
+    };
+    return !far(11, 31) && !far(5, 63) && !far(0, 31);
 }
 
 static std::string Where(const char* what, int x, int y, uint16_t got, uint16_t want) {
@@ -60,6 +68,13 @@ std::string CheckPicture(const Shot& shot, const PictureCheck& c) {
                 if (shot.at(sx, sy) != want) return Where("picture", sx, sy, shot.at(sx, sy), want);
             } else if (alpha < 7 && c.clear && shot.at(sx, sy) != c.background) {
                 return Where("background", sx, sy, shot.at(sx, sy), c.background);
+            } else if (alpha >= 7 && c.partial) {
+                opaque++;
+                const uint32_t a = ((alpha + 1) >> 3) * (uint32_t)c.alpha / 32;
+                const uint16_t want =
+                    BlendPixel(c.background, Rgb565(p[0], p[1], p[2]), a, {16, 0x07E0F81F});
+                if (!Near(shot.at(sx, sy), want))
+                    return Where("blended picture", sx, sy, shot.at(sx, sy), want);
             }
         }
     return opaque ? "" : "the picture has no opaque pixels there";

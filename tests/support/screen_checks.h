@@ -28,8 +28,9 @@ struct PictureCheck {
     int x = 0, y = 0;
     uint16_t background = 0;
     int source_x = 0, source_y = 0, width = 0, height = 0;
-    int alpha = 32;    // drawn at alpha / 32 over the background
-    bool clear = true; // false: something else is drawn over its clear pixels
+    int alpha = 32;       // drawn at alpha / 32 over the background
+    bool clear = true;    // false: something else is drawn over its clear pixels
+    bool partial = false; // also the partly clear pixels, blended, within one step a field
 };
 std::string CheckPicture(const Shot& shot, const PictureCheck& check);
 
