@@ -194,8 +194,8 @@ struct LockModes {
     BYTE ServiceLocked = 0;
     BYTE CallerNameShown = 0; // a caller name was rendered for this call
     BYTE UnknownCaller = 0;   // the number came as unknown or out of area
-    BYTE CallTalking = 0;     // the caller screen's talking and dialing flags
-    BYTE CallDialing = 0;
+    BYTE IsTalking = 0;       // the caller screen's talking and dialing flags
+    BYTE IsDialing = 0;
     BYTE Closed = 0;          // the close teardown has run
     BYTE LockScreenShown = 0; // shown since the last unlock: zero counts fade out on their own
 

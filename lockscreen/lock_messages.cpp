@@ -354,10 +354,10 @@ bool HandleServiceMessage(LockGlobals& g, UINT message, WPARAM wparam, LPARAM lp
         UpdateInCallPanel(g);
         break;
     case WM_SetTalking:
-        m.CallTalking = wparam != 0;
+        m.IsTalking = wparam != 0;
         break;
     case WM_SetDialing:
-        m.CallDialing = wparam != 0;
+        m.IsDialing = wparam != 0;
         break;
     case WM_CHANGE_CFUSTATE:
         ChangeCallForwarding(g, wparam);

@@ -35,6 +35,7 @@ struct FailureCase {
     const char* service; // where the service is started from
     std::string text;
     std::string type; // the box's style as listed
+    bool owned;       // by veyra's window, which the open box disables
 };
 
 TEST(LockScreenFailures, BoxThenTheServiceEndsAndVeyraExitsWithZero) {
@@ -48,7 +49,8 @@ TEST(LockScreenFailures, BoxThenTheServiceEndsAndVeyraExitsWithZero) {
              for (const char* exe : {"veyra.exe", "Corvel2.exe"})
                  fs::copy(from + "/" + exe, to + "/" + exe, fs::copy_options::copy_symlinks);
          },
-         "\\Program Files2\\Veyra\\Corvel2.exe", "Please reinstall Veyra to device.", "0x30"},
+         "\\Program Files2\\Veyra\\Corvel2.exe", "Please reinstall Veyra to device.", "0x30",
+         false},
         {"two theme images missing: the first in list order",
          [gfx](TestPhone& p) {
              std::filesystem::remove(p.folder + gfx + "buttons.png");
@@ -56,13 +58,13 @@ TEST(LockScreenFailures, BoxThenTheServiceEndsAndVeyraExitsWithZero) {
          },
          "\\Program Files\\Veyra\\Corvel2.exe",
          "File (\\Program Files\\Veyra\\gfx\\arrows.png) is missed, please reinstall Veyra.",
-         "0x30"},
+         "0x30", true},
         {"the display cannot be opened",
          [](TestPhone& p) {
              for (const char* sw : {"gdi.createbitmap_fail", "raw.unsupported", "ddraw.absent"})
                  ASSERT_EQ(TestPhoneCtl(p, {"screen", "set", sw, "1"}), 0);
          },
-         "\\Program Files\\Veyra\\Corvel2.exe", "", "0x0"},
+         "\\Program Files\\Veyra\\Corvel2.exe", "", "0x0", false},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +85,8 @@ TEST(LockScreenFailures, BoxThenTheServiceEndsAndVeyraExitsWithZero) {
         fields >> box_id >> window >> process >> type;
         EXPECT_EQ(type, c.type) << box;
         EXPECT_FALSE(Has(box, "completed successfully")) << "a failure's own text: " << box;
+        WindowFlags veyra = FlagsOf(p, "Veyra");
+        EXPECT_EQ(veyra.exists && !veyra.enabled, c.owned);
         ASSERT_EQ(TestPhoneCtl(p, {"msgbox", "answer", id, "ok"}), 0);
         ASSERT_TRUE(WaitForEnded(p, "veyra.exe", 1));
         EXPECT_EQ(EndedCodes(p, "veyra.exe")[0], 0);

@@ -53,9 +53,9 @@ inline bool WaitForEnded(TestPhone& p, const std::string& module, size_t n, int 
     return WaitFor([&] { return EndedCodes(p, module).size() >= n; }, ms);
 }
 
-// The flags of the first window of a class: visible and foreground ("" when none).
+// The flags of the first window of a class (all false when there is none).
 struct WindowFlags {
-    bool exists = false, visible = false, foreground = false;
+    bool exists = false, visible = false, enabled = false, foreground = false;
 };
 inline WindowFlags FlagsOf(TestPhone& p, const std::string& cls) {
     WindowFlags f;
@@ -65,6 +65,7 @@ inline WindowFlags FlagsOf(TestPhone& p, const std::string& cls) {
         s >> hwnd >> pid >> parent >> visible >> enabled >> topmost >> foreground;
         f.exists = true;
         f.visible = visible == "1";
+        f.enabled = enabled == "1";
         f.foreground = foreground == "1";
         break;
     }
