@@ -81,5 +81,7 @@ LONGLONG GetLocalSeconds() {
     FILETIME ft{};
     SystemTimeToFileTime(&st, &ft);
     ULONGLONG ticks = ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
-    return (LONGLONG)(ticks / 10000000ull);
+    const LONGLONG seconds = (LONGLONG)(ticks / 10000000ull);
+    WriteLog(u"Current Sec %0X", (unsigned)seconds);
+    return seconds;
 }
