@@ -347,6 +347,31 @@ TEST(LockScreenContent, SlideShowEveryMinute) {
     }
 }
 
+// Frame by frame: the timer's frame is drawn once veyra has taken two marks posted one
+// after the other (a timer waits for the posted messages, and the second mark is posted
+// only after the first was taken).
+TEST(LockScreenContent, AnimatedWallpaperShowsEveryFrame) {
+    ContentPhone cp(CtlSteps{}, u"\\My Documents\\anim.gif");
+    std::vector<GifFrameSpec> frames;
+    for (uint32_t c : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu})
+        frames.push_back({SolidPicture(120, 120, c), 10});
+    WriteBytes(cp.p.folder + "/fs/My Documents/anim.gif", GifBytes(120, 120, frames));
+    PresetSetting(u"GifEndless", 1);
+    ASSERT_TRUE(cp.Start());
+    Shot shot;
+    ASSERT_TRUE(cp.Until([&](const Shot& s) { return Channel(s.at(240, 400)) == 'b'; }, shot));
+    std::string seen;
+    for (int i = 0; i < 12; i++) {
+        ASSERT_TRUE(cp.Ctl({"clock", "advance", "66"}));
+        cp.Sync();
+        cp.Sync();
+        ASSERT_TRUE(TakeShot(cp.p, shot));
+        seen += Channel(shot.at(240, 400));
+    }
+    // 0.6 of a frame each 66 ms: two frames of red, two of green, one of blue, again.
+    EXPECT_NE(std::string("rrggbrrggbrrggbrrggb").find(seen), std::string::npos) << seen;
+}
+
 TEST(LockScreenContent, ChargingScreen) {
     ContentPhone cp(CtlSteps{{"battery", "15"}, {"ac", "on"}});
     ASSERT_TRUE(cp.Start());
@@ -369,6 +394,24 @@ TEST(LockScreenContent, ChargingScreen) {
         },
         shot))
         << why;
+    // The fill grows 0.6 pixels a frame at 15 %: its right edge is where the row first
+    // looks like the empty body far right of it.
+    auto edge = [&](const Shot& s) {
+        const int y = 400;
+        for (int x = 96; x < 160; x++)
+            if (s.at(x, y) == s.at(300, y)) return x - 96;
+        return -1;
+    };
+    ASSERT_TRUE(cp.Until([&](const Shot& s) { return edge(s) >= 0 && edge(s) < 20; }, shot, 100));
+    const int before = edge(shot);
+    for (int i = 0; i < 10; i++) {
+        ASSERT_TRUE(cp.Ctl({"clock", "advance", "66"}));
+        cp.Sync();
+        cp.Sync();
+    }
+    ASSERT_TRUE(TakeShot(cp.p, shot));
+    const int after = edge(shot);
+    EXPECT_EQ(after - before, 6) << before << " to " << after << ": six pixels in ten frames";
 }
 
 TEST(LockScreenContent, AlbumArtInsteadOfTheWallpaper) {
