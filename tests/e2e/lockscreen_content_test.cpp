@@ -372,6 +372,54 @@ TEST(LockScreenContent, AnimatedWallpaperShowsEveryFrame) {
     EXPECT_NE(std::string("rrggbrrggbrrggbrrggb").find(seen), std::string::npos) << seen;
 }
 
+// The credit line's lowest rows, below the knob and the track.
+int CreditGlyphs(const Shot& s) {
+    int n = 0;
+    for (int y = 789; y < 800; y++)
+        for (int x = 0; x < 400; x++)
+            n += Light(s.at(x, y)); // white text at alpha 25
+    return n;
+}
+
+TEST(LockScreenContent, CreditLineStandsThenScrollsOutOnce) {
+    ContentPhone cp;
+    ASSERT_TRUE(cp.Start());
+    Shot shot, last;
+    ASSERT_TRUE(cp.Until([&](const Shot& s) { return CreditGlyphs(s) > 0; }, shot));
+    auto frame = [&] {
+        last = shot;
+        EXPECT_TRUE(cp.Ctl({"clock", "advance", "66"}));
+        cp.Sync();
+        cp.Sync();
+        EXPECT_TRUE(TakeShot(cp.p, shot));
+    };
+    auto moved = [&] {
+        for (int y = 789; y < 800; y++)
+            for (int x = 0; x < 400; x++)
+                if (shot.at(x, y) != last.at(x, y)) return true;
+        return false;
+    };
+    int standing = 0;
+    do {
+        frame();
+        standing++;
+    } while (!moved() && standing < 80);
+    // 100 design pixels at one design pixel a 60 ms step: 50 frames, a few of them taken
+    // while the lock screen came up.
+    EXPECT_GE(standing, 40);
+    EXPECT_LE(standing, 51);
+    int scrolling = 0;
+    while (CreditGlyphs(shot) > 0 && scrolling < 400) {
+        frame();
+        scrolling++;
+    }
+    EXPECT_EQ(CreditGlyphs(shot), 0) << "scrolled out";
+    for (int i = 0; i < 5; i++) {
+        frame();
+        EXPECT_FALSE(moved()) << "and gone for good";
+    }
+}
+
 TEST(LockScreenContent, ChargingScreen) {
     ContentPhone cp(CtlSteps{{"battery", "15"}, {"ac", "on"}});
     ASSERT_TRUE(cp.Start());
