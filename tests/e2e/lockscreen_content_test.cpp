@@ -169,11 +169,14 @@ TEST(LockScreenContent, NextAlarmWithItsCountdown) {
         };
     };
     ASSERT_TRUE(cp.Ctl({"alarm", "set", "2026-03-14T10:05:00"}));
+    EXPECT_EQ(CtlLines(cp.p, {"alarm"}), std::vector<std::string>{"2026-03-14T10:05:00"});
+    EXPECT_FALSE(cp.Ctl({"alarm", "set", "2026-02-30T10:05"})) << "no such day";
     ASSERT_TRUE(cp.Until(alarm(u"10:05A (in 1 day 1 hour)"), shot, 40)) << why;
     // Half a minute early: the countdown is read a few frames after the clock is set.
     ASSERT_TRUE(cp.Ctl({"clock", "set", "2026-03-13T10:04:30"}));
     ASSERT_TRUE(cp.Until(alarm(u"10:05A (in 1 day)"), shot, 40)) << why;
     ASSERT_TRUE(cp.Ctl({"alarm", "clear"}));
+    EXPECT_EQ(CtlLines(cp.p, {"alarm"}), std::vector<std::string>{"none"});
     ASSERT_TRUE(cp.Until(
         [&](const Shot& s) {
             for (int y = alarm_y; y < alarm_y + 40; y++)
@@ -472,11 +475,14 @@ TEST(LockScreenContent, AlbumArtInsteadOfTheWallpaper) {
     ASSERT_TRUE(cp.Ctl({"state", "set", "music-album", "\\My Music\\cover.png"}));
     ASSERT_TRUE(cp.Until(
         [&](const Shot& s) {
+            const uint16_t reflection = s.at(240, 686); // under the bottom curtain
             return s.at(240, 190) == 0 && Channel(s.at(2, 201)) == 'g' &&
-                   Channel(s.at(477, 660)) == 'g' && s.at(240, 400) != cp.plain;
+                   Channel(s.at(477, 660)) == 'g' && s.at(240, 400) != cp.plain &&
+                   Channel(reflection) == 'g' &&
+                   ((reflection >> 5) & 63) < ((s.at(240, 400) >> 5) & 63);
         },
         shot))
-        << "the album fills 480 x 480 from y 200 on black";
+        << "the album fills 480 x 480 from y 200 on black, its reflection dimmed below";
     ASSERT_TRUE(cp.Ctl({"state", "set", "music-album", ""}));
     ASSERT_TRUE(cp.Until([&](const Shot& s) { return s.at(240, 400) == cp.plain; }, shot))
         << "the plain wallpaper again";
