@@ -92,6 +92,26 @@ TEST_F(ContentWallpaper, RandomFirstSlideFromTheSeed) {
         << "n " << n;
 }
 
+TEST_F(ContentWallpaper, RandomStepPastTheEndStartsAgainFromTheFirst) {
+    LockGlobals& g = WithWallpaper(u"\\My Documents\\Slides");
+    UpdateWallpaper(g);
+    NextSlide(g);
+    NextSlide(g); // on c, the last
+    g.settings.WallpaperRandom = 1;
+    const DWORD tick = GetTickCount(); // frozen
+    srand(tick);
+    const int k = ((int)(tick & 10) + rand()) % 10 + 1;
+    NextSlide(g);
+    // Past c the first picture counts as the first of the k steps; past the end again,
+    // the first once more.
+    const char16_t* names[] = {u"a.jpg", u"b.jpg", u"c.jpg"};
+    const int want = k - 1 <= 2 ? k - 1 : 0;
+    EXPECT_EQ(T(g.gfx.CurrentSlidePortrait),
+              std::u16string(u"\\My Documents\\Slides\\") + names[want])
+        << "k " << k;
+    EXPECT_EQ(g.gfx.SlideShowPortrait, 1);
+}
+
 TEST_F(ContentWallpaper, WhatTheSettingNames) {
     struct Row {
         const char16_t* setting;
