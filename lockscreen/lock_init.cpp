@@ -103,7 +103,7 @@ int InitLockScreen(LockGlobals& g, HINSTANCE instance, int) {
 
     LoadGraphics(g);
     LoadLangStrings(g);
-    UpdateClock(g);
+    UpdateClock(g, true); // start-up asks for the appointments itself, below
     LayoutScreen(g);
     if (g.settings.ShowAlarm) UpdateNextAlarm(g);
     UpdateStatusIcons(g);

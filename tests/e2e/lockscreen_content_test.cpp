@@ -125,6 +125,7 @@ TEST(LockScreenContent, DateLineAndTheNewDay) {
     };
     ASSERT_TRUE(cp.Until(date(u"Friday, 13 March"), shot)) << why;
     const int posts = (int)Posts(cp.p, "veyra.exe", "Corvel2", PIM_ITEM_CHANGED_REMOTE).size();
+    EXPECT_EQ(posts, 1) << "start-up asks once for the day's appointments";
     ASSERT_TRUE(cp.Ctl({"clock", "set", "2026-03-13T23:59:59"}));
     ASSERT_TRUE(cp.Ctl({"clock", "advance", "1000"}));
     ASSERT_TRUE(cp.Until(date(u"Saturday, 14 March"), shot, 30)) << why;
