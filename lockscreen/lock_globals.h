@@ -12,6 +12,7 @@
 #include "common/instance.h"
 #include "common/log.h"
 #include "common/scale.h"
+#include "content_state.h"
 #include "lock_graphics.h"
 #include "lock_layout.h"
 #include "weather_state.h"
@@ -199,7 +200,8 @@ struct LockModes {
     BYTE UnknownCaller = 0;   // the number came as unknown or out of area
     BYTE IsTalking = 0;       // the caller screen's talking and dialing flags
     BYTE IsDialing = 0;
-    BYTE Closed = 0; // the close teardown has run
+    BYTE Closed = 0;          // the close teardown has run
+    BYTE LockScreenShown = 0; // shown since the last unlock: zero counts fade out on their own
 
     // Timer bookkeeping.
     DWORD OffLcdSetTick = 0;
@@ -251,6 +253,7 @@ struct LockContent {
     LONG LastCallAlpha = 0;
     BYTE LastCallFadeStep = 0;
     double CreditX = 100.0;
+    DWORD LastCreditTick = 0;
     BYTE MusicShown = 0;
     BYTE MusicFade = 0;
     BYTE MusicTitleShown = 0;
@@ -283,6 +286,8 @@ struct LockGlobals {
     LockSizes sizes;
     LockGraphics gfx;
     LockLayout layout;
+    LockClockState clock;
+    LockStatusState status;
 
     // The process.
     HWND LockWindow = 0;

@@ -97,7 +97,7 @@ void LoadGraphics(LockGlobals& g) {
     InitBrushRgb(g, x.PadRedBrush, 255, 0, 0);
     ReadSignalStrength(g); // and from it the signal level
     LoadClock(g);
-    if (s.Clock2Path[0] && !HasClockImages(g)) s.Clock2Path[0] = 0;
+    if (s.Clock2Path[0] && !HasClockImages(g, s.Clock2Path)) s.Clock2Path[0] = 0;
     LoadGfx(g, x.ConnectionIconsImage, u"conicon.png");
     x.ConnectionIconWidth = x.ConnectionIconsImage.width / 7;
     if (s.ShowBattery == 2) LoadBatteryImages(g);

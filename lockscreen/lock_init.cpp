@@ -103,13 +103,14 @@ int InitLockScreen(LockGlobals& g, HINSTANCE instance, int) {
 
     LoadGraphics(g);
     LoadLangStrings(g);
-    UpdateClock(g);
+    UpdateClock(g, true); // start-up asks for the appointments itself, below
     LayoutScreen(g);
     if (g.settings.ShowAlarm) UpdateNextAlarm(g);
     UpdateStatusIcons(g);
     UpdateOperatorName(g);
     PostToService(WM_RequestBattery, 0, 0);
     ResetBadgeFades(g);
+    m.LockScreenShown = 1;
     RequestServiceCounts(g);
     LayoutTopBar(g);
     LoadWallpaper(g);

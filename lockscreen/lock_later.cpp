@@ -3,7 +3,6 @@
 #include "lock_later.h"
 
 #include "kernel/kernel.h"
-#include "common/sound_profile.h"
 #include "lock_globals.h"
 
 #include <atomic>
@@ -67,34 +66,6 @@ LaterCall g_later[] = {
     {"PulseSystemLock", 0},
     {"ShowBusySmsPrompt", 0},
     {"UnloadBusySmsPrompt", 0},
-    {"NextSlide", 0},
-    {"UpdateMusicAlbum", 0},
-    {"IsChargingBatteryShown", 0},
-    {"DrawChargingBattery", 0},
-    {"DrawAnimatedWallpaper", 0},
-    {"StepAnimatedWallpaper", 0},
-    {"LoadBatteryImages", 0},
-    {"FreeBatteryImages", 0},
-    {"UpdateClock", 0},
-    {"UpdateSmallClock", 0},
-    {"UpdateNextAlarm", 0},
-    {"LoadClock", 0},
-    {"HasClockImages", 0},
-    {"UpdateBattery", 0},
-    {"ReadSignalStrength", 0},
-    {"SetSignalLevel", 0},
-    {"UpdateOperatorName", 0},
-    {"UpdateStatusIcons", 0},
-    {"DrawStatusBarBand", 0},
-    {"DrawStatusBarIcons", 0},
-    {"DrawStatusBarCentre", 0},
-    {"ResetBadgeFades", 0},
-    {"RenderBadgeCount", 0},
-    {"DrawAppointmentLines", 0},
-    {"DrawLastCallPanel", 0},
-    {"StepCreditTicker", 0},
-    {"DrawCreditTicker", 0},
-    {"ResetMissedCallCount", 0},
     {"LoadReminderPanel", 0},
     {"LoadMessagePanel", 0},
     {"LoadTaskPanel", 0},
@@ -289,93 +260,6 @@ void ShowBusySmsPrompt(LockGlobals&, bool) {
 }
 void UnloadBusySmsPrompt(LockGlobals&, bool) {
     Count("UnloadBusySmsPrompt");
-}
-void NextSlide(LockGlobals&) {
-    Count("NextSlide");
-}
-void UpdateMusicAlbum(LockGlobals&) {
-    Count("UpdateMusicAlbum");
-}
-bool IsChargingBatteryShown(const LockGlobals&) {
-    Count("IsChargingBatteryShown");
-    return false;
-}
-void DrawChargingBattery(LockGlobals&, BYTE) {
-    Count("DrawChargingBattery");
-}
-void DrawAnimatedWallpaper(LockGlobals&, BYTE) {
-    Count("DrawAnimatedWallpaper");
-}
-void StepAnimatedWallpaper(LockGlobals&) {
-    Count("StepAnimatedWallpaper");
-}
-void LoadBatteryImages(LockGlobals&) {
-    Count("LoadBatteryImages");
-}
-void FreeBatteryImages(LockGlobals&) {
-    Count("FreeBatteryImages");
-}
-void UpdateClock(LockGlobals&) {
-    Count("UpdateClock");
-}
-void UpdateSmallClock(LockGlobals&) {
-    Count("UpdateSmallClock");
-}
-void UpdateNextAlarm(LockGlobals&) {
-    Count("UpdateNextAlarm");
-}
-void LoadClock(LockGlobals&) {
-    Count("LoadClock");
-}
-bool HasClockImages(const LockGlobals&) {
-    Count("HasClockImages");
-    return false;
-}
-void UpdateBattery(LockGlobals&, BYTE, BYTE) {
-    Count("UpdateBattery");
-}
-void ReadSignalStrength(LockGlobals&) {
-    Count("ReadSignalStrength");
-}
-void SetSignalLevel(LockGlobals&, BYTE) {
-    Count("SetSignalLevel");
-}
-void UpdateOperatorName(LockGlobals&) {
-    Count("UpdateOperatorName");
-}
-void UpdateStatusIcons(LockGlobals& g) {
-    Count("UpdateStatusIcons");
-    UpdateSoundProfile(&g.content.StatusIcons[0]);
-}
-void DrawStatusBarBand(LockGlobals&, BYTE) {
-    Count("DrawStatusBarBand");
-}
-void DrawStatusBarIcons(LockGlobals&) {
-    Count("DrawStatusBarIcons");
-}
-void DrawStatusBarCentre(LockGlobals&) {
-    Count("DrawStatusBarCentre");
-}
-void ResetBadgeFades(LockGlobals&) {
-    Count("ResetBadgeFades");
-}
-void RenderBadgeCount(LockGlobals&, BYTE) {
-    Count("RenderBadgeCount");
-}
-void DrawAppointmentLines(LockGlobals&, BYTE) {
-    Count("DrawAppointmentLines");
-}
-void DrawLastCallPanel(LockGlobals&, BYTE) {
-    Count("DrawLastCallPanel");
-}
-void StepCreditTicker(LockGlobals&) {
-    Count("StepCreditTicker");
-}
-void DrawCreditTicker(LockGlobals&, BYTE) {
-    Count("DrawCreditTicker");
-}
-void ResetMissedCallCount(LockGlobals&) {
-    Count("ResetMissedCallCount");
 }
 void LoadReminderPanel(LockGlobals&) {
     Count("LoadReminderPanel");

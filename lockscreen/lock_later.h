@@ -7,6 +7,7 @@
 #include "weather.h"
 
 #include "base/types.h"
+#include "lock_content.h" // the filled ones, for the callers of this header
 
 struct LockGlobals;
 
@@ -72,36 +73,6 @@ void FreePowerOffImages(LockGlobals& g);
 void PulseSystemLock(LockGlobals& g);
 void ShowBusySmsPrompt(LockGlobals& g, bool over_app);
 void UnloadBusySmsPrompt(LockGlobals& g, bool reload_wallpaper);
-
-// ---- Wallpaper, clock, status bar, badges ----
-void NextSlide(LockGlobals& g);
-void UpdateMusicAlbum(LockGlobals& g);
-bool IsChargingBatteryShown(const LockGlobals& g);
-void DrawChargingBattery(LockGlobals& g, BYTE wallpaper_alpha);
-void DrawAnimatedWallpaper(LockGlobals& g, BYTE wallpaper_alpha);
-void StepAnimatedWallpaper(LockGlobals& g);
-void LoadBatteryImages(LockGlobals& g);
-void FreeBatteryImages(LockGlobals& g);
-void UpdateClock(LockGlobals& g);
-void UpdateSmallClock(LockGlobals& g);
-void UpdateNextAlarm(LockGlobals& g);
-void LoadClock(LockGlobals& g);
-bool HasClockImages(const LockGlobals& g);
-void UpdateBattery(LockGlobals& g, BYTE percent, BYTE on_ac);
-void ReadSignalStrength(LockGlobals& g);
-void SetSignalLevel(LockGlobals& g, BYTE level);
-void UpdateOperatorName(LockGlobals& g);
-void UpdateStatusIcons(LockGlobals& g); // so far only the sound profile cell
-void DrawStatusBarBand(LockGlobals& g, BYTE height);
-void DrawStatusBarIcons(LockGlobals& g);
-void DrawStatusBarCentre(LockGlobals& g);
-void ResetBadgeFades(LockGlobals& g);
-void RenderBadgeCount(LockGlobals& g, BYTE kind);
-void DrawAppointmentLines(LockGlobals& g, BYTE content_alpha);
-void DrawLastCallPanel(LockGlobals& g, BYTE content_alpha);
-void StepCreditTicker(LockGlobals& g);
-void DrawCreditTicker(LockGlobals& g, BYTE content_alpha);
-void ResetMissedCallCount(LockGlobals& g);
 
 // ---- Panels, appointments, music controls, unlock targets ----
 void LoadReminderPanel(LockGlobals& g);

@@ -32,6 +32,7 @@ void FadeInStart(LockGlobals& g, bool transition) {
     if (!g.modes.FrameHold && LoadLastLockTime() == 0) SaveLastLockTime(GetLocalSeconds());
     g.modes.FrameHold = 0;
     g.content.WallpaperPosition = 1.0;
+    g.modes.LockScreenShown = 1;
     if (transition) CloseCurtains(g, true);
     SetAllTimer(g);
     PostToService(WM_Locked, 0, 0);
@@ -80,5 +81,7 @@ LONGLONG GetLocalSeconds() {
     FILETIME ft{};
     SystemTimeToFileTime(&st, &ft);
     ULONGLONG ticks = ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
-    return (LONGLONG)(ticks / 10000000ull);
+    const LONGLONG seconds = (LONGLONG)(ticks / 10000000ull);
+    WriteLog(u"Current Sec %0X", (unsigned)seconds);
+    return seconds;
 }

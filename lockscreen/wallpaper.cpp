@@ -1,5 +1,6 @@
-// The still wallpaper: one picture per orientation, prepared once as a screen-sized image
-// (the picture centred on black) so a frame costs one full-screen copy.
+// The wallpaper of the current orientation: a still picture prepared once as a screen-sized
+// image (the picture centred on black) so a frame costs one full-screen copy, or the
+// frames of an animated GIF side by side.
 #include "lock_screen_draw.h"
 
 #include "common/draw.h"
@@ -11,34 +12,6 @@
 #include "lock_later.h"
 #include "text/wprintf.h"
 #include "text/wstring.h"
-
-static bool IsPictureName(LPCWSTR name) {
-    return HasBmpExtension(name) || HasJpgExtension(name) || HasPngExtension(name) ||
-           HasGifExtension(name);
-}
-
-// An empty setting becomes the theme's default picture; a path that does not fit stays
-// empty, which draws black.
-static void DefaultWallpaper(const LockGlobals& g, WCHAR* setting, LPCWSTR file) {
-    if (setting[0]) return;
-    if (swprintf(setting, WALLPAPER_PATH_CHARS, u"%s\\gfx\\%s", g.InstallDir, file) < 0)
-        setting[0] = 0;
-}
-
-void UpdateWallpaper(LockGlobals& g) {
-    LockSettings& s = g.settings;
-    if (s.DebugOn) WriteLog(u"UpdateWallpaper %s(%s)", s.Wallpaper, s.WallpaperL);
-    g.gfx.SlideShowPortrait = 0;
-    g.gfx.SlideShowLandscape = 0;
-    // A setting that names no picture file is a slide-show folder; with no slide open it
-    // names no file and draws black.
-    DefaultWallpaper(g, s.Wallpaper, u"wallpaper.jpg");
-    DefaultWallpaper(g, s.WallpaperL, u"wallpaperL.jpg");
-    if (s.DebugOn && !IsPictureName(s.Wallpaper))
-        WriteLog(u"P Directory:%s %d", g.gfx.CurrentSlidePortrait, g.gfx.SlideShowPortrait);
-    if (s.DebugOn && !IsPictureName(s.WallpaperL))
-        WriteLog(u"L Directory:%s %d", g.gfx.CurrentSlideLandscape, g.gfx.SlideShowLandscape);
-}
 
 BOOL LoadStillWallpaper(LockGlobals& g, LPCWSTR path) {
     Image& wallpaper = g.gfx.WallpaperImage;
@@ -73,8 +46,10 @@ void LoadWallpaper(LockGlobals& g) {
         size_t n = wcslen(path);
         if (path[n - 1] == u'F' || path[n - 1] == u'f') {
             UINT frames = 0;
-            if (LoadAnimatedGif(x.WallpaperImage, g.display, path, &frames))
+            if (LoadAnimatedGif(x.WallpaperImage, g.display, path, &frames) && frames >= 2)
                 x.WallpaperFrameCount = frames;
+            else // one frame is a still picture, screen-sized like any other
+                LoadStillWallpaper(g, path);
         } else {
             LoadStillWallpaper(g, path);
         }

@@ -69,7 +69,8 @@ TEST_F(Frame, LockScreenPaintOrderAndPositions) {
     SetTopCurtainHeight(g, S(100));
     ASSERT_TRUE(DrawFrame(g, 32, 32));
     EXPECT_EQ(screen[400 * 480 + 240], kWall) << "presented: the wallpaper in the middle";
-    EXPECT_EQ(At(0, 0), kWall) << "the status band is left to its painter";
+    EXPECT_NE(At(0, 0), kWall) << "the status band darkens the wallpaper";
+    EXPECT_NE(At(0, 0), 0) << "at alpha 12, not black";
     EXPECT_EQ(At(0, g.sizes.StatusBarHeight), kTopBar);
     EXPECT_EQ(At(479, g.sizes.StatusBarHeight + S(100) - 1), kTopBar);
     EXPECT_EQ(At(0, g.sizes.StatusBarHeight + S(100)), kWall);
@@ -364,7 +365,7 @@ TEST_F(Frame, CompositeLeavesThePanelAndThePresentationToTheCaller) {
     EXPECT_EQ(At(240, 400), kWall);
     EXPECT_EQ(screen[400 * 480 + 240], 0) << "not presented";
     EXPECT_EQ(LaterCalls("DrawPanelBox"), 0);
-    EXPECT_EQ(LaterCalls("DrawStatusBarBand"), 1);
+    EXPECT_NE(At(0, 0), kWall) << "the status band is drawn";
     EXPECT_EQ(g.content.ChargePulse, 12) << "once by the animation step, once by the composite";
 }
 

@@ -27,12 +27,12 @@ const RouteCase kRoutes[] = {
      WM_CHANGE_MESSAGINGSMSUNREAD, 1, 0,
      [](LockGlobals& g) {
          EXPECT_EQ(g.counts[NotifySms], 1u);
-         ExpectCalls("RenderBadgeCount", 1);
+         EXPECT_GT(g.gfx.BadgeImages[NotifySms].width, 0) << "its badge rendered";
      }},
     {"mms ignored with ShowMMS off", nullptr, WM_CHANGE_MESSAGINGMMSUNREAD, 4, 0,
      [](LockGlobals& g) {
          EXPECT_EQ(g.counts[NotifyMms], 0u);
-         ExpectCalls("RenderBadgeCount", 0);
+         EXPECT_EQ(g.gfx.BadgeImages[NotifyMms].width, 0) << "no badge";
      }},
     {"mms taken with ShowMMS on", [](LockGlobals& g) { g.settings.ShowMMS = 1; },
      WM_CHANGE_MESSAGINGMMSUNREAD, 4, 0,

@@ -5,8 +5,11 @@
 #include "lock_later.h"
 #include "lock_screen_draw.h"
 #include "phone_theme.h"
+#include "registry/registry.h"
+#include "registry/state.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,16 +71,24 @@ TEST_F(Wallpaper, MissingPictureIsBlack) {
 
 TEST_F(Wallpaper, ReloadTakesTheAlbumArtWhileItIsShown) {
     LockGlobals& g = Start();
+    g.layout.BottomBarY = 680;
     UpdateWallpaper(g);
-    ResetLaterCalls();
+    ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, u"Software\\Kestrin\\Pavo", u"CurrentAlbum",
+                                u"\\Program Files\\Veyra\\gfx\\wallpaper.jpg"),
+              S_OK);
     g.gfx.AlbumShown = 1;
     ReloadWallpaper(g);
-    EXPECT_EQ(LaterCalls("UpdateMusicAlbum"), 1);
-    EXPECT_EQ(g.gfx.WallpaperImage.width, 0);
+    EXPECT_EQ(g.gfx.AlbumShown, 1);
+    EXPECT_EQ(g.gfx.WallpaperImage.pixels[100 * 480 + 240], 0) << "black above the album";
     g.gfx.AlbumShown = 0;
     ReloadWallpaper(g);
-    EXPECT_EQ(LaterCalls("UpdateMusicAlbum"), 1);
-    EXPECT_GT(g.gfx.WallpaperImage.width, 0);
+    EXPECT_EQ(g.gfx.AlbumShown, 0);
+    std::vector<WORD> reloaded(g.gfx.WallpaperImage.pixels,
+                               g.gfx.WallpaperImage.pixels + 480 * 800);
+    LoadStillWallpaper(g, g.settings.Wallpaper);
+    EXPECT_EQ(0, memcmp(reloaded.data(), g.gfx.WallpaperImage.pixels, reloaded.size() * 2))
+        << "the plain wallpaper again";
+    RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Pavo");
 }
 
 } // namespace

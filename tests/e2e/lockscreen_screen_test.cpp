@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -85,18 +86,25 @@ struct LockedPhone {
         EXPECT_EQ(StartService(p, {"-show"}), 0);
     }
     // Waits for a screen on which cond holds and that stays as it is from one look to
-    // the next (fades done).
+    // the next (fades done). The credit line scrolls along the bottom edge on its own for
+    // a while after start: its rows do not count.
     bool WaitForStill(Shot& shot, const std::function<bool(const Shot&)>& cond) {
         Shot last;
         return WaitFor(
             [&] {
                 if (!TakeShot(p, shot)) return false;
-                bool still = cond(shot) && shot.pixels == last.pixels;
+                const size_t rows = (size_t)CreditTop(shot.height);
+                bool still =
+                    cond(shot) && last.pixels.size() == shot.pixels.size() &&
+                    std::equal(shot.pixels.begin(), shot.pixels.begin() + rows * shot.width,
+                               last.pixels.begin());
                 last = shot;
                 return still;
             },
             10000);
     }
+    // The credit line's first row: 13 design pixels above the bottom.
+    static int CreditTop(int height) { return height - (height >= 800 ? 26 : 13); }
 };
 
 void CheckLockScreen(const Screen& s) {
@@ -123,20 +131,20 @@ void CheckLockScreen(const Screen& s) {
     const uint8_t* centre = wallpaper.pixel(wallpaper.width / 2, wallpaper.height / 2);
     EXPECT_TRUE(Near(shot.at(s.w / 2, s.h / 2), To565(centre), 2));
     const int top = (s.h - wallpaper.height) / 2;
+    // The status bar: its icons and texts on a black band.
+    int lit = 0;
     for (int y = 0; y < s.status_rows; y++)
         for (int x = 0; x < s.w; x++)
-            ASSERT_EQ(shot.at(x, y), 0) << "status band " << x << "," << y;
+            lit += shot.at(x, y) != 0;
+    if (s.status_rows > 0) {
+        EXPECT_GT(lit, 0) << "the status bar's icons";
+        EXPECT_LT(lit, s.w * s.status_rows / 3) << "on black";
+    }
     if (top > s.status_rows) {
-        // Below the status band the top curtain lies over the black margin: a row of one
-        // colour that is not black.
-        bool curtain = false;
-        for (int y = s.status_rows; y < top && !curtain; y++) {
-            bool even = shot.at(0, y) != 0;
-            for (int x = 1; x < s.w && even; x++)
-                even = shot.at(x, y) == shot.at(0, y);
-            curtain = even;
-        }
-        EXPECT_TRUE(curtain) << "a curtain row over black";
+        // Under the clock and date the top curtain reaches over the wallpaper's top edge:
+        // the picture shows through it changed.
+        const int x = 5, y = top + 5;
+        EXPECT_FALSE(Near(shot.at(x, y), To565(wallpaper.pixel(x, 5)), 1)) << "a curtain over it";
     }
 }
 
@@ -155,13 +163,17 @@ TEST(LockScreenScreen, UnreadSmsChangesOnlyItsIconAndBadge) {
     ASSERT_TRUE(
         lp.WaitForStill(before, [&](const Shot& s) { return KnobShown(s, lp.knob, 40, 696); }));
     ASSERT_EQ(TestPhoneCtl(lp.p, {"state", "set", "sms", "3"}), 0);
-    ASSERT_TRUE(lp.WaitForStill(after, [&](const Shot& s) { return s.pixels != before.pixels; }));
-    // The rightmost notice cell (48 × 48 at 420, 632) and its badge circle below right.
+    ASSERT_TRUE(lp.WaitForStill(after, [&](const Shot& s) {
+        return !std::equal(s.pixels.begin() + 632 * 480, s.pixels.begin() + 680 * 480,
+                           before.pixels.begin() + 632 * 480);
+    }));
+    // The rightmost notice cell (48 × 48 at 420, 632) and its badge circle below right;
+    // the clock and date above 240 follow the time, the credit line moves on its own.
     auto inside = [](int x, int y, int x0, int y0, int w, int h) {
         return x >= x0 && x < x0 + w && y >= y0 && y < y0 + h;
     };
     int changed = 0;
-    for (int y = 0; y < 800; y++)
+    for (int y = 240; y < LockedPhone::CreditTop(800); y++)
         for (int x = 0; x < 480; x++) {
             if (after.at(x, y) == before.at(x, y)) continue;
             changed++;
