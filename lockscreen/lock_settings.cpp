@@ -109,24 +109,6 @@ void ReadNumbers(HKEY key, LockSettings& s) {
 
 } // namespace
 
-bool ReadSettingText(HKEY key, LPCWSTR name, LPWSTR out, size_t out_chars) {
-    if (!out || out_chars == 0 || out_chars > MAX_PATH) return false;
-    // Room for one character more than the field holds: a text that fills the field
-    // without its terminator no longer fits and counts as missing.
-    WCHAR buf[MAX_PATH + 1] = {};
-    DWORD type = 0, bytes = (DWORD)(out_chars * sizeof(WCHAR));
-    if (RegQueryValueExW(key, name, nullptr, &type, (LPBYTE)buf, &bytes) != ERROR_SUCCESS)
-        return false;
-    size_t n = 0;
-    while (n < bytes / sizeof(WCHAR) && buf[n])
-        n++;
-    if (n + 1 > out_chars) return false;
-    for (size_t i = 0; i < n; i++)
-        out[i] = buf[i];
-    out[n] = 0;
-    return true;
-}
-
 void LoadSettings(LockGlobals& g) {
     LockSettings& s = g.settings;
     HKEY key = 0;

@@ -2,6 +2,8 @@
 // helpers and the re-reading of the wallpaper paths.
 #pragma once
 
+#include "settings_schema.h"
+
 #include "base/types.h"
 #include "registry/registry.h"
 
@@ -19,8 +21,3 @@ void ReloadWallpaperPaths(LockGlobals& g);
 
 bool ReadRegByte(HKEY root, LPCWSTR subkey, LPCWSTR name, BYTE* out);
 bool WriteRegByte(HKEY root, LPCWSTR subkey, LPCWSTR name, BYTE value);
-
-// A text value into out (out_chars with the terminator), taken up to its terminator or
-// the end of its data. A value that does not fit with its terminator is missing: false,
-// out untouched.
-bool ReadSettingText(HKEY key, LPCWSTR name, LPWSTR out, size_t out_chars);

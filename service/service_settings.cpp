@@ -148,21 +148,7 @@ void ApplyServiceSettingRules(ServiceGlobals& g, LPCWSTR wallpaper, LPCWSTR wall
 bool ReadTextValue(HKEY key, LPCWSTR name, WCHAR* out, size_t out_chars) {
     if (!out || out_chars == 0) return false;
     out[0] = 0;
-    // One character more than the field: a text that fills it without a terminator is
-    // longer than the field.
-    WCHAR buf[MAX_PATH + 2] = {};
-    size_t cap = out_chars < MAX_PATH + 1 ? out_chars : MAX_PATH + 1;
-    DWORD type = 0, bytes = (DWORD)(cap * sizeof(WCHAR));
-    if (RegQueryValueExW(key, name, nullptr, &type, (LPBYTE)buf, &bytes) != ERROR_SUCCESS)
-        return false;
-    size_t n = 0;
-    while (n < bytes / sizeof(WCHAR) && buf[n])
-        n++;
-    if (n + 1 > out_chars) return false;
-    for (size_t i = 0; i < n; i++)
-        out[i] = buf[i];
-    out[n] = 0;
-    return true;
+    return ReadSettingText(key, name, out, out_chars < MAX_PATH + 1 ? out_chars : MAX_PATH + 1);
 }
 
 static bool ValueExists(HKEY key, LPCWSTR name) {

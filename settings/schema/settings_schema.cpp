@@ -1,5 +1,7 @@
 #include "settings_schema.h"
 
+#include "registry/registry.h"
+
 namespace {
 
 constexpr BYTE L = PROGRAM_LOCK;
@@ -314,4 +316,22 @@ bool ExceptionValueName(int index, WCHAR* out, size_t out_chars) {
 bool LumoExeValueName(int kind, bool parameters, WCHAR* out, size_t out_chars) {
     if (kind < 0 || kind >= LUMOEXE_KINDS) return false;
     return FormatName(u"", kind, false, parameters ? u"Parameters" : u"File", out, out_chars);
+}
+
+bool ReadSettingText(HKEY key, LPCWSTR name, LPWSTR out, size_t out_chars) {
+    if (!out || out_chars == 0 || out_chars > MAX_PATH + 1) return false;
+    // Room for one character more than the field holds: a text that fills the field
+    // without its terminator no longer fits and counts as missing.
+    WCHAR buf[MAX_PATH + 2] = {};
+    DWORD type = 0, bytes = (DWORD)(out_chars * sizeof(WCHAR));
+    if (RegQueryValueExW(key, name, nullptr, &type, (LPBYTE)buf, &bytes) != ERROR_SUCCESS)
+        return false;
+    size_t n = 0;
+    while (n < bytes / sizeof(WCHAR) && buf[n])
+        n++;
+    if (n + 1 > out_chars) return false;
+    for (size_t i = 0; i < n; i++)
+        out[i] = buf[i];
+    out[n] = 0;
+    return true;
 }

@@ -94,6 +94,10 @@ DWORD SettingDefaultBytes(const SettingDef& def);
 
 // ASCII case-insensitive equality of two value names (every name of the key is ASCII).
 bool SettingNameEquals(LPCWSTR a, LPCWSTR b);
+// A text value of an open key into out (out_chars characters with the terminator, at most
+// MAX_PATH + 1): true when it fits. A text that fills the field without its terminator is
+// longer than the field and counts as missing; out is then left as it was.
+bool ReadSettingText(HKEY key, LPCWSTR name, LPWSTR out, size_t out_chars);
 
 // ---- The Exceptions subkey: programs during which the service does not lock ----
 constexpr int EXCEPTION_SLOTS = 20;

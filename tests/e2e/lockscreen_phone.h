@@ -13,22 +13,7 @@ constexpr const char* VEYRA_EXE = "\\Program Files\\Veyra\\veyra.exe";
 
 // veyra.log as UTF-8 lines without the time and memory in front.
 inline std::vector<std::string> VeyraLog(const TestPhone& p) {
-    std::ifstream in(InstallDir(p) + "/veyra.log", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::u16string text;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) // after the byte-order mark
-        text += (char16_t)((unsigned char)bytes[i] | ((unsigned char)bytes[i + 1] << 8));
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(u"\r\n", start);
-        if (end == std::u16string::npos) end = text.size();
-        std::string line = Utf16ToUtf8(text.substr(start, end - start));
-        size_t tab = line.rfind('\t');
-        lines.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
-        start = end + 2;
-    }
-    return lines;
+    return ProgramLogLines(InstallDir(p) + "/veyra.log", true, true);
 }
 
 // The exit codes of the ended processes of a module, in start order.

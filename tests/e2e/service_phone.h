@@ -155,20 +155,28 @@ inline std::vector<std::string> WindowsOf(TestPhone& p, const std::string& cls) 
 
 // The service's log as UTF-8 lines, without the time in front. Only whole lines: the
 // service may be writing the last one.
-inline std::vector<std::string> ServiceLog(const TestPhone& p) {
-    std::string bytes = FileBytes(InstallDir(p) + "/Corvel2.log");
+// A program's UTF-16 log as UTF-8 lines (whole lines only: the program may still be
+// writing), each without what stands before its text: the first tab's part, or with
+// after_last_tab everything up to the last tab (the time and the free memory).
+inline std::vector<std::string> ProgramLogLines(const std::string& path, bool byte_order_mark,
+                                                bool after_last_tab) {
+    std::string bytes = FileBytes(path);
     std::u16string text;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) // after the byte-order mark
+    for (size_t i = byte_order_mark ? 2 : 0; i + 1 < bytes.size(); i += 2)
         text += (char16_t)((unsigned char)bytes[i] | ((unsigned char)bytes[i + 1] << 8));
     std::vector<std::string> lines;
     size_t start = 0, end;
     while ((end = text.find(u"\r\n", start)) != std::u16string::npos) {
         std::string line = Utf16ToUtf8(text.substr(start, end - start));
-        size_t tab = line.find('\t');
+        size_t tab = after_last_tab ? line.rfind('\t') : line.find('\t');
         lines.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
         start = end + 2;
     }
     return lines;
+}
+
+inline std::vector<std::string> ServiceLog(const TestPhone& p) {
+    return ProgramLogLines(InstallDir(p) + "/Corvel2.log", true, false);
 }
 
 inline bool HasLine(const std::vector<std::string>& lines, const std::string& text) {

@@ -14,22 +14,7 @@ constexpr const char* SETTINGS_MODULE = "VeyraSettings.exe";
 
 // "veyra Settings.log" as UTF-8 lines without the time in front (no byte-order mark).
 inline std::vector<std::string> SettingsLog(const TestPhone& p) {
-    std::ifstream in(InstallDir(p) + "/veyra Settings.log", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::u16string text;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        text += (char16_t)((unsigned char)bytes[i] | ((unsigned char)bytes[i + 1] << 8));
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(u"\r\n", start);
-        if (end == std::u16string::npos) end = text.size();
-        std::string line = Utf16ToUtf8(text.substr(start, end - start));
-        size_t tab = line.find('\t');
-        lines.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
-        start = end + 2;
-    }
-    return lines;
+    return ProgramLogLines(InstallDir(p) + "/veyra Settings.log", false, false);
 }
 
 inline bool LogHasPrefix(const TestPhone& p, const std::string& prefix) {
