@@ -245,6 +245,27 @@ TEST_F(Weather, HomeScreenDatabases) {
     EXPECT_EQ(bytes(ManilaCityDatabase(phone->phone)), city_db) << "only read";
     EXPECT_EQ(bytes(ManilaForecastDatabase(phone->phone)), forecast_db);
 
+    // The current conditions: their icon, the current temperature big, the forecast small;
+    // none for the city: no weather.
+    WriteManilaWeather(phone->phone, u"AAA001,O'HARE", 2, 1, {}, {}, {{"17", "33", "71", "22"}});
+    Fresh(g);
+    g.settings.CurrentWeather = 1;
+    ReadManilaWeather(g);
+    EXPECT_EQ(g.weather.Code, 33);
+    EXPECT_TRUE(IconIs(g, u"HH_WEATHER_33.png"));
+    Image current, forecast;
+    g.gfx.RenderLabelText(current, g.settings.TextFontSize, 400, g.settings.TextColour, u"71\u00B0",
+                          DT_SINGLELINE, 0, 0, 0, 0);
+    g.gfx.RenderLabelText(forecast, g.sizes.SmallTextSize, 400, g.settings.TextColour,
+                          u"68\u00B0/50\u00B0", DT_SINGLELINE, 0, 0, 0, 0);
+    EXPECT_EQ(g.weather.PendingText.width, current.width + forecast.width);
+    Fresh(g);
+    RegistrySetString(HKEY_CURRENT_USER, u"Software\\HTC\\Manila", u"Weather.CityList", u"AAA001");
+    RegistrySetDWORD(HKEY_CURRENT_USER, u"Software\\HTC\\Manila", u"Weather.CurrentCity", 0);
+    ReadManilaWeather(g);
+    EXPECT_EQ(g.weather.Code, 0) << "no current row for city 0";
+    g.settings.CurrentWeather = 0;
+
     // A missing database is not made.
     std::filesystem::remove(ManilaCityDatabase(phone->phone));
     Fresh(g);

@@ -79,6 +79,20 @@ TEST_F(WeatherPhone, TheHomeScreensDatabases) {
                                "Weather.LastUpdateTime", "dword", "1"}),
               0);
     EXPECT_TRUE(ShowsWithin("HH_WEATHER_07.png", -2, 588));
+    // A new day: the lock screen reads Saturday's forecast by itself, no service message.
+    ASSERT_EQ(TestPhoneCtl(p, {"clock", "set", "2026-03-13T23:59:59"}), 0);
+    EXPECT_TRUE(ShowsWithin("HH_WEATHER_12.png", -2, 588));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WeatherPhone, TouchFlo2DIsReadWhenTheLockScreenGetsTheFocus) {
+    WriteManila2DWeather(1, 0, {{u"fri", u"12", u"68", u"50"}});
+    Lock(6);
+    // Nothing of the service: the lock screen's wake timer reads it a second after focus.
+    EXPECT_TRUE(ShowsWithin("HH_WEATHER_12.png", 0, 584));
 }
 
 } // namespace
