@@ -5,6 +5,7 @@
 #include "common/draw.h"
 #include "lock_globals.h"
 #include "lock_later.h"
+#include "previews.h"
 
 static void DrawMainWallpaper(LockGlobals& g, BYTE wallpaper_alpha) {
     const LockGraphics& x = g.gfx;

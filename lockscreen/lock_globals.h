@@ -178,6 +178,11 @@ struct LockModes {
     BYTE PanelFade = 0;
     BYTE PenOnKnob = 0;
     BYTE SeekButtonHeld = 0; // the pen holds the music bar's forward or backward button
+    BYTE PlayPressed = 0, ForwardPressed = 0, BackwardPressed = 0; // the music bar's buttons
+    BYTE DialerBackPressed = 0; // the dialer's backspace key, apart from the music bar's
+    BYTE MusicVolumeDrag = 0;
+    BYTE PadKeyPressed[12] = {}; // the pad's and the dialer's grid cells
+    BYTE ClockChoice = 0;        // 0 the first clock, 1 the second
     BYTE KnobLocked = 0;
     BYTE KeyAutoSlide = 0;
     BYTE ScreenTimerRunning = 0;
@@ -207,8 +212,14 @@ struct LockModes {
 struct LockContent {
     // The slider.
     LONG KnobX = 0;
-    LONG AccDx = 0, AccDt = 0; // inertia sums
+    LONG PenX = 0, PenY = 0; // the last pen position
+    LONG PrevX = 0;          // pen x at the previous knob move
+    DWORD LastMoveTick = 0, LastMoveDt = 0;
+    double Speed = 0.0, PrevSpeed = 0.0; // pixels per second of the last two moves
+    double AccDx = 0.0;                  // the drag's moves, positive toward the start end
+    DWORD AccDt = 0;                     // and their intervals in ms
     DWORD TouchDownTick = 0;
+    LONG PressPointX = 0, PressPointY = 0;
     BYTE SeekRepeatCount = 0;
 
     // The frame composer's fades and counters.

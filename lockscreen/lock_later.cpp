@@ -17,14 +17,6 @@ struct LaterCall {
 };
 
 LaterCall g_later[] = {
-    {"SliderTick", 0},
-    {"GlideStep", 0},
-    {"SetUnlockSlider", 0},
-    {"SetSlideTarget", 0},
-    {"SlideUnlockDone", 0},
-    {"CloseCurtains", 0},
-    {"OpenCurtains", 0},
-    {"PadSlideOut", 0},
     {"LeavePadScreen", 0},
     {"UnloadPasswordPad", 0},
     {"DrawPasswordScreen", 0},
@@ -35,13 +27,6 @@ LaterCall g_later[] = {
     {"DialerCallDisconnected", 0},
     {"DialerCallBusy", 0},
     {"EmergencyTimerTick", 0},
-    {"DrawPanelBox", 0},
-    {"PenDown", 0},
-    {"PenMove", 0},
-    {"PenUp", 0},
-    {"KeyDown", 0},
-    {"KeyUp", 0},
-    {"SeekRepeat", 0},
     {"RunIncomingCaller", 0},
     {"RunDialingScreen", 0},
     {"AwakeCallerID", 0},
@@ -143,30 +128,6 @@ void ResetLaterCalls() {
         c.calls = 0;
 }
 
-void SliderTick(LockGlobals&) {
-    Count("SliderTick");
-}
-void GlideStep(LockGlobals&) {
-    Count("GlideStep");
-}
-void SetUnlockSlider(LockGlobals&) {
-    Count("SetUnlockSlider");
-}
-void SetSlideTarget(LockGlobals&, BYTE, bool) {
-    Count("SetSlideTarget");
-}
-void SlideUnlockDone(LockGlobals&, bool) {
-    Count("SlideUnlockDone");
-}
-void CloseCurtains(LockGlobals&, bool) {
-    Count("CloseCurtains");
-}
-void OpenCurtains(LockGlobals&, bool, bool) {
-    Count("OpenCurtains");
-}
-void PadSlideOut(LockGlobals&, bool) {
-    Count("PadSlideOut");
-}
 void LeavePadScreen(LockGlobals&, bool, bool) {
     Count("LeavePadScreen");
 }
@@ -196,27 +157,6 @@ void DialerCallBusy(LockGlobals&) {
 }
 void EmergencyTimerTick(LockGlobals&) {
     Count("EmergencyTimerTick");
-}
-void DrawPanelBox(LockGlobals&, BYTE) {
-    Count("DrawPanelBox");
-}
-void PenDown(LockGlobals&, LONG, LONG) {
-    Count("PenDown");
-}
-void PenMove(LockGlobals&, LONG, LONG) {
-    Count("PenMove");
-}
-void PenUp(LockGlobals&, LONG, LONG) {
-    Count("PenUp");
-}
-void KeyDown(LockGlobals&, UINT) {
-    Count("KeyDown");
-}
-void KeyUp(LockGlobals&, UINT) {
-    Count("KeyUp");
-}
-void SeekRepeat(LockGlobals&) {
-    Count("SeekRepeat");
 }
 void RunIncomingCaller(LockGlobals&) {
     Count("RunIncomingCaller");

@@ -13,6 +13,9 @@ void LoadGraphics(LockGlobals& g);
 void LoadLangStrings(LockGlobals& g);
 void UpdateOwnerLine(LockGlobals& g);
 void LoadSliderArrows(LockGlobals& g);
+// The gfx picture of that name as the knob, with KnobWidth from it; false (the knob kept)
+// when it does not exist.
+bool LoadKnobPicture(LockGlobals& g, LPCWSTR name);
 // The bottom curtain height pixels high (empty with BottomCurtain off).
 void MakeBottomCurtain(LockGlobals& g, LONG height);
 

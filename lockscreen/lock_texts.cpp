@@ -9,6 +9,7 @@
 #include "file/crt_file.h"
 #include "lock_globals.h"
 #include "lock_later.h"
+#include "slider_forms.h"
 #include "lock_settings.h"
 #include "registry/state.h"
 #include "text/wprintf.h"

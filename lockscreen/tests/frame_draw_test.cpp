@@ -213,8 +213,7 @@ TEST_F(Frame, PaintersOfOtherScreens) {
         {ScreenIncomingCall, "DrawCallerScreen"},  {ScreenOutgoingCall, "DrawCallerScreen"},
         {ScreenRingerVolume, "DrawRingerVolume"},  {ScreenInCallVolume, "DrawInCallVolume"},
         {ScreenPasswordPad, "DrawPasswordScreen"}, {ScreenEmergencyDialer, "DrawPasswordScreen"},
-        {ScreenPowerOff, "DrawPowerOffScreen"},    {ScreenBusySmsOverApp, "DrawPanelBox"},
-        {ScreenReminderPreview, "DrawPanelBox"},
+        {ScreenPowerOff, "DrawPowerOffScreen"},
     };
     for (const Row& r : rows) {
         LockGlobals& g = Start();
@@ -360,10 +359,12 @@ TEST_F(Frame, CompositeLeavesThePanelAndThePresentationToTheCaller) {
     ResetLaterCalls();
     g.content.OnAcPower = 1;
     g.content.ChargePulse = 10;
+    g.modes.ScreenState = ScreenReminderPreview;
+    g.modes.PanelFade = 20;
     DrawMainScreenComposite(g, 32, 32);
     EXPECT_EQ(At(240, 400), kWall);
     EXPECT_EQ(screen[400 * 480 + 240], 0) << "not presented";
-    EXPECT_EQ(LaterCalls("DrawPanelBox"), 0);
+    EXPECT_EQ(g.modes.PanelFade, 20) << "the panel box is not drawn";
     EXPECT_EQ(LaterCalls("DrawStatusBarBand"), 1);
     EXPECT_EQ(g.content.ChargePulse, 12) << "once by the animation step, once by the composite";
 }

@@ -15,3 +15,13 @@
 // the window in front holds SHFS_HIDETASKBAR the task bar is hidden. FALSE with
 // ERROR_INVALID_WINDOW_HANDLE when the window does not exist.
 BOOL SHFullScreen(HWND hwnd, DWORD dwState);
+
+// ---- Notifications ----
+#include "com/unknown.h"
+
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (hex digits of either case) into a CLSID;
+// E_INVALIDARG (pclsid cleared) for any other text.
+HRESULT CLSIDFromString(LPCWSTR text, CLSID* pclsid);
+// The notification dwID of the class removed from the shell: the phone deletes its
+// subkey under HKLM "System\State\Shell\Notifications\{CLSID}". E_FAIL when there is none.
+HRESULT SHNotificationRemove(const CLSID* pclsid, DWORD dwID);
