@@ -10,3 +10,5 @@ bool DialerPenUp(LockGlobals&) {
     return false;
 }
 void DialerHardwareKey(LockGlobals&, UINT) {}
+void PadToDialer(LockGlobals&) {}
+void DrawEmergencyDialer(LockGlobals&, LONG, LONG, BYTE) {}

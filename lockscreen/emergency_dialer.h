@@ -11,3 +11,6 @@ void DialerKeyPress(LockGlobals& g, int code);
 bool DialerPenDown(LockGlobals& g);
 bool DialerPenUp(LockGlobals& g);
 void DialerHardwareKey(LockGlobals& g, UINT key);
+// From the pad to the dialer.
+void PadToDialer(LockGlobals& g);
+void DrawEmergencyDialer(LockGlobals& g, LONG base_x, LONG offset, BYTE alpha);

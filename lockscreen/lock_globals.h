@@ -9,6 +9,7 @@
 #include "common/instance.h"
 #include "common/log.h"
 #include "common/scale.h"
+#include "password.h"
 #include "lock_graphics.h"
 #include "lock_layout.h"
 #include "settings_schema.h"
@@ -161,9 +162,26 @@ struct LockSettings {
     DWORD FullScreenHideFlags = 42; // task bar, input button and start icon hidden
     DWORD FullScreenShowFlags = 17; // task bar and start icon shown
 
-    // Re-read at every unlock decision. The digits are the user's secret: never logged.
+    // Re-read at every unlock decision: the password record (or the four digits older
+    // versions stored). The user's secret: never logged.
     BYTE PasswordLock = 0;
-    char SavedPassword[PASSWORD_DIGITS] = {};
+    BYTE SavedPassword[PASSWORD_VALUE_MAX] = {};
+    DWORD SavedPasswordSize = 0;
+};
+
+// The password pad: the entry, the grid's codes and the wait after wrong entries.
+struct PadState {
+    WCHAR PadEntry[PASSWORD_DIGITS + 1] = {}; // 0 an empty position
+    BYTE PadPromptShowsWrong = 0;
+    BYTE WrongFlashAlpha = 0;
+    BYTE PadFade = 0;
+    LONG PadDigitFont = 0, PadPromptFont = 0, PadGap = 0;
+    BYTE PadBuilt = 0;       // the pad's images are loaded
+    BYTE PadLabelsBuilt = 0; // the clock's images hold the pad's labels
+    BYTE PromptShowsWait = 0;
+    // Wrong entries in a row (memory only), and the wait they started.
+    DWORD WrongCount = 0;
+    DWORD WaitStartTick = 0, WaitMs = 0;
 };
 
 // The mode fields and flags several routines share.
@@ -287,6 +305,7 @@ struct LockGlobals {
     LockModes modes;
     NotifyCounts counts = {};
     LockContent content;
+    PadState pad;
     LockSizes sizes;
     LockGraphics gfx;
     LockLayout layout;

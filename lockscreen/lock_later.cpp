@@ -17,9 +17,6 @@ struct LaterCall {
 };
 
 LaterCall g_later[] = {
-    {"LeavePadScreen", 0},
-    {"UnloadPasswordPad", 0},
-    {"DrawPasswordScreen", 0},
     {"HangUpEmergencyCall", 0},
     {"RestorePadFromDialer", 0},
     {"DialerCallDialing", 0},
@@ -128,15 +125,6 @@ void ResetLaterCalls() {
         c.calls = 0;
 }
 
-void LeavePadScreen(LockGlobals&, bool, bool) {
-    Count("LeavePadScreen");
-}
-void UnloadPasswordPad(LockGlobals&) {
-    Count("UnloadPasswordPad");
-}
-void DrawPasswordScreen(LockGlobals&, BYTE, BYTE) {
-    Count("DrawPasswordScreen");
-}
 void HangUpEmergencyCall(LockGlobals&) {
     Count("HangUpEmergencyCall");
 }

@@ -16,9 +16,6 @@ void ResetLaterCalls();
 // ---- Slider, unlock and transitions ----
 
 // ---- Password pad and emergency dialer ----
-void LeavePadScreen(LockGlobals& g, bool transition, bool wallpaper_fade);
-void UnloadPasswordPad(LockGlobals& g);
-void DrawPasswordScreen(LockGlobals& g, BYTE content_alpha, BYTE wallpaper_alpha);
 void HangUpEmergencyCall(LockGlobals& g);
 void RestorePadFromDialer(LockGlobals& g);
 void DialerCallDialing(LockGlobals& g);

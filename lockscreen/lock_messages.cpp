@@ -5,6 +5,7 @@
 #include "lock_closers.h"
 #include "lock_globals.h"
 #include "lock_later.h"
+#include "password_pad.h"
 #include "slider_forms.h"
 #include "transitions.h"
 #include "unlock.h"
@@ -37,8 +38,7 @@ bool PadShown(const LockGlobals& g) {
 }
 
 bool DialerInCall(const LockGlobals& g) {
-    return g.modes.ScreenState == ScreenEmergencyDialer &&
-           g.modes.EmergencyCallState != EmergencyReady;
+    return DialerCallInProgress(g);
 }
 
 void KnobBackToRest(LockGlobals& g) {

@@ -41,6 +41,8 @@ void ReloadWallpaper(LockGlobals& g);
 // ---- Frames ----
 // Draws and presents one frame; the result of the presentation.
 BOOL DrawFrame(LockGlobals& g, BYTE content_alpha, BYTE wallpaper_alpha);
+// The background: the charging screen, the animated wallpaper, the album or the wallpaper.
+void DrawMainWallpaper(LockGlobals& g, BYTE wallpaper_alpha);
 void DrawMainScreenComposite(LockGlobals& g, BYTE content_alpha, BYTE wallpaper_alpha);
 void DrawMainScreen(LockGlobals& g, BYTE content_alpha);
 void StepFrameAnimations(LockGlobals& g);

@@ -4,6 +4,7 @@
 #include "lock_closers.h"
 #include "lock_globals.h"
 #include "lock_later.h"
+#include "password_pad.h"
 #include "slider.h"
 #include "slider_forms.h"
 #include "transitions.h"
@@ -34,7 +35,7 @@ void DisplayOffCheck(LockGlobals& g, UINT id) {
     case ScreenRingerVolume:
         return;
     case ScreenEmergencyDialer:
-        if (m.EmergencyCallState != EmergencyReady) return;
+        if (DialerCallInProgress(g)) return;
         break;
     default:
         break;
@@ -169,6 +170,7 @@ void OnLockTimer(LockGlobals& g, UINT id) {
         break;
     case CLOCK_TIMER:
         UpdateClock(g);
+        PadClockTick(g);
         break;
     case WM_Starting:
         StopLockTimer(g, id);

@@ -210,9 +210,8 @@ TEST_F(Frame, PaintersOfOtherScreens) {
         BYTE state;
         const char* painter;
     } rows[] = {
-        {ScreenIncomingCall, "DrawCallerScreen"},  {ScreenOutgoingCall, "DrawCallerScreen"},
-        {ScreenRingerVolume, "DrawRingerVolume"},  {ScreenInCallVolume, "DrawInCallVolume"},
-        {ScreenPasswordPad, "DrawPasswordScreen"}, {ScreenEmergencyDialer, "DrawPasswordScreen"},
+        {ScreenIncomingCall, "DrawCallerScreen"}, {ScreenOutgoingCall, "DrawCallerScreen"},
+        {ScreenRingerVolume, "DrawRingerVolume"}, {ScreenInCallVolume, "DrawInCallVolume"},
         {ScreenPowerOff, "DrawPowerOffScreen"},
     };
     for (const Row& r : rows) {
@@ -221,6 +220,13 @@ TEST_F(Frame, PaintersOfOtherScreens) {
         g.modes.ScreenState = r.state;
         DrawFrame(g, 32, 32);
         EXPECT_EQ(LaterCalls(r.painter), 1) << int(r.state);
+    }
+    // The pad and the dialer share their painter; it fades their labels in.
+    for (BYTE state : {ScreenPasswordPad, ScreenEmergencyDialer}) {
+        LockGlobals& g = Start();
+        g.modes.ScreenState = state;
+        DrawFrame(g, 32, 32);
+        EXPECT_EQ(g.pad.PadFade, 8) << int(state);
     }
 }
 

@@ -108,16 +108,15 @@ const RouteCase kRoutes[] = {
          EXPECT_EQ(g.modes.ScreenState, ScreenIncomingCall);
          EXPECT_EQ(g.content.ShimmerPhase, 1000);
      }},
-    {"incoming call over the pad leaves the pad without curtains",
+    {"incoming call over the pad leaves the pad",
      [](LockGlobals& g) {
          g.modes.LockedFlag = 1;
          g.modes.ScreenState = ScreenPasswordPad;
-         g.content.ShimmerPhase = 1000;
+         g.pad.PadBuilt = 1;
      },
      WM_RunCaller, 0, 1,
      [](LockGlobals& g) {
-         ExpectCalls("LeavePadScreen", 1);
-         EXPECT_EQ(g.content.ShimmerPhase, 1000);
+         EXPECT_EQ(g.pad.PadBuilt, 0) << "the pad left with its own transition";
      }},
     {"power-off request ignored during a call",
      [](LockGlobals& g) { g.modes.ScreenState = ScreenIncomingCall; }, WM_ShutDown, 0, 0,
@@ -186,6 +185,7 @@ TEST_F(RoutingTest, MessagesByScreen) {
         LockSettings settings;
         g.settings = settings;
         g.modes = LockModes{};
+        g.pad = PadState{};
         g.modes.StartupPending = 0;
         for (DWORD& n : g.counts)
             n = 0;
