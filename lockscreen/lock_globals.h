@@ -184,6 +184,20 @@ struct PadState {
     DWORD WaitStartTick = 0, WaitMs = 0;
 };
 
+// The emergency dialer opened from the pad.
+constexpr size_t DIAL_NUMBER_CHARS = 50; // 49 characters and the terminator
+struct DialerState {
+    WCHAR DialNumberText[DIAL_NUMBER_CHARS] = {};
+    BYTE EmergencyHangUpSent = 0;
+    DWORD EmergencyCallSeconds = 0;
+    BYTE StatusClearPending = 0, StatusTicks = 0;
+    LONG DialNumberFont = 0;
+    BYTE NumberFade = 0, DialerFade = 0;
+    LONG DialerBackKeyX = 0, DialerBackKeyY = 0;
+    LONG WideButtonWidth = 0;
+    HWND PhoneWindow = 0; // "MSCprog", looked up again when gone
+};
+
 // The mode fields and flags several routines share.
 struct LockModes {
     BYTE ScreenState = ScreenLock;
@@ -306,6 +320,7 @@ struct LockGlobals {
     NotifyCounts counts = {};
     LockContent content;
     PadState pad;
+    DialerState dialer;
     LockSizes sizes;
     LockGraphics gfx;
     LockLayout layout;

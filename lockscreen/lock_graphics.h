@@ -85,6 +85,7 @@ struct LockGraphics {
     Image VolumeBarImage, VolumeButtonImage;             // the volume overlay
     Image CallerPictureImage;
     Image PadKeyImage, PadBoxImage, PadBandImage, PadPromptImage;
+    Image DialerStatusImage, DialNumberImage, IgnoreLabelImage;
     Image PanelBoxImage;
     Image ButtonsImage; // buttons of the dialer, caller screen and prompts, frames side by side
     LONG ButtonsFrameWidth = 0; // a whole int: a wide button picture must not wrap

@@ -17,13 +17,6 @@ struct LaterCall {
 };
 
 LaterCall g_later[] = {
-    {"HangUpEmergencyCall", 0},
-    {"RestorePadFromDialer", 0},
-    {"DialerCallDialing", 0},
-    {"DialerCallConnected", 0},
-    {"DialerCallDisconnected", 0},
-    {"DialerCallBusy", 0},
-    {"EmergencyTimerTick", 0},
     {"RunIncomingCaller", 0},
     {"RunDialingScreen", 0},
     {"AwakeCallerID", 0},
@@ -125,27 +118,6 @@ void ResetLaterCalls() {
         c.calls = 0;
 }
 
-void HangUpEmergencyCall(LockGlobals&) {
-    Count("HangUpEmergencyCall");
-}
-void RestorePadFromDialer(LockGlobals&) {
-    Count("RestorePadFromDialer");
-}
-void DialerCallDialing(LockGlobals&) {
-    Count("DialerCallDialing");
-}
-void DialerCallConnected(LockGlobals&) {
-    Count("DialerCallConnected");
-}
-void DialerCallDisconnected(LockGlobals&) {
-    Count("DialerCallDisconnected");
-}
-void DialerCallBusy(LockGlobals&) {
-    Count("DialerCallBusy");
-}
-void EmergencyTimerTick(LockGlobals&) {
-    Count("EmergencyTimerTick");
-}
 void RunIncomingCaller(LockGlobals&) {
     Count("RunIncomingCaller");
 }

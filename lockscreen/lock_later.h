@@ -13,19 +13,6 @@ struct LockGlobals;
 int LaterCalls(const char* name);
 void ResetLaterCalls();
 
-// ---- Slider, unlock and transitions ----
-
-// ---- Password pad and emergency dialer ----
-void HangUpEmergencyCall(LockGlobals& g);
-void RestorePadFromDialer(LockGlobals& g);
-void DialerCallDialing(LockGlobals& g);
-void DialerCallConnected(LockGlobals& g);
-void DialerCallDisconnected(LockGlobals& g); // the end state only
-void DialerCallBusy(LockGlobals& g);
-void EmergencyTimerTick(LockGlobals& g);
-
-// ---- Previews and input ----
-
 // ---- Caller screen, volume overlay, power-off screen, busy-SMS prompt ----
 void RunIncomingCaller(LockGlobals& g);
 void RunDialingScreen(LockGlobals& g, WPARAM number);

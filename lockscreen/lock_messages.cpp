@@ -4,6 +4,7 @@
 #include "common/sound_profile.h"
 #include "lock_closers.h"
 #include "lock_globals.h"
+#include "emergency_dialer.h"
 #include "lock_later.h"
 #include "password_pad.h"
 #include "slider_forms.h"

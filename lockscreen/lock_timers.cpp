@@ -3,6 +3,7 @@
 #include "common/log.h"
 #include "lock_closers.h"
 #include "lock_globals.h"
+#include "emergency_dialer.h"
 #include "lock_later.h"
 #include "password_pad.h"
 #include "slider.h"

@@ -4,6 +4,7 @@
 #include "common/scale.h"
 #include "kernel/thread.h"
 #include "lock_globals.h"
+#include "emergency_dialer.h"
 #include "lock_later.h"
 #include "lock_screen_draw.h"
 #include "password_pad.h"

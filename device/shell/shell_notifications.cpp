@@ -1,5 +1,5 @@
-// Shell notifications: each is a subkey named by its id under the class's key; removing
-// one deletes that subkey and journals the removal.
+// The emergency-number list, and shell notifications: each is a subkey named by its id under the
+// class's key; removing one deletes that subkey and journals the removal.
 #include "core/device.h"
 #include "registry/registry_store.h"
 #include "shell/shell_ops.h"
@@ -34,6 +34,23 @@ uint32_t OpNotifyRemove(DevConn&, WireReader& in, WireWriter& out) {
     return LINK_OK;
 }
 
+// The profile's "[phone] emergency_numbers", comma-separated; "none" has no list.
+uint32_t OpEmergencyList(DevConn&, WireReader&, WireWriter& out) {
+    std::string list = ProfileValue(g_device.profile, "phone.emergency_numbers", "112,911");
+    std::string clean;
+    for (char c : list)
+        if (c != ' ' && c != '\t') clean += c;
+    if (clean == "none") {
+        WirePutU32(out, (uint32_t)E_FAIL);
+        WirePutStr16(out, u"");
+        return LINK_OK;
+    }
+    WirePutU32(out, (uint32_t)S_OK);
+    WirePutStr16(out, Utf8ToUtf16(clean));
+    return LINK_OK;
+}
+
+DEVICE_OP(OP_SHELL_EMERGENCY_LIST, "shell.emergency_list", OpEmergencyList);
 DEVICE_OP(OP_SHELL_NOTIFY_REMOVE, "shell.notify_remove", OpNotifyRemove);
 
 } // namespace

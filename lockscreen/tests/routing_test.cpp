@@ -135,17 +135,19 @@ const RouteCase kRoutes[] = {
      [](LockGlobals& g) {
          g.modes.ScreenState = ScreenEmergencyDialer;
          g.modes.EmergencyCallState = EmergencyConnected;
+         g.dialer.DialerFade = 20;
      },
      WM_CallDisconnected, 0, 0,
      [](LockGlobals& g) {
          EXPECT_EQ(g.modes.EmergencyCallState, EmergencyReady);
-         ExpectCalls("DialerCallDisconnected", 1);
+         EXPECT_EQ(g.dialer.DialerFade, 0) << "the dialer's buttons fade in again";
          EXPECT_TRUE(KillTimer(g.LockWindow, EMERGENCY_END_TIMER));
      }},
-    {"call messages ignored off the dialer", nullptr, WM_CallConnection, 0, 0,
+    {"call messages ignored off the dialer", [](LockGlobals& g) { g.dialer.DialerFade = 20; },
+     WM_CallConnection, 0, 0,
      [](LockGlobals& g) {
          EXPECT_EQ(g.modes.EmergencyCallState, EmergencyReady);
-         ExpectCalls("DialerCallConnected", 0);
+         EXPECT_EQ(g.dialer.DialerFade, 20);
      }},
     {"caller ended only on the caller screen", nullptr, WM_EndCaller, 1, 0,
      [](LockGlobals&) { ExpectCalls("EndCaller", 0); }},
@@ -186,6 +188,7 @@ TEST_F(RoutingTest, MessagesByScreen) {
         g.settings = settings;
         g.modes = LockModes{};
         g.pad = PadState{};
+        g.dialer = DialerState{};
         g.modes.StartupPending = 0;
         for (DWORD& n : g.counts)
             n = 0;

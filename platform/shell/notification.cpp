@@ -69,3 +69,31 @@ HRESULT SHNotificationRemove(const CLSID* pclsid, DWORD dwID) {
     uint32_t hr = WireGetU32(r);
     return r.ok ? (HRESULT)hr : E_FAIL;
 }
+
+HRESULT SHGetEmergencyCallList(LPWSTR buffer, UINT count) {
+    if (!buffer || count < 1) return E_INVALIDARG;
+    WireWriter w;
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_SHELL_EMERGENCY_LIST, w, reply)) return E_FAIL;
+    WireReader r = WireReaderOf(reply);
+    uint32_t hr = WireGetU32(r);
+    std::u16string list = WireGetStr16(r);
+    if (!r.ok || hr != S_OK) return E_FAIL;
+    // Whole entries only, always room for the closing empty text.
+    UINT at = 0;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(u',', start);
+        if (end == std::u16string::npos) end = list.size();
+        size_t n = end - start;
+        if (n > 0) {
+            if (at + n + 1 + 1 > count) break;
+            for (size_t i = 0; i < n; i++)
+                buffer[at++] = list[start + i];
+            buffer[at++] = 0;
+        }
+        start = end + 1;
+    }
+    buffer[at] = 0;
+    return S_OK;
+}

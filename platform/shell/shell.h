@@ -25,3 +25,8 @@ HRESULT CLSIDFromString(LPCWSTR text, CLSID* pclsid);
 // The notification dwID of the class removed from the shell: the phone deletes its
 // subkey under HKLM "System\State\Shell\Notifications\{CLSID}". E_FAIL when there is none.
 HRESULT SHNotificationRemove(const CLSID* pclsid, DWORD dwID);
+
+// The phone's emergency numbers as texts each closed by a terminator, the list closed by
+// an empty text; cut to the whole entries that fit in count characters. E_FAIL when the
+// phone has no list (or there is no phone).
+HRESULT SHGetEmergencyCallList(LPWSTR buffer, UINT count);

@@ -8,8 +8,9 @@
 #include <string>
 
 enum : uint32_t {
-    OP_SHELL_FULLSCREEN = OP_RANGE_SHELL + 40,    // ShellWireFullScreen -> u32 error
-    OP_SHELL_NOTIFY_REMOVE = OP_RANGE_SHELL + 41, // ShellWireNotifyRemove -> u32 HRESULT
+    OP_SHELL_FULLSCREEN = OP_RANGE_SHELL + 40,     // ShellWireFullScreen -> u32 error
+    OP_SHELL_NOTIFY_REMOVE = OP_RANGE_SHELL + 41,  // ShellWireNotifyRemove -> u32 HRESULT
+    OP_SHELL_EMERGENCY_LIST = OP_RANGE_SHELL + 42, // -> u32 HRESULT, str16 "112,911"
 };
 
 struct ShellWireFullScreen {
