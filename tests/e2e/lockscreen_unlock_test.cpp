@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -109,6 +111,94 @@ TEST(LockScreenUnlock, AShortDragSpringsBack) {
         10000));
     EXPECT_LT(PostIndex(u.p, WM_Unlocked), 0);
     EXPECT_TRUE(FlagsOf(u.p, "Veyra").visible);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<BYTE> SavedPassword() {
+    HKEY key = 0;
+    std::vector<BYTE> v(64);
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return {};
+    DWORD type = 0, size = 64;
+    if (RegQueryValueExW(key, u"SavedPassword", nullptr, &type, v.data(), &size) != ERROR_SUCCESS)
+        size = 0;
+    RegCloseKey(key);
+    v.resize(size);
+    return v;
+}
+
+// Where the pad's digit keys are: the grid of pwkey.png cells centred at the bottom.
+struct PadKeys {
+    int kw = 0, kh = 0, left = 0, bottom_row = 0;
+    std::pair<int, int> Digit(int d) const {
+        static const int cells[10] = {1, 9, 10, 11, 6, 7, 8, 3, 4, 5};
+        int cell = cells[d];
+        return {left + (cell % 3) * kw + kw / 2, bottom_row - (cell / 3) * kh + kh / 2};
+    }
+};
+
+TEST(LockScreenUnlock, ThePasswordPadAsksAndAcceptsTheRightPin) {
+    LockPhone lock;
+    ASSERT_TRUE(lock.ok());
+    TestPhone& p = lock.phone;
+    PresetSetting(u"PasswordLock", 1);
+    {
+        HKEY key = 0;
+        ASSERT_EQ(
+            RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_ALL_ACCESS, &key),
+            ERROR_SUCCESS);
+        RegSetValueExW(key, u"SavedPassword", 0, REG_BINARY, (const BYTE*)"1234", 4);
+        RegCloseKey(key);
+    }
+    theme::DecodedImage arrows, pwkey;
+    std::string error;
+    ASSERT_TRUE(theme::read_png(InstallDir(p) + "/gfx/arrows.png", arrows, error)) << error;
+    ASSERT_TRUE(theme::read_png(InstallDir(p) + "/gfx/pwkey.png", pwkey, error)) << error;
+    ASSERT_EQ(StartService(p, {"-show"}), 0);
+    ASSERT_TRUE(WaitForPost(p, "veyra.exe", "Corvel2", WM_Locked, 10000));
+    Shot shot;
+    Knob knob;
+    ASSERT_TRUE(WaitFor([&] {
+        if (!TakeShot(p, shot)) return false;
+        knob = FindKnob(shot, arrows);
+        return knob.x >= 0;
+    }));
+    const int scale = shot.width / 240, y = knob.y + knob.height / 2;
+    auto drag = [&] {
+        return TestPhoneCtl(p,
+                            {"drag", std::to_string(knob.x + knob.width / 2), std::to_string(y),
+                             std::to_string(knob.x + 152 * scale + knob.width), std::to_string(y)});
+    };
+    ASSERT_EQ(drag(), 0);
+    ASSERT_TRUE(WaitFor([&] { return HasLine(VeyraLog(p), "PW Keys loading gfx"); }));
+    EXPECT_LT(PostIndex(p, WM_Unlocked), 0) << "the pad asks first";
+    PadKeys keys{pwkey.width, pwkey.height, (shot.width - 3 * pwkey.width) / 2,
+                 shot.height - pwkey.height};
+    auto enter = [&](const char* pin) {
+        for (const char* c = pin; *c; c++) {
+            auto [kx, ky] = keys.Digit(*c - '0');
+            ASSERT_EQ(TestPhoneCtl(p, {"touch", std::to_string(kx), std::to_string(ky)}), 0);
+        }
+    };
+    enter("1235");
+    // The band under the status bar is tinted red.
+    EXPECT_TRUE(WaitFor([&] {
+        if (!TakeShot(p, shot)) return false;
+        uint16_t c = shot.at(shot.width / 2, 16 * scale + 1);
+        int r = (c >> 11) * 255 / 31, g = ((c >> 5) & 63) * 255 / 63, b = (c & 31) * 255 / 31;
+        return r > g + 40 && r > b + 40;
+    }));
+    EXPECT_LT(PostIndex(p, WM_Unlocked), 0);
+    enter("1234");
+    ASSERT_TRUE(WaitFor([&] { return PostIndex(p, WM_Unlocked) >= 0; }));
+    EXPECT_TRUE(WaitFor([&] { return !FlagsOf(p, "Veyra").visible; }));
+    std::vector<BYTE> stored = SavedPassword();
+    ASSERT_EQ(stored.size(), 49u) << "the plain digits replaced by a record";
+    EXPECT_EQ(stored[0], 1);
 }
 
 } // namespace
