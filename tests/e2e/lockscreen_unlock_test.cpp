@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -82,6 +84,15 @@ TEST(LockScreenUnlock, DraggingTheKnobToTheEndUnlocks) {
     UnlockPhone u;
     ASSERT_FALSE(::testing::Test::HasFailure());
     EXPECT_NE(LastLockTime(), 0) << "the lock time recorded";
+    mkdir((u.p.folder + "/fs/Windows").c_str(), 0755);
+    std::ofstream(u.p.folder + "/fs/Windows/unlock.wav") << "RIFF";
+    HKEY key = 0;
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_ALL_ACCESS, &key),
+        ERROR_SUCCESS);
+    const char16_t sound[] = u"\\Windows\\unlock.wav";
+    RegSetValueExW(key, u"UnlockSound", 0, REG_SZ, (const BYTE*)sound, sizeof sound);
+    RegCloseKey(key);
     const int from = u.knob.x + u.knob.width / 2;
     const int to = u.EndX() + u.knob.width / 2 + u.knob.width / 2;
     ASSERT_EQ(TestPhoneCtl(u.p, {"drag", std::to_string(from), std::to_string(u.MidY()),
@@ -90,6 +101,12 @@ TEST(LockScreenUnlock, DraggingTheKnobToTheEndUnlocks) {
     EXPECT_TRUE(WaitFor([&] { return PostIndex(u.p, WM_Unlocked) >= 0; }));
     EXPECT_TRUE(WaitFor([&] { return !FlagsOf(u.p, "Veyra").visible; }));
     EXPECT_EQ(LastLockTime(), 0);
+    EXPECT_TRUE(WaitFor([&] {
+        std::string out;
+        TestPhoneCtl(u.p, {"sounds"}, &out);
+        return out.find(" play veyra.exe \"\\Windows\\unlock.wav\" async nodefault") !=
+               std::string::npos;
+    }));
 }
 
 TEST(LockScreenUnlock, AShortDragSpringsBack) {
