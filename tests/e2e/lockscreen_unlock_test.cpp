@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -216,6 +217,84 @@ TEST(LockScreenUnlock, ThePasswordPadAsksAndAcceptsTheRightPin) {
     std::vector<BYTE> stored = SavedPassword();
     ASSERT_EQ(stored.size(), 49u) << "the plain digits replaced by a record";
     EXPECT_EQ(stored[0], 1);
+}
+
+} // namespace
+
+namespace {
+
+bool JournalLine(const TestPhone& p, const std::string& part) {
+    std::ifstream in(p.folder + "/run/journal.log");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+void SetText(LPCWSTR name, const std::u16string& text) {
+    HKEY key = 0;
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_ALL_ACCESS, &key),
+        ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, REG_SZ, (const BYTE*)text.c_str(),
+                   (DWORD)((text.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+}
+
+void DragToTheEnd(UnlockPhone& u) {
+    ASSERT_EQ(TestPhoneCtl(u.p, {"drag", std::to_string(u.knob.x + u.knob.width / 2),
+                                 std::to_string(u.MidY()), std::to_string(u.EndX() + u.knob.width),
+                                 std::to_string(u.MidY())}),
+              0);
+}
+
+TEST(LockScreenUnlock, TheUnlockProgramStarts) {
+    UnlockPhone u;
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    mkdir((u.p.folder + "/fs/Windows").c_str(), 0755);
+    std::ofstream(u.p.folder + "/fs/Windows/after.exe") << "MZ";
+    SetText(u"UnlockRunEXE", u"\\Windows\\after.exe");
+    DragToTheEnd(u);
+    ASSERT_TRUE(WaitFor([&] { return PostIndex(u.p, WM_Unlocked) >= 0; }));
+    EXPECT_TRUE(WaitFor([&] {
+        for (const std::string& line : CtlLines(u.p, {"started"}))
+            if (line.find("\\Windows\\after.exe") != std::string::npos) return true;
+        return false;
+    }));
+}
+
+TEST(LockScreenUnlock, ASlideToTheSmsRemovesItsNotification) {
+    UnlockPhone u;
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const char* key = "HKLM\\System\\State\\Shell\\Notifications\\"
+                      "{A877D65B-239C-47a7-9304-0D347F580408}\\7";
+    ASSERT_EQ(TestPhoneCtl(u.p, {"reg", "set", key, "Marker", "dword", "1"}), 0);
+    ASSERT_EQ(TestPhoneCtl(u.p, {"state", "set", "sms", "1"}), 0);
+    // The SMS icon is what appears above the bottom bar.
+    Shot shot;
+    int x0 = shot.width, y0 = 0, x1 = -1, y1 = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        if (!TakeShot(u.p, shot)) return false;
+        x0 = shot.width, x1 = -1;
+        for (int y = u.knob.y - 40 * u.scale; y < u.knob.y - 4; y++)
+            for (int x = 0; x < shot.width; x++)
+                if (shot.at(x, y) != u.rest.at(x, y)) {
+                    if (x1 < 0) y0 = y;
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y1 = y;
+                }
+        return x1 >= 0 && y1 - y0 >= 10 * u.scale;
+    }));
+    ASSERT_EQ(TestPhoneCtl(u.p, {"touch", std::to_string((x0 + x1) / 2),
+                                 std::to_string((y0 + y1) / 2), "100"}),
+              0);
+    ASSERT_TRUE(WaitFor([&] { return HasLine(VeyraLog(u.p), "UnreadAction 2"); }));
+    DragToTheEnd(u);
+    ASSERT_TRUE(WaitFor([&] { return PostIndex(u.p, WM_Unlocked) >= 0; }));
+    EXPECT_TRUE(WaitFor([&] {
+        return JournalLine(u.p, "shnotify remove {A877D65B-239C-47A7-9304-0D347F580408} 7");
+    }));
 }
 
 } // namespace
