@@ -298,3 +298,51 @@ TEST(LockScreenUnlock, ASlideToTheSmsRemovesItsNotification) {
 }
 
 } // namespace
+
+namespace {
+
+// The log lines a PIN entry leaves while the pad shows (the time in front cut off).
+std::vector<std::string> PadLogFor(const char* pin) {
+    UnlockPhone u;
+    EXPECT_FALSE(::testing::Test::HasFailure());
+    HKEY key = 0;
+    EXPECT_EQ(
+        RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_ALL_ACCESS, &key),
+        ERROR_SUCCESS);
+    BYTE on = 1;
+    RegSetValueExW(key, u"PasswordLock", 0, REG_BINARY, &on, 1);
+    RegSetValueExW(key, u"SavedPassword", 0, REG_BINARY, (const BYTE*)"5555", 4);
+    RegCloseKey(key);
+    theme::DecodedImage pwkey;
+    std::string error;
+    EXPECT_TRUE(theme::read_png(InstallDir(u.p) + "/gfx/pwkey.png", pwkey, error)) << error;
+    DragToTheEnd(u);
+    EXPECT_TRUE(WaitFor([&] { return HasLine(VeyraLog(u.p), "PW Keys loading gfx"); }));
+    EXPECT_TRUE(SyncWithVeyra(u.p, 6)); // the drag's last moves are handled
+    size_t from = VeyraLog(u.p).size();
+    PadKeys keys{pwkey.width, pwkey.height, (u.rest.width - 3 * pwkey.width) / 2,
+                 u.rest.height - pwkey.height};
+    for (const char* c = pin; *c; c++) {
+        auto [kx, ky] = keys.Digit(*c - '0');
+        EXPECT_EQ(TestPhoneCtl(u.p, {"touch", std::to_string(kx), std::to_string(ky)}), 0);
+    }
+    EXPECT_TRUE(SyncWithVeyra(u.p, 7));
+    std::vector<std::string> lines = VeyraLog(u.p);
+    std::vector<std::string> pad(lines.begin() + (long)from, lines.end());
+    // Timer and redraw lines come as the clock runs; what the entry itself logs must not
+    // depend on the digits.
+    std::vector<std::string> kept;
+    for (const std::string& line : pad)
+        if (line.rfind("PW ", 0) == 0 || line.find("(pad)") != std::string::npos ||
+            line.rfind("CheckReleasedButton", 0) == 0)
+            kept.push_back(line);
+    return kept;
+}
+
+TEST(LockScreenUnlock, ThePadLogsNothingOfThePin) {
+    std::vector<std::string> a = PadLogFor("1111"), b = PadLogFor("9876");
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+}
+
+} // namespace
