@@ -318,7 +318,6 @@ std::vector<std::string> PadLogFor(const char* pin) {
     EXPECT_TRUE(theme::read_png(InstallDir(u.p) + "/gfx/pwkey.png", pwkey, error)) << error;
     DragToTheEnd(u);
     EXPECT_TRUE(WaitFor([&] { return HasLine(VeyraLog(u.p), "PW Keys loading gfx"); }));
-    EXPECT_TRUE(SyncWithVeyra(u.p, 6)); // the drag's last moves are handled
     size_t from = VeyraLog(u.p).size();
     PadKeys keys{pwkey.width, pwkey.height, (u.rest.width - 3 * pwkey.width) / 2,
                  u.rest.height - pwkey.height};
@@ -326,16 +325,19 @@ std::vector<std::string> PadLogFor(const char* pin) {
         auto [kx, ky] = keys.Digit(*c - '0');
         EXPECT_EQ(TestPhoneCtl(u.p, {"touch", std::to_string(kx), std::to_string(ky)}), 0);
     }
-    EXPECT_TRUE(SyncWithVeyra(u.p, 7));
+    EXPECT_TRUE(WaitFor([&] { return HasLine(VeyraLog(u.p), "PW Pressed 3"); }));
     std::vector<std::string> lines = VeyraLog(u.p);
     std::vector<std::string> pad(lines.begin() + (long)from, lines.end());
-    // Timer and redraw lines come as the clock runs; what the entry itself logs must not
-    // depend on the digits.
+    // Input messages show no key, place or character; the pad's own lines (compared by the
+    // caller) must not depend on the digits. Timer and redraw lines come as the clock runs.
     std::vector<std::string> kept;
-    for (const std::string& line : pad)
-        if (line.rfind("PW ", 0) == 0 || line.find("(pad)") != std::string::npos ||
-            line.rfind("CheckReleasedButton", 0) == 0)
+    for (const std::string& line : pad) {
+        if (line.rfind("Message:0x20", 0) == 0 || line.rfind("Message:0x10", 0) == 0) {
+            EXPECT_NE(line.find("(pad)"), std::string::npos) << line;
+        }
+        if (line.rfind("PW ", 0) == 0 || line.rfind("CheckReleasedButton", 0) == 0)
             kept.push_back(line);
+    }
     return kept;
 }
 
@@ -343,6 +345,99 @@ TEST(LockScreenUnlock, ThePadLogsNothingOfThePin) {
     std::vector<std::string> a = PadLogFor("1111"), b = PadLogFor("9876");
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
+}
+
+} // namespace
+
+namespace {
+
+int CountPosts(const TestPhone& p, const std::string& to_class, unsigned msg,
+               unsigned long long w) {
+    int n = 0;
+    for (const JournalPost& j : Journal(p))
+        n += j.kind == "post" && j.from == "veyra.exe" && j.to_class == to_class && j.msg == msg &&
+             j.w == w;
+    return n;
+}
+
+LRESULT CALLBACK PhoneProgramProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProcW(h, m, w, l);
+}
+
+TEST(LockScreenUnlock, TheEmergencyDialerCallsListedNumbersOnly) {
+    UnlockPhone u;
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    HKEY key = 0;
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_ALL_ACCESS, &key),
+        ERROR_SUCCESS);
+    BYTE on = 1;
+    RegSetValueExW(key, u"PasswordLock", 0, REG_BINARY, &on, 1);
+    RegSetValueExW(key, u"SavedPassword", 0, REG_BINARY, (const BYTE*)"5555", 4);
+    RegCloseKey(key);
+    theme::DecodedImage pwkey;
+    std::string error;
+    ASSERT_TRUE(theme::read_png(InstallDir(u.p) + "/gfx/pwkey.png", pwkey, error)) << error;
+    DragToTheEnd(u);
+    ASSERT_TRUE(WaitFor([&] { return HasLine(VeyraLog(u.p), "PW Keys loading gfx"); }));
+    PadKeys pad{pwkey.width, pwkey.height, (u.rest.width - 3 * pwkey.width) / 2,
+                u.rest.height - pwkey.height};
+    auto touch = [&](std::pair<int, int> at) {
+        ASSERT_EQ(TestPhoneCtl(u.p, {"touch", std::to_string(at.first), std::to_string(at.second)}),
+                  0);
+    };
+    // Emergency is the pad's bottom-left key.
+    touch({pad.left + pwkey.width / 2, pad.bottom_row + pwkey.height / 2});
+    ASSERT_TRUE(WaitFor([&] { return CountPosts(u.p, "Corvel2", WM_EmergencyPad, 1) == 1; }));
+    // The dialer's grid stands higher, above its buttons.
+    PadKeys dialer = pad;
+    dialer.bottom_row -= 60 * u.scale;
+    auto dial = [&](const char* number) {
+        for (const char* c = number; *c; c++)
+            touch(dialer.Digit(*c - '0'));
+    };
+    auto send = [&](const char* name) { ASSERT_EQ(TestPhoneCtl(u.p, {"key", name}), 0); };
+    dial("99");
+    send("talk");
+    EXPECT_EQ(CountPosts(u.p, "Corvel2", WM_DialNumber, 0), 0) << "99 is not listed";
+    // Keys come in order behind the touches: the check's log line says the Call was seen.
+    ASSERT_TRUE(WaitFor([&] { return HasLine(VeyraLog(u.p), "Validate EC 0"); }));
+    EXPECT_EQ(CountPosts(u.p, "Corvel2", WM_DialNumber, 0), 0) << "99 is not listed";
+    EXPECT_EQ(CountPosts(u.p, "Corvel2", WM_PlayDtmf, '9'), 2);
+    send("end"); // back to the pad, and in again with an empty number
+    ASSERT_TRUE(WaitFor([&] { return CountPosts(u.p, "Corvel2", WM_EmergencyPad, 0) == 1; }));
+    touch({pad.left + pwkey.width / 2, pad.bottom_row + pwkey.height / 2});
+    ASSERT_TRUE(WaitFor([&] { return CountPosts(u.p, "Corvel2", WM_EmergencyPad, 1) == 2; }));
+    dial("112");
+    send("talk");
+    ASSERT_TRUE(WaitFor([&] { return CountPosts(u.p, "Corvel2", WM_DialNumber, 0) == 1; }));
+    WCHAR number[16] = {};
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    DWORD type = 0, size = sizeof number;
+    RegQueryValueExW(key, u"DialNumber", nullptr, &type, (BYTE*)number, &size);
+    RegCloseKey(key);
+    EXPECT_EQ(std::u16string(number), u"112");
+    // The service reports the call; a key then goes to the phone program as a tone.
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PhoneProgramProc;
+    wc.lpszClassName = u"MSCprog";
+    RegisterClassW(&wc);
+    HWND phone = CreateWindowExW(0, u"MSCprog", u"Phone", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(phone, 0u);
+    HWND veyra = FindWindowW(u"Veyra", u"Veyra");
+    PostMessageW(veyra, WM_CallDialing, 0, 0);
+    PostMessageW(veyra, WM_CallConnection, 0, 0);
+    ASSERT_TRUE(SyncWithVeyra(u.p, 2));
+    touch(dialer.Digit(5));
+    EXPECT_TRUE(WaitFor([&] { return CountPosts(u.p, "MSCprog", WM_APP + 3, '5') == 1; }));
+    send("end");
+    EXPECT_TRUE(WaitFor([&] { return CountPosts(u.p, "Corvel2", WM_DialNumber, 1) == 1; }));
+    PostMessageW(veyra, WM_CallDisconnected, 0, 0);
+    ASSERT_TRUE(SyncWithVeyra(u.p, 3));
+    send("end");
+    EXPECT_TRUE(WaitFor([&] { return CountPosts(u.p, "Corvel2", WM_EmergencyPad, 0) == 2; }));
+    DestroyWindow(phone);
 }
 
 } // namespace
