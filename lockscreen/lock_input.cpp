@@ -7,6 +7,7 @@
 #include "common/scale.h"
 #include "lock_globals.h"
 #include "lock_later.h"
+#include "lock_settings.h"
 #include "lock_screen_draw.h"
 #include "lock_service.h"
 #include "lock_timers.h"
@@ -184,6 +185,47 @@ bool MusicBarTap(LockGlobals& g) {
     return true;
 }
 
+// The first and the second clock style take turns; an empty folder to switch to changes
+// nothing.
+void SwitchClock(LockGlobals& g) {
+    LockSettings& s = g.settings;
+    LockModes& m = g.modes;
+    auto copy = [](WCHAR* to, const WCHAR* from, size_t chars) {
+        size_t i = 0;
+        for (; i + 1 < chars && from[i]; i++)
+            to[i] = from[i];
+        to[i] = 0;
+    };
+    if (m.ClockChoice == 0 && s.Clock2Path[0]) {
+        copy(s.ClockPath, s.Clock2Path, CLOCK_PATH_CHARS);
+        copy(s.TimeFormat, s.Time2Format, TIME_FORMAT_CHARS);
+        m.ClockChoice = 1;
+    } else if (m.ClockChoice == 1 && s.InputClockPath[0]) {
+        copy(s.ClockPath, s.InputClockPath, CLOCK_PATH_CHARS);
+        copy(s.TimeFormat, s.InputTimeFormat, TIME_FORMAT_CHARS);
+        m.ClockChoice = 0;
+    } else {
+        return;
+    }
+    g.content.ClockFade = 0;
+    LoadClock(g);
+    m.ScreenState = ScreenLock;
+    UpdateClock(g);
+    StepDateLine(g);
+    LayoutScreen(g);
+    LayoutTopBar(g);
+}
+
+void ToggleMusicBar(LockGlobals& g) {
+    LockContent& c = g.content;
+    c.MusicShown = !c.MusicShown;
+    WriteRegByte(HKEY_CURRENT_USER, SETTINGS_KEY, u"LastPavoControl", c.MusicShown);
+    UpdateMusicTitle(g);
+    LayoutTopBar(g);
+    RequestScreenTimer(g, 0);
+    SetOffLCD(g, g.settings.OffLCD, g.settings.ACOffLCD);
+}
+
 } // namespace
 
 bool IsLockTap(const LockGlobals& g) {
@@ -221,7 +263,34 @@ void MainScreenTap(LockGlobals& g) {
             return;
         }
     }
-    if (IsMusicControlShown(g) && g.settings.PavoControl && c.MusicShown && MusicBarTap(g)) return;
+    if (IsLockTap(g) && ScaleForDpi(16) < c.PenY && c.PenY < l.DateY) {
+        SwitchClock(g);
+        return;
+    }
+    if (IsMusicControlShown(g) && g.settings.PavoControl) {
+        if (c.MusicShown && MusicBarTap(g)) return;
+        if (!IsLockTap(g) || c.LastCallShown == 2) return;
+        LONG bar = ScaleForDpi(16) + l.TopBandHeight;
+        if (c.MusicShown && bar <= c.PenY && c.PenY < bar + g.gfx.PressedImage.height) return;
+        ToggleMusicBar(g);
+        return;
+    }
+    if (g.settings.ShowAppointment && IsLockTap(g) && l.AppointmentsY < c.PenY &&
+        c.PenY < l.TopBandBottom + g.gfx.TriangleImage.height) {
+        c.AppointmentFade = 0;
+        c.AppointmentLineCount =
+            c.AppointmentLineCount == g.settings.ShowAppointment ? 1 : g.settings.ShowAppointment;
+        LayoutTopBar(g);
+        WriteLog(u"Appointment shown pressed.");
+        RequestScreenTimer(g, 0);
+    }
+}
+
+void StepDateLine(LockGlobals& g) {
+    LockLayout& l = g.layout;
+    LONG target = g.gfx.ClockHeight + ScaleForDpi(28);
+    l.DateY += (target - l.DateY) / 2;
+    DrawFrame(g, AlphaOpaque, AlphaOpaque);
 }
 
 void MusicVolumeKey(LockGlobals& g, UINT key) {

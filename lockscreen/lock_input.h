@@ -25,5 +25,7 @@ bool IsLockTap(const LockGlobals& g);
 bool PreviewTap(LockGlobals& g);
 void MainScreenTap(LockGlobals& g);
 void PressFeedback(LockGlobals& g);
+// The date line half-way to its place under the clock, in one frame.
+void StepDateLine(LockGlobals& g);
 void MusicVolumeKey(LockGlobals& g, UINT key);
 void MusicKeyRelease(LockGlobals& g, UINT key);

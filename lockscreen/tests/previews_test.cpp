@@ -214,3 +214,37 @@ TEST_F(PreviewTest, HeldMusicButtonsRepeatOnlyOnTheLockScreen) {
 }
 
 } // namespace
+
+namespace {
+
+class TapTest : public LockWindowTest {};
+
+TEST_F(TapTest, TheClockSwitchesBetweenItsTwoStyles) {
+    auto copy = [](WCHAR* to, const char16_t* from) {
+        for (; *from; from++)
+            *to++ = *from;
+        *to = 0;
+    };
+    auto tap = [&] {
+        g.layout.DateY = ScaleForDpi(100);
+        g.content.PenX = g.content.PressPointX = 50;
+        g.content.PenY = g.content.PressPointY = ScaleForDpi(50);
+        g.content.TouchDownTick = GetTickCount() - 100;
+        MainScreenTap(g);
+    };
+    g.settings.Clock2Path[0] = 0;
+    tap();
+    EXPECT_EQ(g.modes.ClockChoice, 0) << "no second clock: nothing changes";
+    copy(g.settings.Clock2Path, u"clock2\\");
+    copy(g.settings.Time2Format, u"hh':'mm");
+    tap();
+    EXPECT_EQ(g.modes.ClockChoice, 1);
+    EXPECT_EQ(std::u16string(g.settings.ClockPath), u"clock2\\");
+    EXPECT_EQ(std::u16string(g.settings.TimeFormat), u"hh':'mm");
+    tap();
+    EXPECT_EQ(g.modes.ClockChoice, 0);
+    EXPECT_EQ(std::u16string(g.settings.ClockPath), u"clock\\");
+    EXPECT_EQ(std::u16string(g.settings.TimeFormat), u"H':'mm");
+}
+
+} // namespace
