@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -41,8 +42,9 @@ struct UnlockPhone {
     Shot rest;
     int scale = 1; // the design is 240 pixels wide
 
-    UnlockPhone() {
+    explicit UnlockPhone(const std::function<void()>& before_start = nullptr) {
         EXPECT_TRUE(lock.ok());
+        if (before_start) before_start();
         std::string error;
         EXPECT_TRUE(theme::read_png(InstallDir(p) + "/gfx/arrows.png", picture, error)) << error;
         EXPECT_EQ(StartService(p, {"-show"}), 0);
@@ -438,6 +440,60 @@ TEST(LockScreenUnlock, TheEmergencyDialerCallsListedNumbersOnly) {
     send("end");
     EXPECT_TRUE(WaitFor([&] { return CountPosts(u.p, "Corvel2", WM_EmergencyPad, 0) == 2; }));
     DestroyWindow(phone);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LockScreenUnlock, FiveWrongEntriesMakeTheRightOneWait) {
+    // The display stays on through the wait, so the pad stays.
+    UnlockPhone u([] { PresetSetting(u"OffLCD", 0); });
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    HKEY key = 0;
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_ALL_ACCESS, &key),
+        ERROR_SUCCESS);
+    BYTE on = 1;
+    RegSetValueExW(key, u"PasswordLock", 0, REG_BINARY, &on, 1);
+    RegSetValueExW(key, u"SavedPassword", 0, REG_BINARY, (const BYTE*)"1234", 4);
+    RegCloseKey(key);
+    theme::DecodedImage pwkey;
+    std::string error;
+    ASSERT_TRUE(theme::read_png(InstallDir(u.p) + "/gfx/pwkey.png", pwkey, error)) << error;
+    DragToTheEnd(u);
+    ASSERT_TRUE(WaitFor([&] { return HasLine(VeyraLog(u.p), "PW Keys loading gfx"); }));
+    PadKeys keys{pwkey.width, pwkey.height, (u.rest.width - 3 * pwkey.width) / 2,
+                 u.rest.height - pwkey.height};
+    int pressed = 0; // "PW Pressed" lines so far
+    auto count_pressed = [&] {
+        int n = 0;
+        for (const std::string& line : VeyraLog(u.p))
+            n += line.rfind("PW Pressed", 0) == 0;
+        return n;
+    };
+    auto enter = [&](const char* pin, int fills) {
+        for (const char* c = pin; *c; c++) {
+            auto [kx, ky] = keys.Digit(*c - '0');
+            ASSERT_EQ(TestPhoneCtl(u.p, {"touch", std::to_string(kx), std::to_string(ky)}), 0);
+        }
+        // The positions filled say so.
+        ASSERT_TRUE(WaitFor([&] { return count_pressed() == pressed + fills; }));
+        pressed += fills;
+    };
+    for (int i = 0; i < 5; i++)
+        enter("9999", 4);
+    enter("1234", 0); // the wait: the digits fill nothing
+    ASSERT_TRUE(WaitFor([&] {
+        int released = 0;
+        for (const std::string& line : VeyraLog(u.p))
+            released += line == "PW Released";
+        return released == 24;
+    }));
+    EXPECT_LT(PostIndex(u.p, WM_Unlocked), 0);
+    ASSERT_EQ(TestPhoneCtl(u.p, {"clock", "advance", "30000"}), 0);
+    enter("1234", 4);
+    EXPECT_TRUE(WaitFor([&] { return PostIndex(u.p, WM_Unlocked) >= 0; }));
 }
 
 } // namespace
