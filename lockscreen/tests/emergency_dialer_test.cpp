@@ -5,6 +5,7 @@
 #include "lock_window_fixture.h"
 #include "password_pad.h"
 #include "registry/state.h"
+#include "time/time.h"
 
 #include <string>
 
@@ -15,6 +16,8 @@ class DialerTest : public LockWindowTest {
     void ShowDialer() {
         g.modes.ScreenState = ScreenPasswordPad;
         BuildPasswordPad(g);
+        // The backspace icon (no theme here) gives the back key its touch area.
+        CreateBlankImage(g.gfx.ClockImages[13], g.display, 20, 10, 0, TRUE, AlphaOpaque);
         BuildEmergencyDialer(g);
         g.modes.ScreenState = ScreenEmergencyDialer;
         g_recorded.clear();
@@ -79,6 +82,33 @@ TEST_F(DialerTest, ListedNumbersAreDialledOthersShowInvalid) {
             RegistryGetString(HKEY_CURRENT_USER, SETTINGS_KEY, u"DialNumber", stored, 16);
             EXPECT_EQ(std::u16string(stored), u"112");
         }
+        RestorePadFromDialer(g);
+        UnloadPasswordPad(g);
+    }
+}
+
+TEST_F(DialerTest, BackspaceTakesOneCharacterOrAllOnALongPress) {
+    struct Row {
+        const char* name;
+        std::u16string before;
+        DWORD held_ms;
+        std::u16string after;
+    } rows[] = {
+        {"a short press", u"1120", 100, u"112"},
+        {"a long press", u"1120", 300, u""},
+        {"the last character", u"1", 100, u""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ShowDialer();
+        Dial(r.before);
+        const Image& back = g.gfx.ClockImages[13];
+        g.content.PenX = g.dialer.DialerBackKeyX;
+        g.content.PenY = g.dialer.DialerBackKeyY + back.height;
+        ASSERT_TRUE(DialerPenDown(g)) << "the back key's touch area";
+        g.content.TouchDownTick = GetTickCount() - r.held_ms;
+        ASSERT_TRUE(DialerPenUp(g));
+        EXPECT_EQ(Number(), r.after);
         RestorePadFromDialer(g);
         UnloadPasswordPad(g);
     }
