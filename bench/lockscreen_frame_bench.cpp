@@ -7,6 +7,7 @@
 #include "common/display.h"
 #include "lock_globals.h"
 #include "lock_screen_draw.h"
+#include "password_pad.h"
 #include "screen/screen.h"
 #include "test_phone.h"
 #include "window/window.h"
@@ -82,6 +83,26 @@ BENCHMARK(BM_LockScreenFrame)
     ->Arg(DisplayModeDirectDraw)
     ->Arg(DisplayModeGdi)
     ->Unit(benchmark::kMicrosecond);
+
+// One frame of the password pad over the wallpaper, labels faded in, two digits entered.
+void BM_PasswordScreenFrame(benchmark::State& state) {
+    LockGlobals& g = g_lock;
+    if (!PrepareLockScreen(g, DisplayModeGdi)) {
+        state.SkipWithError("the display does not open");
+        return;
+    }
+    g.modes.ScreenState = ScreenPasswordPad;
+    BuildPasswordPad(g);
+    BuildPadKeyLabels(g);
+    g.pad.PadEntry[0] = g.pad.PadEntry[1] = u'*';
+    g.pad.PadFade = AlphaOpaque;
+    for (auto _ : state)
+        if (!DrawFrame(g, AlphaOpaque, AlphaOpaque)) state.SkipWithError("no frame presented");
+    UnloadPasswordPad(g);
+    ResetLockGlobals(g);
+}
+
+BENCHMARK(BM_PasswordScreenFrame)->Unit(benchmark::kMicrosecond);
 
 int CountFrames(BYTE mode, int frames) {
     LockGlobals& g = g_lock;

@@ -5,8 +5,10 @@
 #include "common/draw.h"
 #include "lock_globals.h"
 #include "lock_later.h"
+#include "password_pad.h"
+#include "previews.h"
 
-static void DrawMainWallpaper(LockGlobals& g, BYTE wallpaper_alpha) {
+void DrawMainWallpaper(LockGlobals& g, BYTE wallpaper_alpha) {
     const LockGraphics& x = g.gfx;
     if (IsChargingBatteryShown(g)) {
         DrawChargingBattery(g, wallpaper_alpha);

@@ -3,6 +3,7 @@
 #include "common/log.h"
 #include "lock_globals.h"
 #include "lock_later.h"
+#include "slider_forms.h"
 #include "lock_screen_draw.h"
 #include "lock_service.h"
 #include "lock_timers.h"

@@ -13,6 +13,7 @@
 #include "common/log.h"
 #include "common/scale.h"
 #include "content_state.h"
+#include "password.h"
 #include "lock_graphics.h"
 #include "lock_layout.h"
 #include "weather_state.h"
@@ -166,9 +167,40 @@ struct LockSettings {
     DWORD FullScreenHideFlags = 42; // task bar, input button and start icon hidden
     DWORD FullScreenShowFlags = 17; // task bar and start icon shown
 
-    // Re-read at every unlock decision. The digits are the user's secret: never logged.
+    // Re-read at every unlock decision: the password record (or the four digits older
+    // versions stored). The user's secret: never logged.
     BYTE PasswordLock = 0;
-    char SavedPassword[PASSWORD_DIGITS] = {};
+    BYTE SavedPassword[PASSWORD_VALUE_MAX] = {};
+    DWORD SavedPasswordSize = 0;
+};
+
+// The password pad: the entry, the grid's codes and the wait after wrong entries.
+struct PadState {
+    WCHAR PadEntry[PASSWORD_DIGITS + 1] = {}; // 0 an empty position
+    BYTE PadPromptShowsWrong = 0;
+    BYTE WrongFlashAlpha = 0;
+    BYTE PadFade = 0;
+    LONG PadDigitFont = 0, PadPromptFont = 0, PadGap = 0;
+    BYTE PadBuilt = 0;       // the pad's images are loaded
+    BYTE PadLabelsBuilt = 0; // the clock's images hold the pad's labels
+    BYTE PromptShowsWait = 0;
+    // Wrong entries in a row (memory only), and the wait they started.
+    DWORD WrongCount = 0;
+    DWORD WaitStartTick = 0, WaitMs = 0;
+};
+
+// The emergency dialer opened from the pad.
+constexpr size_t DIAL_NUMBER_CHARS = 50; // 49 characters and the terminator
+struct DialerState {
+    WCHAR DialNumberText[DIAL_NUMBER_CHARS] = {};
+    BYTE EmergencyHangUpSent = 0;
+    DWORD EmergencyCallSeconds = 0;
+    BYTE StatusClearPending = 0, StatusTicks = 0;
+    LONG DialNumberFont = 0;
+    BYTE NumberFade = 0, DialerFade = 0;
+    LONG DialerBackKeyX = 0, DialerBackKeyY = 0;
+    LONG WideButtonWidth = 0;
+    HWND PhoneWindow = 0; // "MSCprog", looked up again when gone
 };
 
 // The mode fields and flags several routines share.
@@ -183,6 +215,11 @@ struct LockModes {
     BYTE PanelFade = 0;
     BYTE PenOnKnob = 0;
     BYTE SeekButtonHeld = 0; // the pen holds the music bar's forward or backward button
+    BYTE PlayPressed = 0, ForwardPressed = 0, BackwardPressed = 0; // the music bar's buttons
+    BYTE DialerBackPressed = 0; // the dialer's backspace key, apart from the music bar's
+    BYTE MusicVolumeDrag = 0;
+    BYTE PadKeyPressed[12] = {}; // the pad's and the dialer's grid cells
+    BYTE ClockChoice = 0;        // 0 the first clock, 1 the second
     BYTE KnobLocked = 0;
     BYTE KeyAutoSlide = 0;
     BYTE ScreenTimerRunning = 0;
@@ -213,8 +250,14 @@ struct LockModes {
 struct LockContent {
     // The slider.
     LONG KnobX = 0;
-    LONG AccDx = 0, AccDt = 0; // inertia sums
+    LONG PenX = 0, PenY = 0; // the last pen position
+    LONG PrevX = 0;          // pen x at the previous knob move
+    DWORD LastMoveTick = 0, LastMoveDt = 0;
+    double Speed = 0.0, PrevSpeed = 0.0; // pixels per second of the last two moves
+    double AccDx = 0.0;                  // the drag's moves, positive toward the start end
+    DWORD AccDt = 0;                     // and their intervals in ms
     DWORD TouchDownTick = 0;
+    LONG PressPointX = 0, PressPointY = 0;
     BYTE SeekRepeatCount = 0;
 
     // The frame composer's fades and counters.
@@ -283,6 +326,8 @@ struct LockGlobals {
     LockModes modes;
     NotifyCounts counts = {};
     LockContent content;
+    PadState pad;
+    DialerState dialer;
     LockSizes sizes;
     LockGraphics gfx;
     LockLayout layout;

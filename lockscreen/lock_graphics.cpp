@@ -37,6 +37,13 @@ static BOOL LoadGfx(const LockGlobals& g, Image& image, LPCWSTR name) {
     return LoadImageFile(image, g.display, path, FitNone, 0, 0, FALSE);
 }
 
+bool LoadKnobPicture(LockGlobals& g, LPCWSTR name) {
+    if (!GfxExists(g, name)) return false;
+    LoadGfx(g, g.gfx.KnobImage, name);
+    g.layout.KnobWidth = g.gfx.KnobImage.width / 2;
+    return true;
+}
+
 void LoadSliderArrows(LockGlobals& g) {
     LPCWSTR name =
         g.settings.SliderPosition && GfxExists(g, u"arrows2.png") ? u"arrows2.png" : u"arrows.png";

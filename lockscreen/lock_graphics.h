@@ -31,6 +31,7 @@ struct LangTexts {
     WCHAR Unknown[20], LastCall[30], SendSMS[30], BusySMSBody[260], Send[10];
     WCHAR S2AText[30], S2EAnswer[20], S2EEnd[20], Ignore[10], HoldCall[20], EndCall[20];
     WCHAR Answer[20];
+    WCHAR PwWait[40]; // exactly one %d: the seconds left
     WCHAR Vibrate[30], Silent[30], Volume[30], System[30], Ringtone[30];
     WCHAR DismissHints[30], CancelHints[30], Owner[30];
 };
@@ -83,7 +84,8 @@ struct LockGraphics {
     Image PlayImage, VolumeBarOffImage, VolumeKnobImage; // the music bar
     Image VolumeBarImage, VolumeButtonImage;             // the volume overlay
     Image CallerPictureImage;
-    Image PadKeyImage;
+    Image PadKeyImage, PadBoxImage, PadBandImage, PadPromptImage;
+    Image DialerStatusImage, DialNumberImage, IgnoreLabelImage;
     Image PanelBoxImage;
     Image ButtonsImage; // buttons of the dialer, caller screen and prompts, frames side by side
     LONG ButtonsFrameWidth = 0; // a whole int: a wide button picture must not wrap

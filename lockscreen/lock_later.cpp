@@ -16,31 +16,6 @@ struct LaterCall {
 };
 
 LaterCall g_later[] = {
-    {"SliderTick", 0},
-    {"GlideStep", 0},
-    {"SetUnlockSlider", 0},
-    {"SetSlideTarget", 0},
-    {"SlideUnlockDone", 0},
-    {"CloseCurtains", 0},
-    {"OpenCurtains", 0},
-    {"PadSlideOut", 0},
-    {"LeavePadScreen", 0},
-    {"UnloadPasswordPad", 0},
-    {"DrawPasswordScreen", 0},
-    {"HangUpEmergencyCall", 0},
-    {"RestorePadFromDialer", 0},
-    {"DialerCallDialing", 0},
-    {"DialerCallConnected", 0},
-    {"DialerCallDisconnected", 0},
-    {"DialerCallBusy", 0},
-    {"EmergencyTimerTick", 0},
-    {"DrawPanelBox", 0},
-    {"PenDown", 0},
-    {"PenMove", 0},
-    {"PenUp", 0},
-    {"KeyDown", 0},
-    {"KeyUp", 0},
-    {"SeekRepeat", 0},
     {"RunIncomingCaller", 0},
     {"RunDialingScreen", 0},
     {"AwakeCallerID", 0},
@@ -110,81 +85,6 @@ void ResetLaterCalls() {
         c.calls = 0;
 }
 
-void SliderTick(LockGlobals&) {
-    Count("SliderTick");
-}
-void GlideStep(LockGlobals&) {
-    Count("GlideStep");
-}
-void SetUnlockSlider(LockGlobals&) {
-    Count("SetUnlockSlider");
-}
-void SetSlideTarget(LockGlobals&, BYTE, bool) {
-    Count("SetSlideTarget");
-}
-void SlideUnlockDone(LockGlobals&, bool) {
-    Count("SlideUnlockDone");
-}
-void CloseCurtains(LockGlobals&, bool) {
-    Count("CloseCurtains");
-}
-void OpenCurtains(LockGlobals&, bool, bool) {
-    Count("OpenCurtains");
-}
-void PadSlideOut(LockGlobals&, bool) {
-    Count("PadSlideOut");
-}
-void LeavePadScreen(LockGlobals&, bool, bool) {
-    Count("LeavePadScreen");
-}
-void UnloadPasswordPad(LockGlobals&) {
-    Count("UnloadPasswordPad");
-}
-void DrawPasswordScreen(LockGlobals&, BYTE, BYTE) {
-    Count("DrawPasswordScreen");
-}
-void HangUpEmergencyCall(LockGlobals&) {
-    Count("HangUpEmergencyCall");
-}
-void RestorePadFromDialer(LockGlobals&) {
-    Count("RestorePadFromDialer");
-}
-void DialerCallDialing(LockGlobals&) {
-    Count("DialerCallDialing");
-}
-void DialerCallConnected(LockGlobals&) {
-    Count("DialerCallConnected");
-}
-void DialerCallDisconnected(LockGlobals&) {
-    Count("DialerCallDisconnected");
-}
-void DialerCallBusy(LockGlobals&) {
-    Count("DialerCallBusy");
-}
-void EmergencyTimerTick(LockGlobals&) {
-    Count("EmergencyTimerTick");
-}
-void DrawPanelBox(LockGlobals&, BYTE) {
-    Count("DrawPanelBox");
-}
-void PenDown(LockGlobals&, LONG, LONG) {
-    Count("PenDown");
-}
-void PenMove(LockGlobals&, LONG, LONG) {
-    Count("PenMove");
-}
-void PenUp(LockGlobals&, LONG, LONG) {
-    Count("PenUp");
-}
-void KeyDown(LockGlobals&, UINT) {
-    Count("KeyDown");
-}
-void KeyUp(LockGlobals&, UINT) {
-    Count("KeyUp");
-}
-void SeekRepeat(LockGlobals&) {
-    Count("SeekRepeat");
-}
 void RunIncomingCaller(LockGlobals&) {
     Count("RunIncomingCaller");
 }

@@ -16,37 +16,6 @@ struct LockGlobals;
 int LaterCalls(const char* name);
 void ResetLaterCalls();
 
-// ---- Slider, unlock and transitions ----
-void SliderTick(LockGlobals& g); // key auto-slide or spring back
-void GlideStep(LockGlobals& g);  // the inertia step
-void SetUnlockSlider(LockGlobals& g);
-void SetSlideTarget(LockGlobals& g, BYTE target, bool dual);
-void SlideUnlockDone(LockGlobals& g, bool forced);
-void CloseCurtains(LockGlobals& g, bool wallpaper_fade);
-void OpenCurtains(LockGlobals& g, bool wallpaper_fade, bool fast);
-void PadSlideOut(LockGlobals& g, bool wallpaper_fade);
-
-// ---- Password pad and emergency dialer ----
-void LeavePadScreen(LockGlobals& g, bool transition, bool wallpaper_fade);
-void UnloadPasswordPad(LockGlobals& g);
-void DrawPasswordScreen(LockGlobals& g, BYTE content_alpha, BYTE wallpaper_alpha);
-void HangUpEmergencyCall(LockGlobals& g);
-void RestorePadFromDialer(LockGlobals& g);
-void DialerCallDialing(LockGlobals& g);
-void DialerCallConnected(LockGlobals& g);
-void DialerCallDisconnected(LockGlobals& g); // the end state only
-void DialerCallBusy(LockGlobals& g);
-void EmergencyTimerTick(LockGlobals& g);
-
-// ---- Previews and input ----
-void DrawPanelBox(LockGlobals& g, BYTE content_alpha);
-void PenDown(LockGlobals& g, LONG x, LONG y);
-void PenMove(LockGlobals& g, LONG x, LONG y);
-void PenUp(LockGlobals& g, LONG x, LONG y);
-void KeyDown(LockGlobals& g, UINT key);
-void KeyUp(LockGlobals& g, UINT key);
-void SeekRepeat(LockGlobals& g);
-
 // ---- Caller screen, volume overlay, power-off screen, busy-SMS prompt ----
 void RunIncomingCaller(LockGlobals& g);
 void RunDialingScreen(LockGlobals& g, WPARAM number);

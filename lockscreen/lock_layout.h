@@ -29,6 +29,7 @@ struct LockLayout {
     LONG AppointmentsY = 0, TopBandBottom = 0, TopBandHeight = 0;
     LONG PlayX = 0, BackwardX = 0, ForwardX = 0;
     LONG MusicVolumeBarX = 0, MusicBarY = 0, MusicVolumeBarY = 0, MusicVolumeKnobY = 0;
+    LONG MusicVolumeKnobX = 0; // set when the music bar is drawn
 
     // Weather.
     LONG WeatherIconX = 0, WeatherIconY = 0, WeatherTextX = 0, WeatherTextY = 0;
@@ -46,4 +47,6 @@ struct LockLayout {
     LONG CallerTextY = 0;
     LONG PadY = 0;
     LONG PanelX = 0, PanelY = 0, PanelIconX = 0, PanelIconY = 0;
+    LONG PanelIconSourceX = 0; // the kind's cell in notice.png, set by the panel loaders
+    LONG BusySmsButtonGap = 0;
 };

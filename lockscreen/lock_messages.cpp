@@ -4,7 +4,12 @@
 #include "common/sound_profile.h"
 #include "lock_closers.h"
 #include "lock_globals.h"
+#include "emergency_dialer.h"
 #include "lock_later.h"
+#include "password_pad.h"
+#include "slider_forms.h"
+#include "transitions.h"
+#include "unlock.h"
 #include "lock_screen_draw.h"
 #include "lock_settings.h"
 #include "lock_show.h"
@@ -34,8 +39,7 @@ bool PadShown(const LockGlobals& g) {
 }
 
 bool DialerInCall(const LockGlobals& g) {
-    return g.modes.ScreenState == ScreenEmergencyDialer &&
-           g.modes.EmergencyCallState != EmergencyReady;
+    return DialerCallInProgress(g);
 }
 
 void KnobBackToRest(LockGlobals& g) {

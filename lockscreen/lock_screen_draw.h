@@ -13,6 +13,9 @@ void LoadGraphics(LockGlobals& g);
 void LoadLangStrings(LockGlobals& g);
 void UpdateOwnerLine(LockGlobals& g);
 void LoadSliderArrows(LockGlobals& g);
+// The gfx picture of that name as the knob, with KnobWidth from it; false (the knob kept)
+// when it does not exist.
+bool LoadKnobPicture(LockGlobals& g, LPCWSTR name);
 // The bottom curtain height pixels high (empty with BottomCurtain off).
 void MakeBottomCurtain(LockGlobals& g, LONG height);
 
@@ -38,6 +41,8 @@ void ReloadWallpaper(LockGlobals& g);
 // ---- Frames ----
 // Draws and presents one frame; the result of the presentation.
 BOOL DrawFrame(LockGlobals& g, BYTE content_alpha, BYTE wallpaper_alpha);
+// The background: the charging screen, the animated wallpaper, the album or the wallpaper.
+void DrawMainWallpaper(LockGlobals& g, BYTE wallpaper_alpha);
 void DrawMainScreenComposite(LockGlobals& g, BYTE content_alpha, BYTE wallpaper_alpha);
 void DrawMainScreen(LockGlobals& g, BYTE content_alpha);
 void StepFrameAnimations(LockGlobals& g);

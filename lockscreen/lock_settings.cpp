@@ -7,6 +7,8 @@
 #include "text/wprintf.h"
 #include "text/wstring.h"
 
+#include <cstring>
+
 namespace {
 
 // One byte or dword of the key into v with the lock screen's limit; false when the value
@@ -179,25 +181,20 @@ void LoadPasswordSettings(LockGlobals& g) {
                 !FileExists(path))
                 WriteLog(u"Password pad image %s is missing", image);
         }
-        char digits[PASSWORD_DIGITS + 1] = {};
-        DWORD type = 0, bytes = sizeof digits;
-        LONG rc = RegQueryValueExW(key, u"SavedPassword", nullptr, &type, (LPBYTE)digits, &bytes);
-        LPCWSTR reason = nullptr;
-        if (rc != ERROR_SUCCESS)
-            reason = u"missing or too long";
-        else if (bytes != PASSWORD_DIGITS)
-            reason = u"not four bytes";
-        for (size_t i = 0; !reason && i < PASSWORD_DIGITS; i++)
-            if (digits[i] < '0' || digits[i] > '9') reason = u"not four digits";
-        if (reason) {
-            // Without a usable password the owner could never unlock: the lock is off
-            // for this unlock.
-            WriteLog(u"SavedPassword %s: password lock off", reason);
+        BYTE value[PASSWORD_VALUE_MAX] = {};
+        DWORD type = 0, bytes = sizeof value;
+        LONG rc = RegQueryValueExW(key, u"SavedPassword", nullptr, &type, value, &bytes);
+        if (rc != ERROR_SUCCESS || ClassifyPasswordRecord(value, bytes) == PASSWORD_NONE) {
+            // Failing closed would lock the owner out for good; whoever can write the
+            // value can clear PasswordLock as well.
+            WriteLog(u"PW record unreadable");
             s.PasswordLock = 0;
         } else {
-            for (size_t i = 0; i < PASSWORD_DIGITS; i++)
-                s.SavedPassword[i] = digits[i];
+            WipePasswordBytes(s.SavedPassword, sizeof s.SavedPassword);
+            memcpy(s.SavedPassword, value, bytes);
+            s.SavedPasswordSize = bytes;
         }
+        WipePasswordBytes(value, sizeof value);
     }
     RegCloseKey(key);
 }

@@ -3,6 +3,7 @@
 #include "common/log.h"
 #include "lock_globals.h"
 #include "lock_later.h"
+#include "transitions.h"
 #include "lock_service.h"
 #include "lock_timers.h"
 #include "protocol/protocol.h"

@@ -9,6 +9,7 @@
 #include "file/crt_file.h"
 #include "lock_globals.h"
 #include "lock_later.h"
+#include "slider_forms.h"
 #include "lock_settings.h"
 #include "registry/state.h"
 #include "text/wprintf.h"
@@ -29,6 +30,8 @@ struct LangRow {
 #define LANG_ROW(key, text, field)                                                                 \
     { key, text, t.field, (int)std::size(t.field) }
 
+constexpr WCHAR kPwWaitDefault[] = u"Try again in %d s";
+
 void ReadRows(FILE* file, const LangRow* rows, size_t count) {
     for (size_t i = 0; i < count; i++)
         ReadLangString(file, rows[i].key, rows[i].buffer, rows[i].default_text, rows[i].size);
@@ -43,6 +46,17 @@ void RenderButtonText(LockGlobals& g, Image& image, HFONT font, LPCWSTR text, CO
 }
 
 } // namespace
+
+bool IsOneNumberFormat(LPCWSTR text) {
+    int numbers = 0;
+    for (const WCHAR* p = text; *p; p++) {
+        if (*p != u'%') continue;
+        if (p[1] != u'd') return false;
+        numbers++;
+        p++;
+    }
+    return numbers == 1;
+}
 
 void LoadLangStrings(LockGlobals& g) {
     const LockSettings& s = g.settings;
@@ -82,8 +96,11 @@ void LoadLangStrings(LockGlobals& g) {
         LANG_ROW(u"s_S2DDismiss=", u"dismiss", S2DDismiss),
         LANG_ROW(u"s_S2DCancel=", u"cancel", S2DCancel),
         LANG_ROW(u"s_S2DView=", u"view", S2DView),
+        LANG_ROW(u"s_PwWait=", kPwWaitDefault, PwWait),
     };
     ReadRows(file, password_rows, std::size(password_rows));
+    // The text is a format: only one with exactly one %d and no other % is used.
+    if (!IsOneNumberFormat(t.PwWait)) wcsncpy(t.PwWait, kPwWaitDefault, std::size(t.PwWait));
 
     // The slider form chooses the keys of the unlock, view and power-off labels.
     if (s.SliderPosition) {

@@ -3,7 +3,13 @@
 #include "common/log.h"
 #include "lock_closers.h"
 #include "lock_globals.h"
+#include "emergency_dialer.h"
 #include "lock_later.h"
+#include "password_pad.h"
+#include "slider.h"
+#include "slider_forms.h"
+#include "transitions.h"
+#include "lock_input.h"
 #include "lock_screen_draw.h"
 #include "lock_service.h"
 #include "lock_show.h"
@@ -30,7 +36,7 @@ void DisplayOffCheck(LockGlobals& g, UINT id) {
     case ScreenRingerVolume:
         return;
     case ScreenEmergencyDialer:
-        if (m.EmergencyCallState != EmergencyReady) return;
+        if (DialerCallInProgress(g)) return;
         break;
     default:
         break;
@@ -165,6 +171,7 @@ void OnLockTimer(LockGlobals& g, UINT id) {
         break;
     case CLOCK_TIMER:
         UpdateClock(g);
+        PadClockTick(g);
         break;
     case WM_Starting:
         StopLockTimer(g, id);

@@ -4,6 +4,7 @@
 #include "common/scale.h"
 #include "lock_globals.h"
 #include "lock_later.h"
+#include "lock_input.h"
 #include "lock_screen_draw.h"
 #include "lock_timers.h"
 #include "registry/registry.h"
@@ -85,6 +86,22 @@ void OnSetFocus(LockGlobals& g, WPARAM wparam) {
     }
 }
 
+bool IsInputMessage(UINT message) {
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_MOUSEMOVE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Pen points come as two signed 16-bit halves.
 void PenPoint(LPARAM lparam, LONG& x, LONG& y) {
     x = (SHORT)LOWORD(lparam);
@@ -134,8 +151,13 @@ void OnOrientationChange(LockGlobals& g) {
 }
 
 LRESULT HandleLockMessage(LockGlobals& g, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message != WM_TIMER)
+    if (message == WM_TIMER) {
+    } else if (g.modes.ScreenState == ScreenPasswordPad && IsInputMessage(message)) {
+        // Keys, characters and pen places would tell the PIN.
+        WriteLog(u"Message:0x%0X (pad)", message);
+    } else {
         WriteLog(u"Message:0x%0X 0x%0X 0x%0X", message, (unsigned)wparam, (unsigned)lparam);
+    }
     LONG x = 0, y = 0;
     switch (message) {
     case WM_CREATE:

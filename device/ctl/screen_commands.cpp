@@ -71,11 +71,19 @@ int CmdScreenshot(const CtlArgs& args) {
 }
 
 int CmdTouch(const CtlArgs& args) {
-    long long x, y;
-    if (args.size() != 2) return CtlUsage("touch");
+    long long x, y, ms = 0;
+    if (args.size() != 2 && args.size() != 3) return CtlUsage("touch");
+    if (args.size() == 3 && !CtlParseNumber(args[2], ms)) return CtlUsage("touch");
     if (!Point(args[0], args[1], x, y)) return CtlFail(OffScreen(args[0], args[1]));
-    uint32_t hwnd = ScreenTouch(TOUCH_DOWN, (int)x, (int)y);
-    ScreenTouch(TOUCH_UP, (int)x, (int)y);
+    if (ms < 0 || ms > 600000) return CtlFail("the pen is held 0 to 600000 ms");
+    uint32_t hwnd = 0;
+    if (ms > 0) {
+        // Held in place: the pen stays down for MS phone milliseconds.
+        hwnd = ScreenDrag((int)x, (int)y, (int)x, (int)y, (uint32_t)ms);
+    } else {
+        hwnd = ScreenTouch(TOUCH_DOWN, (int)x, (int)y);
+        ScreenTouch(TOUCH_UP, (int)x, (int)y);
+    }
     if (!hwnd) return CtlFail("no window is in front");
     printf("0x%X\n", hwnd);
     return 0;
@@ -159,7 +167,8 @@ int CmdScreen(const CtlArgs& args) {
 
 CTL_COMMAND("screenshot", "screenshot FILE.png",
             "save what the screen shows as PNG, open message boxes drawn over it", CmdScreenshot);
-CTL_COMMAND("touch", "touch X Y", "tap the screen at X Y (screen coordinates)", CmdTouch);
+CTL_COMMAND("touch", "touch X Y [MS]", "tap the screen at X Y, the pen held MS phone ms (0)",
+            CmdTouch);
 CTL_COMMAND("drag", "drag X1 Y1 X2 Y2 [MS]", "drag the pen over MS phone ms (300)", CmdDrag);
 CTL_COMMAND("key", "key NAME|0xVK [down|up]",
             "press a hardware key (left right up down enter soft1 soft2 talk end volup "

@@ -103,6 +103,14 @@ bool RegStoreDeleteValue(std::u16string_view key, std::u16string_view name) {
     return e == ERROR_SUCCESS || e == ERROR_FILE_NOT_FOUND;
 }
 
+bool RegStoreKeyExists(std::u16string_view key) {
+    uint64_t root, id = 0;
+    std::u16string_view subkey;
+    bool created = false;
+    if (!Split(key, &root, &subkey)) return false;
+    return subkey.empty() || RegTreeOpen(root, subkey, false, &id, &created) == ERROR_SUCCESS;
+}
+
 bool RegStoreDeleteKey(std::u16string_view key) {
     uint64_t root;
     std::u16string_view subkey;

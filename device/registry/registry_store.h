@@ -35,3 +35,4 @@ bool RegStoreSeed(std::u16string_view key, std::u16string_view name, uint32_t ty
 bool RegStoreDeleteValue(std::u16string_view key, std::u16string_view name);
 // The key and everything below it; true when it is gone afterwards.
 bool RegStoreDeleteKey(std::u16string_view key);
+bool RegStoreKeyExists(std::u16string_view key);

@@ -5,6 +5,9 @@
 
 #include <cstdio>
 
+#include "sound/sound.h"
+#include "text/utf.h"
+
 namespace {
 
 std::vector<SoundEntry> g_log;
@@ -21,6 +24,11 @@ DEVICE_HOOK(HOOK_START, 50, Start);
 } // namespace
 
 void SoundLogAdd(const SoundEntry& e) {
+    if (e.kind == SOUND_CUT || e.kind == SOUND_REFUSED || e.kind == SOUND_BEEP) {
+        if (g_log.size() >= kLogLimit) g_log.erase(g_log.begin());
+        g_log.push_back(e);
+        return;
+    }
     char head[64];
     snprintf(head, sizeof head, "sound 0x%x ", e.pid);
     char tail[32];
@@ -32,4 +40,49 @@ void SoundLogAdd(const SoundEntry& e) {
 
 const std::vector<SoundEntry>& SoundLog() {
     return g_log;
+}
+
+namespace {
+
+std::string FlagWords(uint32_t flags) {
+    std::string words = (flags & SND_ASYNC) ? "async" : "sync";
+    if (flags & SND_NODEFAULT) words += " nodefault";
+    if (flags & SND_MEMORY) words += " memory";
+    if (flags & SND_LOOP) words += " loop";
+    if (flags & SND_NOSTOP) words += " nostop";
+    return words;
+}
+
+} // namespace
+
+std::vector<std::string> SoundLogLines() {
+    std::vector<std::string> lines;
+    for (const SoundEntry& e : g_log) {
+        std::string head = std::to_string(e.tick) + " ";
+        std::string path = "\"" + Utf16ToUtf8(e.path) + "\"";
+        switch (e.kind) {
+        case SOUND_PLAYED:
+            lines.push_back(head + "play " + e.module + " " + path + " " + FlagWords(e.flags));
+            break;
+        case SOUND_REFUSED:
+            lines.push_back(head + "refused " + e.module + " " + path);
+            break;
+        case SOUND_CUT:
+            lines.push_back(head + "cut " + e.module + " " + path);
+            break;
+        case SOUND_STOPPED:
+            lines.push_back(head + "stop " + e.module);
+            break;
+        case SOUND_BEEP:
+            lines.push_back(head + "beep " + e.module + " " + std::to_string(e.flags));
+            break;
+        default: // a missing file plays nothing
+            break;
+        }
+    }
+    return lines;
+}
+
+void SoundLogClear() {
+    g_log.clear();
 }

@@ -11,6 +11,9 @@ enum SoundKind : uint32_t {
     SOUND_DEFAULT = 1, // the file is missing: the default sound played
     SOUND_MISSING = 2, // the file is missing and SND_NODEFAULT: nothing played
     SOUND_STOPPED = 3, // a NULL argument stopped what played
+    SOUND_REFUSED = 4, // SND_NOSTOP while another sound played: nothing played
+    SOUND_CUT = 5,     // the sound that played was cut by a new one
+    SOUND_BEEP = 6,    // MessageBeep; flags holds its type
 };
 
 struct SoundEntry {
@@ -25,3 +28,7 @@ struct SoundEntry {
 // Appends the entry and writes its journal line.
 void SoundLogAdd(const SoundEntry& e);
 const std::vector<SoundEntry>& SoundLog();
+// Its lines as `devicectl sounds` prints them (play, refused, cut, stop, beep), and
+// emptying it.
+std::vector<std::string> SoundLogLines();
+void SoundLogClear();

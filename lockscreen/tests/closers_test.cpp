@@ -130,6 +130,7 @@ TEST_F(ClosersTest, PowerOffScreenRestoresTheSavedScreenAndTellsTheService) {
     g.modes.ScreenState = ScreenPowerOff;
     g.modes.SavedScreenState = ScreenMessagePreview;
     g.modes.ButtonPressed[2] = 1;
+    g.modes.SlideTarget = TargetMessage;
     StartLockTimer(g, POWER_OFF_CLOSE_TIMER, 20000);
     ShutDown2Normal(g, false);
     EXPECT_EQ(g.modes.ScreenState, ScreenMessagePreview);
@@ -138,7 +139,7 @@ TEST_F(ClosersTest, PowerOffScreenRestoresTheSavedScreenAndTellsTheService) {
     EXPECT_FALSE(TimerRan(POWER_OFF_CLOSE_TIMER));
     EXPECT_EQ(LaterCalls("AnimateShutDown"), 1);
     EXPECT_EQ(LaterCalls("FreePowerOffImages"), 1);
-    EXPECT_EQ(LaterCalls("SetUnlockSlider"), 1);
+    EXPECT_EQ(g.modes.SlideTarget, TargetNone) << "the plain unlock slider";
     auto seen = SeenBy(service);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].msg, WM_ShutDown);

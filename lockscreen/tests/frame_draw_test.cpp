@@ -211,11 +211,9 @@ TEST_F(Frame, PaintersOfOtherScreens) {
         BYTE state;
         const char* painter;
     } rows[] = {
-        {ScreenIncomingCall, "DrawCallerScreen"},  {ScreenOutgoingCall, "DrawCallerScreen"},
-        {ScreenRingerVolume, "DrawRingerVolume"},  {ScreenInCallVolume, "DrawInCallVolume"},
-        {ScreenPasswordPad, "DrawPasswordScreen"}, {ScreenEmergencyDialer, "DrawPasswordScreen"},
-        {ScreenPowerOff, "DrawPowerOffScreen"},    {ScreenBusySmsOverApp, "DrawPanelBox"},
-        {ScreenReminderPreview, "DrawPanelBox"},
+        {ScreenIncomingCall, "DrawCallerScreen"}, {ScreenOutgoingCall, "DrawCallerScreen"},
+        {ScreenRingerVolume, "DrawRingerVolume"}, {ScreenInCallVolume, "DrawInCallVolume"},
+        {ScreenPowerOff, "DrawPowerOffScreen"},
     };
     for (const Row& r : rows) {
         LockGlobals& g = Start();
@@ -223,6 +221,13 @@ TEST_F(Frame, PaintersOfOtherScreens) {
         g.modes.ScreenState = r.state;
         DrawFrame(g, 32, 32);
         EXPECT_EQ(LaterCalls(r.painter), 1) << int(r.state);
+    }
+    // The pad and the dialer share their painter; it fades their labels in.
+    for (BYTE state : {ScreenPasswordPad, ScreenEmergencyDialer}) {
+        LockGlobals& g = Start();
+        g.modes.ScreenState = state;
+        DrawFrame(g, 32, 32);
+        EXPECT_EQ(g.pad.PadFade, 8) << int(state);
     }
 }
 
@@ -361,10 +366,12 @@ TEST_F(Frame, CompositeLeavesThePanelAndThePresentationToTheCaller) {
     ResetLaterCalls();
     g.content.OnAcPower = 1;
     g.content.ChargePulse = 10;
+    g.modes.ScreenState = ScreenReminderPreview;
+    g.modes.PanelFade = 20;
     DrawMainScreenComposite(g, 32, 32);
     EXPECT_EQ(At(240, 400), kWall);
     EXPECT_EQ(screen[400 * 480 + 240], 0) << "not presented";
-    EXPECT_EQ(LaterCalls("DrawPanelBox"), 0);
+    EXPECT_EQ(g.modes.PanelFade, 20) << "the panel box is not drawn";
     EXPECT_NE(At(0, 0), kWall) << "the status band is drawn";
     EXPECT_EQ(g.content.ChargePulse, 12) << "once by the animation step, once by the composite";
 }

@@ -50,7 +50,7 @@ TEST_F(Texts, LinesOfTheLanguageFile) {
     for (const Row& r : rows) {
         LockGlobals& g = Start();
         g.settings.SliderPosition = r.slider_position;
-        ResetLaterCalls();
+        g.modes.SlideTarget = TargetMessage;
         LoadLangStrings(g);
         const LangTexts& t = g.gfx.texts;
         EXPECT_EQ(T(t.In), u"") << "a key with nothing after it is an empty text";
@@ -60,7 +60,7 @@ TEST_F(Texts, LinesOfTheLanguageFile) {
         EXPECT_EQ(T(t.Ringtone), u"Klingelton");
         EXPECT_EQ(T(t.UnlockText), r.unlock);
         EXPECT_EQ(T(t.ViewText), r.view);
-        EXPECT_EQ(LaterCalls("SetUnlockSlider"), 1);
+        EXPECT_EQ(g.modes.SlideTarget, TargetNone) << "the slider back to plain unlocking";
     }
     std::remove((Install() + "/lang.ini").c_str());
 }

@@ -39,16 +39,28 @@ const RouteCase kRoutes[] = {
      [](LockGlobals& g) { EXPECT_EQ(g.counts[NotifyMms], 4u); }},
     {"a zero count clears", [](LockGlobals& g) { g.counts[NotifyTask] = 9; }, WM_CHANGE_TASKSACTIVE,
      0, 0, [](LockGlobals& g) { EXPECT_EQ(g.counts[NotifyTask], 0u); }},
-    {"unlock on the lock screen goes through the password rule", nullptr, WM_Unlocked, 1, 0,
-     [](LockGlobals&) { ExpectCalls("SlideUnlockDone", 1); }},
-    {"unlock ignored on the pad", [](LockGlobals& g) { g.modes.ScreenState = ScreenPasswordPad; },
-     WM_Unlocked, 1, 0, [](LockGlobals&) { ExpectCalls("SlideUnlockDone", 0); }},
+    // A forced unlock without a password unlocks at once: the locked flag drops.
+    {"unlock on the lock screen goes through the password rule",
+     [](LockGlobals& g) { g.modes.LockedFlag = 1; }, WM_Unlocked, 1, 0,
+     [](LockGlobals& g) { EXPECT_EQ(g.modes.LockedFlag, 0); }},
+    {"unlock ignored on the pad",
+     [](LockGlobals& g) {
+         g.modes.LockedFlag = 1;
+         g.modes.ScreenState = ScreenPasswordPad;
+     },
+     WM_Unlocked, 1, 0, [](LockGlobals& g) { EXPECT_EQ(g.modes.LockedFlag, 1); }},
     {"unlock ignored on the power-off screen",
-     [](LockGlobals& g) { g.modes.ScreenState = ScreenPowerOff; }, WM_Unlocked, 0, 0,
-     [](LockGlobals&) { ExpectCalls("SlideUnlockDone", 0); }},
+     [](LockGlobals& g) {
+         g.modes.LockedFlag = 1;
+         g.modes.ScreenState = ScreenPowerOff;
+     },
+     WM_Unlocked, 0, 0, [](LockGlobals& g) { EXPECT_EQ(g.modes.LockedFlag, 1); }},
     {"unlock ignored during an incoming call",
-     [](LockGlobals& g) { g.modes.ScreenState = ScreenIncomingCall; }, WM_Unlocked, 0, 0,
-     [](LockGlobals&) { ExpectCalls("SlideUnlockDone", 0); }},
+     [](LockGlobals& g) {
+         g.modes.LockedFlag = 1;
+         g.modes.ScreenState = ScreenIncomingCall;
+     },
+     WM_Unlocked, 0, 0, [](LockGlobals& g) { EXPECT_EQ(g.modes.LockedFlag, 1); }},
     {"reminder count 0 closes the reminder preview",
      [](LockGlobals& g) {
          g.counts[NotifyReminder] = 2;
@@ -73,29 +85,38 @@ const RouteCase kRoutes[] = {
          ExpectCalls("RunDialingScreen", 1);
          ExpectCalls("RunIncomingCaller", 0);
      }},
+    // The opening curtains leave the label highlight at phase 0 behind them.
     {"incoming call while locked opens the curtains first",
-     [](LockGlobals& g) { g.modes.LockedFlag = 1; }, WM_RunCaller, 0, 1,
+     [](LockGlobals& g) {
+         g.modes.LockedFlag = 1;
+         g.content.ShimmerPhase = 1000;
+     },
+     WM_RunCaller, 0, 1,
      [](LockGlobals& g) {
          EXPECT_EQ(g.modes.CallType, CallIncomingLocked);
          EXPECT_EQ(g.modes.ScreenState, ScreenIncomingCall);
-         ExpectCalls("OpenCurtains", 1);
+         EXPECT_EQ(g.content.ShimmerPhase, 0);
          ExpectCalls("RunIncomingCaller", 1);
      }},
-    {"waiting call: no curtains", [](LockGlobals& g) { g.modes.LockedFlag = 1; }, WM_RunCaller, 0,
-     3,
+    {"waiting call: no curtains",
+     [](LockGlobals& g) {
+         g.modes.LockedFlag = 1;
+         g.content.ShimmerPhase = 1000;
+     },
+     WM_RunCaller, 0, 3,
      [](LockGlobals& g) {
          EXPECT_EQ(g.modes.ScreenState, ScreenIncomingCall);
-         ExpectCalls("OpenCurtains", 0);
+         EXPECT_EQ(g.content.ShimmerPhase, 1000);
      }},
-    {"incoming call over the pad leaves the pad without curtains",
+    {"incoming call over the pad leaves the pad",
      [](LockGlobals& g) {
          g.modes.LockedFlag = 1;
          g.modes.ScreenState = ScreenPasswordPad;
+         g.pad.PadBuilt = 1;
      },
      WM_RunCaller, 0, 1,
-     [](LockGlobals&) {
-         ExpectCalls("LeavePadScreen", 1);
-         ExpectCalls("OpenCurtains", 0);
+     [](LockGlobals& g) {
+         EXPECT_EQ(g.pad.PadBuilt, 0) << "the pad left with its own transition";
      }},
     {"power-off request ignored during a call",
      [](LockGlobals& g) { g.modes.ScreenState = ScreenIncomingCall; }, WM_ShutDown, 0, 0,
@@ -114,17 +135,19 @@ const RouteCase kRoutes[] = {
      [](LockGlobals& g) {
          g.modes.ScreenState = ScreenEmergencyDialer;
          g.modes.EmergencyCallState = EmergencyConnected;
+         g.dialer.DialerFade = 20;
      },
      WM_CallDisconnected, 0, 0,
      [](LockGlobals& g) {
          EXPECT_EQ(g.modes.EmergencyCallState, EmergencyReady);
-         ExpectCalls("DialerCallDisconnected", 1);
+         EXPECT_EQ(g.dialer.DialerFade, 0) << "the dialer's buttons fade in again";
          EXPECT_TRUE(KillTimer(g.LockWindow, EMERGENCY_END_TIMER));
      }},
-    {"call messages ignored off the dialer", nullptr, WM_CallConnection, 0, 0,
+    {"call messages ignored off the dialer", [](LockGlobals& g) { g.dialer.DialerFade = 20; },
+     WM_CallConnection, 0, 0,
      [](LockGlobals& g) {
          EXPECT_EQ(g.modes.EmergencyCallState, EmergencyReady);
-         ExpectCalls("DialerCallConnected", 0);
+         EXPECT_EQ(g.dialer.DialerFade, 20);
      }},
     {"caller ended only on the caller screen", nullptr, WM_EndCaller, 1, 0,
      [](LockGlobals&) { ExpectCalls("EndCaller", 0); }},
@@ -134,10 +157,14 @@ const RouteCase kRoutes[] = {
          EXPECT_EQ(g.modes.ServiceLocked, 1);
          EXPECT_EQ(g.modes.ScreenTimerRunning, 0);
      }},
-    {"pen down reaches the input routine after remapping", nullptr, WM_LBUTTONDOWN, 0,
-     MAKELPARAM(10, 20), [](LockGlobals&) { ExpectCalls("PenDown", 1); }},
-    {"key up reaches the input routine", nullptr, WM_KEYUP, 0x26, 0,
-     [](LockGlobals&) { ExpectCalls("KeyUp", 1); }},
+    {"pen down reaches the input routine", nullptr, WM_LBUTTONDOWN, 0, MAKELPARAM(10, 20),
+     [](LockGlobals& g) {
+         EXPECT_EQ(g.content.PenX, 10);
+         EXPECT_EQ(g.content.PenY, 20);
+     }},
+    {"key up reaches the input routine",
+     [](LockGlobals& g) { g.modes.PenOnKnob = g.modes.KeyAutoSlide = 1; }, WM_KEYUP, 0x26, 0,
+     [](LockGlobals& g) { EXPECT_EQ(g.modes.KeyAutoSlide, 0); }},
     {"caller number only with CallerID", nullptr, WM_CHANGE_CALLERNUMBER, 0, 0,
      [](LockGlobals&) { ExpectCalls("CallerNumberChanged", 0); }},
     {"locked flag from the service", nullptr, WM_SetLockedFlag, 5, 0,
@@ -160,10 +187,13 @@ TEST_F(RoutingTest, MessagesByScreen) {
         LockSettings settings;
         g.settings = settings;
         g.modes = LockModes{};
+        g.pad = PadState{};
+        g.dialer = DialerState{};
         g.modes.StartupPending = 0;
         for (DWORD& n : g.counts)
             n = 0;
         g.content.StatusIcons[3] = 0;
+        ResumeDisplay(g.display); // an unlock case suspends it
         if (c.before) c.before(g);
         Feed(c.msg, c.w, c.l);
         c.check(g);

@@ -39,6 +39,11 @@ Stored Raw(LPCWSTR name, const std::string& bytes) {
     return {name, REG_BINARY, std::vector<BYTE>(bytes.begin(), bytes.end())};
 }
 
+// A record-shaped value of that format byte (the hash bytes are not checked here).
+std::string Record(char format) {
+    return std::string(1, format) + std::string(PASSWORD_RECORD_BYTES - 1, '\x5a');
+}
+
 void Store(HKEY root, LPCWSTR subkey, const std::vector<Stored>& values) {
     HKEY key = 0;
     ASSERT_EQ(RegCreateKeyExW(root, subkey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
@@ -225,6 +230,10 @@ TEST_F(SettingsTest, PasswordRecord) {
         {"a letter", {Byte(u"PasswordLock", 1), Raw(u"SavedPassword", "04a9")}, 0},
         {"three bytes", {Byte(u"PasswordLock", 1), Raw(u"SavedPassword", "047")}, 0},
         {"five bytes", {Byte(u"PasswordLock", 1), Raw(u"SavedPassword", "04791")}, 0},
+        {"a record", {Byte(u"PasswordLock", 1), Raw(u"SavedPassword", Record(1))}, 1},
+        {"a record of another format",
+         {Byte(u"PasswordLock", 1), Raw(u"SavedPassword", Record(2))},
+         0},
         {"no password", {Byte(u"PasswordLock", 1)}, 0},
         {"lock off", {Byte(u"PasswordLock", 0), Raw(u"SavedPassword", "0479")}, 0},
     };
@@ -239,7 +248,9 @@ TEST_F(SettingsTest, PasswordRecord) {
         LoadPasswordSettings(g);
         EXPECT_EQ(g.settings.PasswordLock, c.lock);
         if (c.lock) {
-            EXPECT_EQ(std::string(g.settings.SavedPassword, 4), "0479");
+            std::vector<BYTE> kept(g.settings.SavedPassword,
+                                   g.settings.SavedPassword + g.settings.SavedPasswordSize);
+            EXPECT_EQ(kept, c.values[1].data) << "the whole value kept";
         }
     }
 }

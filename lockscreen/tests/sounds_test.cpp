@@ -5,6 +5,7 @@
 #include "lock_window_fixture.h"
 #include "registry/registry.h"
 #include "settings_schema.h"
+#include "sound/sound.h"
 
 #include <fstream>
 
@@ -50,6 +51,7 @@ TEST_F(SoundsTest, ProfileHapticsAndTheFile) {
     for (const SoundCase& c : cases) {
         SCOPED_TRACE(c.name);
         g_recorded.clear();
+        sndPlaySoundW(nullptr, 0); // nothing plays when the case starts
         HKEY key = 0;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS,
                                   nullptr, &key, nullptr),

@@ -26,3 +26,14 @@ BOOL sndPlaySoundW(LPCWSTR lpszSound, UINT fuSound) {
     uint32_t played = WireGetU32(r);
     return r.ok && played ? TRUE : FALSE;
 }
+
+BOOL MessageBeep(UINT uType) {
+    WireWriter w;
+    WirePutU32(w, uType);
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_SOUND_BEEP, w, reply)) {
+        SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -13,4 +13,10 @@
 // Plays the wave file at the phone path (NULL stops what plays). A missing file plays
 // the default sound, or with SND_NODEFAULT nothing, and then the call fails. With
 // SND_MEMORY the argument is a wave image in memory, not a path.
+//
+// A played file lasts its length when it is a readable PCM wave, else one second of phone
+// time; with SND_NOSTOP while a sound plays the call fails and plays nothing, otherwise
+// the new sound cuts the one playing.
 BOOL sndPlaySoundW(LPCWSTR lpszSound, UINT fuSound);
+// The system sound of that type (MB_OK, MB_ICONHAND, ...): 300 ms of phone time.
+BOOL MessageBeep(UINT uType);

@@ -8,7 +8,10 @@
 #include <string>
 
 enum : uint32_t {
-    OP_SOUND_PLAY = OP_RANGE_SHELL + 70, // SoundWirePlay -> u32 played (0: failed)
+    OP_SOUND_PLAY = OP_RANGE_SHELL + 70,  // SoundWirePlay -> u32 played (0: failed)
+    OP_SOUND_BEEP = OP_RANGE_SHELL + 71,  // u32 type -> u32 1
+    OP_SOUND_LIST = OP_RANGE_SHELL + 72,  // -> u32 0, u32 count, count × str8 line
+    OP_SOUND_CLEAR = OP_RANGE_SHELL + 73, // -> u32 0
 };
 
 enum SoundSource : uint32_t {

@@ -206,7 +206,9 @@ const SettingDef kSettings[] = {
 
     // ---- Kept by one program for itself or handed from one program to another ----
     Raw(u"SleepTimer", 8, S | T, T | S),
-    Raw(u"SavedPassword", 4, L | T, T),
+    // The salted record of the PIN (49 bytes); readers take four plain digits as well, which
+    // older versions wrote and the lock screen replaces at the next right entry.
+    Raw(u"SavedPassword", 49, L | T, T),
     Raw(u"LastLockTime", 8, L, L),
     Byte(u"LastPavoControl", 1, 0, 1, L, L, SERVICE_IGNORES, nullptr, SETTING_NO_DEFAULT),
     Byte(u"CurrentWeather", 0, 0, 1, L, X, SERVICE_IGNORES, nullptr, SETTING_NO_DEFAULT),

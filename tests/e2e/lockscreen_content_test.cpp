@@ -54,7 +54,9 @@ struct ContentPhone {
     }
     bool Start() {
         if (StartService(p, {"-show"}) != 0) return false;
-        return WaitForPost(p, "veyra.exe", "Corvel2", WM_Locked, 20000);
+        // The curtains close on the frozen clock; then the time is the test's again.
+        return AdvanceUntilLocked(p) &&
+               TestPhoneCtl(p, {"clock", "set", "2026-03-13T09:05:00"}) == 0;
     }
     void Sync() { SyncWithVeyra(p, mark++); }
     // Steps frames until the screenshot satisfies cond.

@@ -87,6 +87,18 @@ struct LockPhone {
     bool ok() const { return scoped.ok; }
 };
 
+// With the phone's clock frozen the start-up curtains wait for it, a frame at least 50 ms:
+// steps the clock a frame at a time until veyra reports the lock.
+inline bool AdvanceUntilLocked(TestPhone& p) {
+    return WaitFor(
+        [&] {
+            if (!Posts(p, "veyra.exe", "Corvel2", WM_Locked).empty()) return true;
+            TestPhoneCtl(p, {"clock", "advance", "50"});
+            return false;
+        },
+        10000);
+}
+
 // Posts a redraw with a mark to veyra's window and waits until its log shows it taken:
 // everything veyra had to do before that message is done.
 inline bool SyncWithVeyra(TestPhone& p, unsigned mark) {

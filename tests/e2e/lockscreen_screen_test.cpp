@@ -2,8 +2,7 @@
 // screen: the knob and track at their places, the wallpaper centred on black, the
 // curtains and the status band, on a high-resolution and on a small phone; what an
 // unread SMS and a turn of the phone change.
-#include "image_read.h"
-#include "lockscreen_phone.h"
+#include "lockscreen_shot.h"
 
 #include <gtest/gtest.h>
 
@@ -13,32 +12,6 @@
 #include <string>
 
 namespace {
-
-// A screenshot in RGB565, as the screen memory holds it.
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint16_t> pixels;
-    uint16_t at(int x, int y) const { return pixels[(size_t)y * width + x]; }
-};
-
-uint16_t To565(const uint8_t* rgb) {
-    return (uint16_t)(((rgb[0] >> 3) << 11) | ((rgb[1] >> 2) << 5) | (rgb[2] >> 3));
-}
-
-bool TakeShot(TestPhone& p, Shot& shot) {
-    const std::string file = p.folder + "/shot.png";
-    if (TestPhoneCtl(p, {"screenshot", file}) != 0) return false;
-    theme::DecodedImage png;
-    std::string error;
-    if (!theme::read_png(file, png, error)) return false;
-    shot.width = png.width;
-    shot.height = png.height;
-    shot.pixels.resize((size_t)png.width * png.height);
-    for (int y = 0; y < png.height; y++)
-        for (int x = 0; x < png.width; x++)
-            shot.pixels[(size_t)y * png.width + x] = To565(png.pixel(x, y));
-    return true;
-}
 
 bool Near(uint16_t a, uint16_t b, int tolerance) {
     auto far = [&](int shift, int mask) {
@@ -54,21 +27,6 @@ struct Screen {
     int track_x, track_y, track_mid; // the track's middle row
     int status_rows;                 // black rows at the top (0: the wallpaper fills the screen)
 };
-
-// The opaque pixels of the knob's first frame equal the knob picture's own colour.
-bool KnobShown(const Shot& shot, const theme::DecodedImage& knob, int x0, int y0) {
-    const int width = knob.width / 2;
-    if (x0 + width > shot.width || y0 + knob.height > shot.height) return false;
-    int opaque = 0;
-    for (int y = 0; y < knob.height; y++)
-        for (int x = 0; x < width; x++) {
-            const uint8_t* p = knob.pixel(x, y);
-            if (p[3] != 255) continue;
-            opaque++;
-            if (shot.at(x0 + x, y0 + y) != To565(p)) return false;
-        }
-    return opaque > 0;
-}
 
 // A phone with the suite installed and the real lock screen, locked by the service.
 struct LockedPhone {
@@ -93,7 +51,9 @@ struct LockedPhone {
         return WaitFor(
             [&] {
                 if (!TakeShot(p, shot)) return false;
-                const size_t rows = (size_t)CreditTop(shot.height);
+                // Above the slider's band: its label's highlight and the credit line below
+                // it move on their own.
+                const size_t rows = (size_t)LabelBandTop(shot.height);
                 bool still =
                     cond(shot) && last.pixels.size() == shot.pixels.size() &&
                     std::equal(shot.pixels.begin(), shot.pixels.begin() + rows * shot.width,
@@ -105,6 +65,8 @@ struct LockedPhone {
     }
     // The credit line's first row: 13 design pixels above the bottom.
     static int CreditTop(int height) { return height - (height >= 800 ? 26 : 13); }
+    // The slider's band (its label sweeps there): 60 design pixels above the bottom.
+    static int LabelBandTop(int height) { return height - (height >= 800 ? 120 : 60); }
 };
 
 void CheckLockScreen(const Screen& s) {
@@ -163,10 +125,14 @@ TEST(LockScreenScreen, UnreadSmsChangesOnlyItsIconAndBadge) {
     ASSERT_TRUE(
         lp.WaitForStill(before, [&](const Shot& s) { return KnobShown(s, lp.knob, 40, 696); }));
     ASSERT_EQ(TestPhoneCtl(lp.p, {"state", "set", "sms", "3"}), 0);
-    ASSERT_TRUE(lp.WaitForStill(after, [&](const Shot& s) {
-        return !std::equal(s.pixels.begin() + 632 * 480, s.pixels.begin() + 680 * 480,
-                           before.pixels.begin() + 632 * 480);
-    }));
+    // The icon's cell changed (the label's highlight may change the screen meanwhile).
+    auto icon_changed = [&](const Shot& s) {
+        for (int y = 632; y < 680; y++)
+            for (int x = 420; x < 468; x++)
+                if (s.at(x, y) != before.at(x, y)) return true;
+        return false;
+    };
+    ASSERT_TRUE(lp.WaitForStill(after, icon_changed));
     // The rightmost notice cell (48 × 48 at 420, 632) and its badge circle below right;
     // the clock and date above 240 follow the time, the credit line moves on its own.
     auto inside = [](int x, int y, int x0, int y0, int w, int h) {
@@ -176,6 +142,8 @@ TEST(LockScreenScreen, UnreadSmsChangesOnlyItsIconAndBadge) {
     for (int y = 240; y < LockedPhone::CreditTop(800); y++)
         for (int x = 0; x < 480; x++) {
             if (after.at(x, y) == before.at(x, y)) continue;
+            // The slider label's highlight sweeps over its band on its own.
+            if (inside(x, y, 0, 680, 480, 90)) continue;
             changed++;
             EXPECT_TRUE(inside(x, y, 420, 632, 48, 48) || inside(x, y, 440, 666, 32, 28))
                 << "changed at " << x << "," << y;

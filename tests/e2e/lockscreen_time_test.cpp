@@ -30,7 +30,7 @@ TEST(LockScreenTime, DisplayOffCountdownIdlesOrBlanks) {
         PresetSetting(u"BlankScreen", c.blank);
         ASSERT_EQ(TestPhoneCtl(p, {"clock", "freeze"}), 0);
         ASSERT_EQ(StartService(p, {"-show"}), 0);
-        ASSERT_TRUE(WaitForPost(p, "veyra.exe", "Corvel2", WM_Locked, 10000));
+        ASSERT_TRUE(AdvanceUntilLocked(p));
         ASSERT_TRUE(SyncWithVeyra(p, 1)); // the countdown runs from here
         ASSERT_EQ(TestPhoneCtl(p, {"clock", "advance", "9000"}), 0);
         ASSERT_TRUE(SyncWithVeyra(p, 2));

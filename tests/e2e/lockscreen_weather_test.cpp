@@ -46,7 +46,7 @@ struct WeatherPhone : ::testing::Test {
         ASSERT_EQ(TestPhoneCtl(p, {"clock", "set", "2026-03-13T09:05:00"}), 0);
         ASSERT_EQ(TestPhoneCtl(p, {"clock", "freeze"}), 0);
         ASSERT_EQ(StartService(p, {"-show"}), 0);
-        ASSERT_TRUE(WaitForPost(p, "veyra.exe", "Corvel2", WM_Locked, 20000));
+        ASSERT_TRUE(AdvanceUntilLocked(p)); // the curtains close on the frozen clock
     }
     // Frames are drawn on the phone's clock: step it until the picture shows.
     bool ShowsWithin(const std::string& picture, int x, int y) {

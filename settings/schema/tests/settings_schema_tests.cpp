@@ -64,7 +64,7 @@ TEST(SettingsSchema, KindsAndDefaultsAreConsistent) {
             EXPECT_EQ(d.limit, nullptr);
             break;
         case SETTING_RAW:
-            EXPECT_TRUE(d.size == 4 || d.size == 8);
+            EXPECT_TRUE(d.size == 4 || d.size == 8 || d.size == 49); // 49: the password record
             EXPECT_EQ(d.service, SERVICE_IGNORES);
             break;
         }
