@@ -31,8 +31,6 @@ bool FileExists(LPCWSTR path);
 // second, is a path as it stands; any other lies in the program's folder. False when the
 // path would not fit out (MAX_PATH characters).
 bool ProgramFilePath(LPCWSTR name, WCHAR* out);
-// The name ends in ".png", ignoring case.
-bool IsPngFileName(LPCWSTR name);
 // 7 for bit 6 down to 1 for bit 0; 0 when none of bits 0..6 is set.
 int FindHighestBit(DWORD flags);
 void SignalEvent(HANDLE event);

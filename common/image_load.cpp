@@ -5,6 +5,7 @@
 #include "com/global_memory.h"
 #include "common/dib_convert.h"
 #include "common/draw.h"
+#include "common/file_kinds.h"
 #include "common/helpers.h"
 #include "file/files.h"
 #include "gdi/gdi.h"
@@ -101,7 +102,7 @@ BOOL Decode(Image& image, const Display& display, LPCWSTR path, BYTE fit_mode, L
     if (ok) {
         IImage* from = thumb ? thumb : picture;
         bool changed = w != (LONG)info.Width || h != (LONG)info.Height;
-        if ((info.PixelFormat & PixelFormatAlpha) && IsPngFileName(path)) {
+        if ((info.PixelFormat & PixelFormatAlpha) && HasPngExtension(path)) {
             size_t n = (size_t)w * h;
             ok = ReserveImageAlpha(image, n);
             if (ok) {

@@ -1,4 +1,4 @@
-// Trimming and file-name tests.
+// Trimming white space.
 #include "common/helpers.h"
 
 #include "text/wcase.h"
@@ -17,10 +17,4 @@ LPWSTR TrimWhiteSpace(LPWSTR text) {
         text[i] = text[start + i];
     text[n] = 0;
     return text;
-}
-
-bool IsPngFileName(LPCWSTR name) {
-    if (!name) return false;
-    size_t n = wcslen(name);
-    return n >= 4 && _wcsicmp(name + n - 4, u".png") == 0;
 }

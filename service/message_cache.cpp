@@ -4,6 +4,7 @@
 
 #include "com_held.h"
 #include "service_platform.h"
+#include "service_settings.h"
 #include "settings_schema.h"
 
 namespace {
@@ -80,11 +81,6 @@ const SBinary* NewestUnreadEntry(IMsgStore* store, Held<IMAPITable>* table, Held
     return nullptr;
 }
 
-LONG SetText(HKEY key, LPCWSTR name, LPCWSTR text) {
-    return RegSetValueExW(key, name, 0, REG_SZ, (const BYTE*)text,
-                          (DWORD)((wcslen(text) + 1) * sizeof(WCHAR)));
-}
-
 } // namespace
 
 HRESULT MapiStoreAction(LPCWSTR store, int operation) {
@@ -154,15 +150,15 @@ void CopyNewestMessage(IMsgStore* store, LPCWSTR name) {
     if (account) {
         WCHAR account_name[kCachedTextLimit + 1] = {};
         CopyCut(account_name, name);
-        SetText(key, u"Account", account_name);
+        WriteTerminatedText(key, u"Account", account_name);
     }
-    SetText(key, u"Sender", sender);
-    SetText(key, u"Subject", subject);
+    WriteTerminatedText(key, u"Sender", sender);
+    WriteTerminatedText(key, u"Subject", subject);
     RegSetValueExW(key, u"Time", 0, REG_BINARY, (const BYTE*)&time->Value.ft, 8);
     if (const SPropValue* v = Column(*row, PR_SENDER_EMAIL_ADDRESS); v && account) {
         WCHAR email[kCachedTextLimit + 1] = {};
         CopyCut(email, v->Value.lpszW);
-        SetText(key, u"Email", email);
+        WriteTerminatedText(key, u"Email", email);
     }
     RegFlushKey(key);
     RegCloseKey(key);

@@ -8,6 +8,7 @@
 #include "service_log.h"
 #include "com_held.h"
 #include "service_platform.h"
+#include "service_settings.h"
 #include "settings_schema.h"
 #include "lock_screen.h"
 #include "protocol/protocol.h"
@@ -58,11 +59,6 @@ HRESULT Items(int folder, IPOutlookItemCollection** items) {
     return f.p->get_Items(items);
 }
 
-LONG SetText(HKEY key, LPCWSTR name, LPCWSTR text) {
-    return RegSetValueExW(key, name, 0, REG_SZ, (const BYTE*)(text ? text : u""),
-                          (DWORD)(((text ? wcslen(text) : 0) + 1) * sizeof(WCHAR)));
-}
-
 HKEY CreateNumbered(LPCWSTR parent, int n) {
     WCHAR path[MAX_PATH];
     _snwprintf(path, MAX_PATH, u"%s\\%d", parent, n);
@@ -82,8 +78,8 @@ bool WriteAppointment(int n, IAppointment* a, DATE start, DATE end, VARIANT_BOOL
     if (!key) return false;
     FILETIME s = LocalFileTime(start), e = LocalFileTime(end);
     BYTE flag = (BYTE)(all_day & 0xFF);
-    SetText(key, u"Subject", subject.s);
-    SetText(key, u"Location", location.s);
+    WriteTerminatedText(key, u"Subject", subject.s);
+    WriteTerminatedText(key, u"Location", location.s);
     RegSetValueExW(key, u"StartTime", 0, REG_BINARY, (const BYTE*)&s, 8);
     RegSetValueExW(key, u"EndTime", 0, REG_BINARY, (const BYTE*)&e, 8);
     RegSetValueExW(key, u"AllDayEvent", 0, REG_BINARY, &flag, 1);
@@ -233,7 +229,7 @@ void RebuildTasks(int maximum, int mode) {
         if (!key) return;
         FILETIME ft = LocalFileTime(due);
         DWORD value = (DWORD)importance;
-        SetText(key, u"Subject", subject.s);
+        WriteTerminatedText(key, u"Subject", subject.s);
         RegSetValueExW(key, u"DueDate", 0, REG_BINARY, (const BYTE*)&ft, 8);
         RegSetValueExW(key, u"Importance", 0, REG_DWORD, (const BYTE*)&value, 4);
         RegCloseKey(key);

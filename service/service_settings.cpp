@@ -151,6 +151,12 @@ bool ReadTextValue(HKEY key, LPCWSTR name, WCHAR* out, size_t out_chars) {
     return ReadSettingText(key, name, out, out_chars < MAX_PATH + 1 ? out_chars : MAX_PATH + 1);
 }
 
+LONG WriteTerminatedText(HKEY key, LPCWSTR name, LPCWSTR text) {
+    if (!text) text = u"";
+    return RegSetValueExW(key, name, 0, REG_SZ, (const BYTE*)text,
+                          (DWORD)((wcslen(text) + 1) * sizeof(WCHAR)));
+}
+
 static bool ValueExists(HKEY key, LPCWSTR name) {
     DWORD type = 0, bytes = 0;
     LONG rc = RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes);

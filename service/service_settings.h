@@ -47,3 +47,6 @@ void SetServiceSettingDefaults(ServiceGlobals& g);
 // of its data or at its first zero. False when it is missing or longer than the field
 // (the registry is left as it is); out is then empty.
 bool ReadTextValue(HKEY key, LPCWSTR name, WCHAR* out, size_t out_chars);
+// Writes text (null as empty) as a REG_SZ with its terminator, as readers of the caches
+// expect.
+LONG WriteTerminatedText(HKEY key, LPCWSTR name, LPCWSTR text);

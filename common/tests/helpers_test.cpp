@@ -1,4 +1,5 @@
 // The small helpers: key-value texts, temperatures, weather icons, trimming, bits.
+#include "common/file_kinds.h"
 #include "common/helpers.h"
 
 #include <gtest/gtest.h>
@@ -59,9 +60,9 @@ TEST(Helpers, TrimBitsSwapAndNames) {
     SwapInts(a, b);
     EXPECT_EQ(a, 2);
     EXPECT_EQ(b, 1);
-    EXPECT_TRUE(IsPngFileName(u"gfx\\Knob.PNG"));
-    EXPECT_FALSE(IsPngFileName(u"png"));
-    EXPECT_FALSE(IsPngFileName(u"a.jpg"));
+    EXPECT_TRUE(HasPngExtension(u"gfx\\Knob.PNG"));
+    EXPECT_FALSE(HasPngExtension(u"png"));
+    EXPECT_FALSE(HasPngExtension(u"a.jpg"));
     FILETIME from{1, 2}, to{};
     CopyFileTime(&from, &to);
     EXPECT_EQ(to.dwHighDateTime, 2u);

@@ -11,21 +11,17 @@ namespace {
 
 const char16_t* kAlarmsKey = u"System\\State\\Shell\\Alarms";
 
-// YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS, each field in range.
+// YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS.
 bool ParseLocalTime(const std::string& text, FILETIME* ft) {
-    unsigned y, mo, d, h, mi, s = 0;
-    char end = 0;
-    const int n = sscanf(text.c_str(), "%4u-%2u-%2uT%2u:%2u:%2u%c", &y, &mo, &d, &h, &mi, &s, &end);
-    if (n == 6 && text.size() != 19) return false;
-    if (n == 5 && text.size() != 16) return false;
-    if (n != 5 && n != 6) return false;
+    CtlTime t;
+    if (!CtlParseTime(text, CTL_MINUTES | CTL_SECONDS, &t)) return false;
     SYSTEMTIME st{};
-    st.wYear = (WORD)y;
-    st.wMonth = (WORD)mo;
-    st.wDay = (WORD)d;
-    st.wHour = (WORD)h;
-    st.wMinute = (WORD)mi;
-    st.wSecond = (WORD)s;
+    st.wYear = (WORD)t.year;
+    st.wMonth = (WORD)t.month;
+    st.wDay = (WORD)t.day;
+    st.wHour = (WORD)t.hour;
+    st.wMinute = (WORD)t.minute;
+    st.wSecond = (WORD)t.second;
     return SystemTimeToFileTime(&st, ft) != 0;
 }
 

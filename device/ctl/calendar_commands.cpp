@@ -15,18 +15,14 @@ namespace {
 
 // "YYYY-MM-DD" or, with with_time, "YYYY-MM-DDTHH:MM" as an OLE date of local time.
 bool ParseDate(const std::string& s, bool with_time, double* out) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
-    char tail = 0;
-    int n = with_time ? sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d%c", &y, &mo, &d, &h, &mi, &tail)
-                      : sscanf(s.c_str(), "%4d-%2d-%2d%c", &y, &mo, &d, &tail);
-    if (n != (with_time ? 5 : 3) || s.size() != (with_time ? 16u : 10u)) return false;
-    if (y < 1900 || y > 9999 || h > 23 || mi > 59) return false;
+    CtlTime t;
+    if (!CtlParseTime(s, with_time ? CTL_MINUTES : CTL_DATE, &t) || t.year < 1900) return false;
     SYSTEMTIME st{};
-    st.wYear = (WORD)y;
-    st.wMonth = (WORD)mo;
-    st.wDay = (WORD)d;
-    st.wHour = (WORD)h;
-    st.wMinute = (WORD)mi;
+    st.wYear = (WORD)t.year;
+    st.wMonth = (WORD)t.month;
+    st.wDay = (WORD)t.day;
+    st.wHour = (WORD)t.hour;
+    st.wMinute = (WORD)t.minute;
     DATE date = 0;
     if (!SystemTimeToVariantTime(&st, &date)) return false;
     *out = date;

@@ -15,27 +15,18 @@ int CmdStatus(const CtlArgs& args) {
 // The longest single step of the clock: a hundred years.
 constexpr long long kMaxAdvanceMs = 100ll * 366 * 24 * 3600 * 1000;
 
-// YYYY-MM-DDTHH:MM:SS, a real date of the years a phone's clock can show.
+// YYYY-MM-DDTHH:MM:SS, of the years a phone's clock can show.
 bool ParseLocal(const std::string& s, int64_t& ms) {
-    int y, mo, d, h, mi, se, used = 0;
-    if (s.size() != 19 ||
-        sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &se, &used) != 6 ||
-        used != 19)
-        return false;
-    if (y < 1980 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 ||
-        mi > 59 || se < 0 || se > 59)
-        return false;
-    tm t{};
-    t.tm_year = y - 1900;
-    t.tm_mon = mo - 1;
-    t.tm_mday = d;
-    t.tm_hour = h;
-    t.tm_min = mi;
-    t.tm_sec = se;
-    time_t secs = timegm(&t);
-    // timegm moves 30 February to March: such a date is not one.
-    if (t.tm_mday != d || t.tm_mon != mo - 1) return false;
-    ms = (int64_t)secs * 1000;
+    CtlTime t;
+    if (!CtlParseTime(s, CTL_SECONDS, &t) || t.year < 1980 || t.year > 2099) return false;
+    tm parts{};
+    parts.tm_year = t.year - 1900;
+    parts.tm_mon = t.month - 1;
+    parts.tm_mday = t.day;
+    parts.tm_hour = t.hour;
+    parts.tm_min = t.minute;
+    parts.tm_sec = t.second;
+    ms = (int64_t)timegm(&parts) * 1000;
     return true;
 }
 

@@ -35,5 +35,13 @@ int CtlUsage(const char* name);
 bool CtlParseNumber(const std::string& s, long long& out);
 // As CtlParseNumber, and within [lo, hi].
 bool CtlParseRange(const std::string& s, long long lo, long long hi, long long& out);
+// A local time as the commands take it; the forms a command accepts are CTL_DATE
+// "YYYY-MM-DD", CTL_MINUTES "YYYY-MM-DDTHH:MM" and CTL_SECONDS "YYYY-MM-DDTHH:MM:SS".
+// Digits only, and a real day of the Gregorian calendar; the caller bounds the year.
+struct CtlTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+enum { CTL_DATE = 1, CTL_MINUTES = 2, CTL_SECONDS = 4 };
+bool CtlParseTime(const std::string& s, int forms, CtlTime* out);
 // A command without words that prints the phone's text answer to op; usage otherwise.
 int CtlPrintReport(const CtlArgs& args, const char* name, uint32_t op);

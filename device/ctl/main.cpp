@@ -53,6 +53,53 @@ bool CtlParseRange(const std::string& s, long long lo, long long hi, long long& 
     return CtlParseNumber(s, out) && out >= lo && out <= hi;
 }
 
+namespace {
+
+// The number in s[at, at + n), all digits; -1 when it is not.
+int Digits(const std::string& s, size_t at, size_t n) {
+    int v = 0;
+    for (size_t i = at; i < at + n; i++) {
+        if (!isdigit((unsigned char)s[i])) return -1;
+        v = v * 10 + (s[i] - '0');
+    }
+    return v;
+}
+
+int DaysInMonth(int year, int month) {
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+} // namespace
+
+bool CtlParseTime(const std::string& s, int forms, CtlTime* out) {
+    const int form = s.size() == 10   ? CTL_DATE
+                     : s.size() == 16 ? CTL_MINUTES
+                     : s.size() == 19 ? CTL_SECONDS
+                                      : 0;
+    if (!(form & forms) || s[4] != '-' || s[7] != '-') return false;
+    CtlTime t;
+    t.year = Digits(s, 0, 4);
+    t.month = Digits(s, 5, 2);
+    t.day = Digits(s, 8, 2);
+    if (form != CTL_DATE) {
+        if (s[10] != 'T' || s[13] != ':') return false;
+        t.hour = Digits(s, 11, 2);
+        t.minute = Digits(s, 14, 2);
+    }
+    if (form == CTL_SECONDS) {
+        if (s[16] != ':') return false;
+        t.second = Digits(s, 17, 2);
+    }
+    if (t.year < 0 || t.month < 1 || t.month > 12 || t.day < 1 ||
+        t.day > DaysInMonth(t.year, t.month) || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
+        t.minute > 59 || t.second < 0 || t.second > 59)
+        return false;
+    *out = t;
+    return true;
+}
+
 int CtlPrintReport(const CtlArgs& args, const char* name, uint32_t op) {
     if (!args.empty()) return CtlUsage(name);
     std::vector<uint8_t> reply;

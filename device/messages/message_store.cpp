@@ -38,11 +38,6 @@ const char16_t* const kNotificationKeys[3] = {
     u"HKLM\\System\\State\\Shell\\Notifications\\{A877D65A-239C-47a7-9304-0D347F580408}\\1",
 };
 
-std::string Text(sqlite3_stmt* s, int i) {
-    const unsigned char* t = sqlite3_column_text(s, i);
-    return t ? (const char*)t : "";
-}
-
 uint32_t UnreadOfKind(uint32_t kind) {
     PimQuery q("SELECT count(*) FROM messages m JOIN msg_stores s ON s.id = m.store "
                "WHERE s.kind = ?1 AND m.flags = 0");
@@ -155,7 +150,7 @@ uint32_t OpStores(DevConn&, WireReader&, WireWriter& out) {
     while (q.s && sqlite3_step(q.s) == SQLITE_ROW)
         stores.push_back(MsgWireStore{(uint32_t)sqlite3_column_int64(q.s, 0),
                                       (uint32_t)sqlite3_column_int(q.s, 1),
-                                      Utf8ToUtf16(Text(q.s, 2))});
+                                      Utf8ToUtf16(PimColumnText(q.s, 2))});
     WirePutU32(out, (uint32_t)stores.size());
     for (const MsgWireStore& s : stores)
         MsgPutStore(out, s);
@@ -169,9 +164,9 @@ MsgWireMessage RowMessage(sqlite3_stmt* s) {
     m.present = (uint32_t)sqlite3_column_int(s, 2);
     m.flags = (uint32_t)sqlite3_column_int64(s, 3);
     m.delivery = (uint64_t)sqlite3_column_int64(s, 4);
-    m.sender = Utf8ToUtf16(Text(s, 5));
-    m.email = Utf8ToUtf16(Text(s, 6));
-    m.subject = Utf8ToUtf16(Text(s, 7));
+    m.sender = Utf8ToUtf16(PimColumnText(s, 5));
+    m.email = Utf8ToUtf16(PimColumnText(s, 6));
+    m.subject = Utf8ToUtf16(PimColumnText(s, 7));
     return m;
 }
 
@@ -330,10 +325,10 @@ uint32_t OpList(DevConn&, WireReader&, WireWriter& out) {
     while (q.s && sqlite3_step(q.s) == SQLITE_ROW) {
         char head[128];
         snprintf(head, sizeof head, "%" PRId64 " %s 0x%" PRIx64 " %" PRId64 " ",
-                 (int64_t)sqlite3_column_int64(q.s, 0), Text(q.s, 1).c_str(),
+                 (int64_t)sqlite3_column_int64(q.s, 0), PimColumnText(q.s, 1).c_str(),
                  (int64_t)sqlite3_column_int64(q.s, 2), (int64_t)sqlite3_column_int64(q.s, 3));
-        text += head + JournalQuote(Utf8ToUtf16(Text(q.s, 4))) + " <" + Text(q.s, 5) + "> " +
-                JournalQuote(Utf8ToUtf16(Text(q.s, 6)));
+        text += head + JournalQuote(Utf8ToUtf16(PimColumnText(q.s, 4))) + " <" +
+                PimColumnText(q.s, 5) + "> " + JournalQuote(Utf8ToUtf16(PimColumnText(q.s, 6)));
         if (sqlite3_column_type(q.s, 7) != SQLITE_NULL)
             text += " shown " + std::to_string(sqlite3_column_int64(q.s, 7));
         text += "\n";
@@ -351,7 +346,7 @@ uint32_t OpAccounts(DevConn&, WireReader&, WireWriter& out) {
         int kind = sqlite3_column_int(q.s, 1);
         text += std::to_string(sqlite3_column_int64(q.s, 0)) + " " +
                 (kind >= 0 && kind <= 2 ? kinds[kind] : "?") + " " +
-                JournalQuote(Utf8ToUtf16(Text(q.s, 2))) + " unread " +
+                JournalQuote(Utf8ToUtf16(PimColumnText(q.s, 2))) + " unread " +
                 std::to_string(sqlite3_column_int64(q.s, 3)) + "\n";
     }
     WirePutStr8(out, text);

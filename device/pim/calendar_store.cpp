@@ -39,11 +39,6 @@ uint32_t g_fail_after[2] = {0, 0}; // calendar, tasks
 bool g_fail_logon = false;
 uint64_t g_state_generation = 0; // the newest scheduled state refresh
 
-std::string Text(sqlite3_stmt* s, int i) {
-    const unsigned char* t = sqlite3_column_text(s, i);
-    return t ? (const char*)t : "";
-}
-
 std::u16string Cut(const std::u16string& s) {
     return s.size() > PIM_MAX_TEXT ? s.substr(0, PIM_MAX_TEXT) : s;
 }
@@ -86,8 +81,8 @@ std::vector<PimWireAppointment> PimAppointments() {
     while (q.s && sqlite3_step(q.s) == SQLITE_ROW) {
         PimWireAppointment a;
         a.oid = (uint32_t)sqlite3_column_int64(q.s, 0);
-        a.subject = Utf8ToUtf16(Text(q.s, 1));
-        a.location = Utf8ToUtf16(Text(q.s, 2));
+        a.subject = Utf8ToUtf16(PimColumnText(q.s, 1));
+        a.location = Utf8ToUtf16(PimColumnText(q.s, 2));
         a.start = sqlite3_column_double(q.s, 3);
         a.end = sqlite3_column_double(q.s, 4);
         a.all_day = (uint32_t)sqlite3_column_int(q.s, 5);
@@ -105,7 +100,7 @@ std::vector<PimWireTask> PimTasks() {
     while (q.s && sqlite3_step(q.s) == SQLITE_ROW) {
         PimWireTask t;
         t.oid = (uint32_t)sqlite3_column_int64(q.s, 0);
-        t.subject = Utf8ToUtf16(Text(q.s, 1));
+        t.subject = Utf8ToUtf16(PimColumnText(q.s, 1));
         t.due = sqlite3_column_double(q.s, 2);
         t.importance = (uint32_t)sqlite3_column_int(q.s, 3);
         t.complete = (uint32_t)sqlite3_column_int(q.s, 4);

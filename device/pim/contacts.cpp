@@ -28,11 +28,6 @@ void Prepare(uint32_t) {
 }
 DEVICE_HOOK(HOOK_START, 45, Prepare);
 
-std::string Column(sqlite3_stmt* s, int i) {
-    const unsigned char* t = sqlite3_column_text(s, i);
-    return t ? (const char*)t : "";
-}
-
 std::string Digits(const std::string& number) {
     std::string d;
     for (char c : number)
@@ -64,7 +59,7 @@ std::string PimContactNameForNumber(const std::string& number) {
     PimQuery q("SELECT c.file_as, n.number FROM contacts c JOIN contact_numbers n "
                "ON n.contact = c.oid ORDER BY c.oid, n.rowid");
     while (q.s && sqlite3_step(q.s) == SQLITE_ROW)
-        if (NumbersMatch(Column(q.s, 1), number)) return Column(q.s, 0);
+        if (NumbersMatch(PimColumnText(q.s, 1), number)) return PimColumnText(q.s, 0);
     return "";
 }
 
@@ -87,18 +82,18 @@ uint32_t OpFind(DevConn&, WireReader& in, WireWriter& out) {
             sqlite3_reset(numbers.s);
             sqlite3_bind_int64(numbers.s, 1, id);
             while (!oid && sqlite3_step(numbers.s) == SQLITE_ROW)
-                if (NumbersMatch(Column(numbers.s, 1), utf8)) {
+                if (NumbersMatch(PimColumnText(numbers.s, 1), utf8)) {
                     oid = id;
                     property = (uint32_t)sqlite3_column_int64(numbers.s, 0);
                 }
         }
         if (!oid && (flags & FMCF_FINDEMAIL) && !folded.empty() &&
-            Folded(Column(q.s, 2)) == folded) {
+            Folded(PimColumnText(q.s, 2)) == folded) {
             oid = id;
             property = PIMPR_EMAIL1_ADDRESS;
         }
         if (!oid && (flags & FMCF_FINDFILEAS) && !folded.empty() &&
-            Folded(Column(q.s, 1)) == folded) {
+            Folded(PimColumnText(q.s, 1)) == folded) {
             oid = id;
             property = PIMPR_FILEAS;
         }
@@ -134,7 +129,7 @@ uint32_t OpProperty(DevConn&, WireReader& in, WireWriter& out) {
                     return LINK_OK;
                 }
             } else {
-                std::string text = Column(q.s, property == PIMPR_FILEAS ? 1 : 2);
+                std::string text = PimColumnText(q.s, property == PIMPR_FILEAS ? 1 : 2);
                 if (!text.empty()) {
                     PutText(out, text);
                     return LINK_OK;
@@ -146,7 +141,7 @@ uint32_t OpProperty(DevConn&, WireReader& in, WireWriter& out) {
                    "ORDER BY rowid");
         if (q.s && sqlite3_bind_int64(q.s, 1, oid) == SQLITE_OK &&
             sqlite3_bind_int64(q.s, 2, property) == SQLITE_OK && sqlite3_step(q.s) == SQLITE_ROW) {
-            PutText(out, Column(q.s, 0));
+            PutText(out, PimColumnText(q.s, 0));
             return LINK_OK;
         }
     }
@@ -208,8 +203,9 @@ uint32_t OpList(DevConn&, WireReader&, WireWriter& out) {
                "(SELECT group_concat(number, ', ') FROM contact_numbers WHERE contact = c.oid) "
                "FROM contacts c ORDER BY c.oid");
     while (q.s && sqlite3_step(q.s) == SQLITE_ROW)
-        rows.push_back(Row{(uint32_t)sqlite3_column_int64(q.s, 0), Column(q.s, 1), Column(q.s, 4),
-                           Column(q.s, 2), (uint32_t)sqlite3_column_int64(q.s, 3)});
+        rows.push_back(Row{(uint32_t)sqlite3_column_int64(q.s, 0), PimColumnText(q.s, 1),
+                           PimColumnText(q.s, 4), PimColumnText(q.s, 2),
+                           (uint32_t)sqlite3_column_int64(q.s, 3)});
     PimList list;
     for (const Row& r : rows)
         list.contacts.push_back(PimListEntry{r.oid, Utf8ToUtf16(r.name), Utf8ToUtf16(r.number),

@@ -112,3 +112,8 @@ uint32_t PimSetSwitch(bool* flag, WireReader& in) {
     *flag = on != 0;
     return LINK_OK;
 }
+
+std::string PimColumnText(sqlite3_stmt* s, int i) {
+    const unsigned char* t = sqlite3_column_text(s, i);
+    return t ? (const char*)t : "";
+}

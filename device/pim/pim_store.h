@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <sqlite3.h>
+#include <string>
 
 // The open store, or none when it could not be opened (the areas then answer that
 // nothing is there).
@@ -30,3 +31,6 @@ struct PimQuery {
     PimQuery(const PimQuery&) = delete;
     PimQuery& operator=(const PimQuery&) = delete;
 };
+
+// Column i of the current row as UTF-8 text; empty when NULL.
+std::string PimColumnText(sqlite3_stmt* s, int i);

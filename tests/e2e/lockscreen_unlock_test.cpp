@@ -251,6 +251,26 @@ void DragToTheEnd(UnlockPhone& u) {
               0);
 }
 
+// Turns the password lock on with the four-digit password, slides the knob to the end and
+// waits for the pad; keys then lies on the pad's keys.
+void OpenPasswordPad(UnlockPhone& u, const char* password, PadKeys& keys) {
+    HKEY key = 0;
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_ALL_ACCESS, &key),
+        ERROR_SUCCESS);
+    BYTE on = 1;
+    RegSetValueExW(key, u"PasswordLock", 0, REG_BINARY, &on, 1);
+    RegSetValueExW(key, u"SavedPassword", 0, REG_BINARY, (const BYTE*)password, 4);
+    RegCloseKey(key);
+    theme::DecodedImage pwkey;
+    std::string error;
+    ASSERT_TRUE(theme::read_png(InstallDir(u.p) + "/gfx/pwkey.png", pwkey, error)) << error;
+    DragToTheEnd(u);
+    ASSERT_TRUE(WaitFor([&] { return HasLine(VeyraLog(u.p), "PW Keys loading gfx"); }));
+    keys = PadKeys{pwkey.width, pwkey.height, (u.rest.width - 3 * pwkey.width) / 2,
+                   u.rest.height - pwkey.height};
+}
+
 TEST(LockScreenUnlock, TheUnlockProgramStarts) {
     UnlockPhone u;
     ASSERT_FALSE(::testing::Test::HasFailure());
@@ -308,22 +328,10 @@ namespace {
 std::vector<std::string> PadLogFor(const char* pin) {
     UnlockPhone u;
     EXPECT_FALSE(::testing::Test::HasFailure());
-    HKEY key = 0;
-    EXPECT_EQ(
-        RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_ALL_ACCESS, &key),
-        ERROR_SUCCESS);
-    BYTE on = 1;
-    RegSetValueExW(key, u"PasswordLock", 0, REG_BINARY, &on, 1);
-    RegSetValueExW(key, u"SavedPassword", 0, REG_BINARY, (const BYTE*)"5555", 4);
-    RegCloseKey(key);
-    theme::DecodedImage pwkey;
-    std::string error;
-    EXPECT_TRUE(theme::read_png(InstallDir(u.p) + "/gfx/pwkey.png", pwkey, error)) << error;
-    DragToTheEnd(u);
-    EXPECT_TRUE(WaitFor([&] { return HasLine(VeyraLog(u.p), "PW Keys loading gfx"); }));
+    PadKeys keys;
+    OpenPasswordPad(u, "5555", keys);
+    if (::testing::Test::HasFailure()) return {};
     size_t from = VeyraLog(u.p).size();
-    PadKeys keys{pwkey.width, pwkey.height, (u.rest.width - 3 * pwkey.width) / 2,
-                 u.rest.height - pwkey.height};
     for (const char* c = pin; *c; c++) {
         auto [kx, ky] = keys.Digit(*c - '0');
         EXPECT_EQ(TestPhoneCtl(u.p, {"touch", std::to_string(kx), std::to_string(ky)}), 0);
@@ -370,27 +378,15 @@ LRESULT CALLBACK PhoneProgramProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 TEST(LockScreenUnlock, TheEmergencyDialerCallsListedNumbersOnly) {
     UnlockPhone u;
     ASSERT_FALSE(::testing::Test::HasFailure());
-    HKEY key = 0;
-    ASSERT_EQ(
-        RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_ALL_ACCESS, &key),
-        ERROR_SUCCESS);
-    BYTE on = 1;
-    RegSetValueExW(key, u"PasswordLock", 0, REG_BINARY, &on, 1);
-    RegSetValueExW(key, u"SavedPassword", 0, REG_BINARY, (const BYTE*)"5555", 4);
-    RegCloseKey(key);
-    theme::DecodedImage pwkey;
-    std::string error;
-    ASSERT_TRUE(theme::read_png(InstallDir(u.p) + "/gfx/pwkey.png", pwkey, error)) << error;
-    DragToTheEnd(u);
-    ASSERT_TRUE(WaitFor([&] { return HasLine(VeyraLog(u.p), "PW Keys loading gfx"); }));
-    PadKeys pad{pwkey.width, pwkey.height, (u.rest.width - 3 * pwkey.width) / 2,
-                u.rest.height - pwkey.height};
+    PadKeys pad;
+    OpenPasswordPad(u, "5555", pad);
+    ASSERT_FALSE(::testing::Test::HasFailure());
     auto touch = [&](std::pair<int, int> at) {
         ASSERT_EQ(TestPhoneCtl(u.p, {"touch", std::to_string(at.first), std::to_string(at.second)}),
                   0);
     };
     // Emergency is the pad's bottom-left key.
-    touch({pad.left + pwkey.width / 2, pad.bottom_row + pwkey.height / 2});
+    touch({pad.left + pad.kw / 2, pad.bottom_row + pad.kh / 2});
     ASSERT_TRUE(WaitFor([&] { return CountPosts(u.p, "Corvel2", WM_EmergencyPad, 1) == 1; }));
     // The dialer's grid stands higher, above its buttons.
     PadKeys dialer = pad;
@@ -409,12 +405,13 @@ TEST(LockScreenUnlock, TheEmergencyDialerCallsListedNumbersOnly) {
     EXPECT_EQ(CountPosts(u.p, "Corvel2", WM_PlayDtmf, '9'), 2);
     send("end"); // back to the pad, and in again with an empty number
     ASSERT_TRUE(WaitFor([&] { return CountPosts(u.p, "Corvel2", WM_EmergencyPad, 0) == 1; }));
-    touch({pad.left + pwkey.width / 2, pad.bottom_row + pwkey.height / 2});
+    touch({pad.left + pad.kw / 2, pad.bottom_row + pad.kh / 2});
     ASSERT_TRUE(WaitFor([&] { return CountPosts(u.p, "Corvel2", WM_EmergencyPad, 1) == 2; }));
     dial("112");
     send("talk");
     ASSERT_TRUE(WaitFor([&] { return CountPosts(u.p, "Corvel2", WM_DialNumber, 0) == 1; }));
     WCHAR number[16] = {};
+    HKEY key = 0;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_READ, &key),
               ERROR_SUCCESS);
     DWORD type = 0, size = sizeof number;
@@ -451,21 +448,9 @@ TEST(LockScreenUnlock, FiveWrongEntriesMakeTheRightOneWait) {
     // The display stays on through the wait, so the pad stays.
     UnlockPhone u([] { PresetSetting(u"OffLCD", 0); });
     ASSERT_FALSE(::testing::Test::HasFailure());
-    HKEY key = 0;
-    ASSERT_EQ(
-        RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_ALL_ACCESS, &key),
-        ERROR_SUCCESS);
-    BYTE on = 1;
-    RegSetValueExW(key, u"PasswordLock", 0, REG_BINARY, &on, 1);
-    RegSetValueExW(key, u"SavedPassword", 0, REG_BINARY, (const BYTE*)"1234", 4);
-    RegCloseKey(key);
-    theme::DecodedImage pwkey;
-    std::string error;
-    ASSERT_TRUE(theme::read_png(InstallDir(u.p) + "/gfx/pwkey.png", pwkey, error)) << error;
-    DragToTheEnd(u);
-    ASSERT_TRUE(WaitFor([&] { return HasLine(VeyraLog(u.p), "PW Keys loading gfx"); }));
-    PadKeys keys{pwkey.width, pwkey.height, (u.rest.width - 3 * pwkey.width) / 2,
-                 u.rest.height - pwkey.height};
+    PadKeys keys;
+    OpenPasswordPad(u, "1234", keys);
+    ASSERT_FALSE(::testing::Test::HasFailure());
     int pressed = 0; // "PW Pressed" lines so far
     auto count_pressed = [&] {
         int n = 0;

@@ -4,23 +4,19 @@
 #include "common/helpers.h"
 #include "image_read.h"
 #include "lockscreen_phone.h"
+#include "screen_checks.h"
 #include "weather_fixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-uint16_t To565(const uint8_t* rgb) {
-    return (uint16_t)(((rgb[0] >> 3) << 11) | ((rgb[1] >> 2) << 5) | (rgb[2] >> 3));
-}
-
 // The opaque pixels of the theme picture show at (x0, y0) of the screen.
 bool PictureShown(TestPhone& p, const std::string& picture, int x0, int y0) {
-    const std::string file = p.folder + "/weather-shot.png";
-    if (TestPhoneCtl(p, {"screenshot", file}) != 0) return false;
-    theme::DecodedImage shot, icon;
+    Shot shot;
+    if (!TakeShot(p, shot)) return false;
+    theme::DecodedImage icon;
     std::string error;
-    if (!theme::read_png(file, shot, error)) return false;
     if (!theme::read_png(p.folder + "/fs/Program Files/Veyra/gfx/weather/" + picture, icon, error))
         return false;
     int opaque = 0, same = 0;
@@ -30,7 +26,7 @@ bool PictureShown(TestPhone& p, const std::string& picture, int x0, int y0) {
             if (px[3] < 248 || x0 + x < 0 || x0 + x >= shot.width || y0 + y >= shot.height)
                 continue;
             opaque++;
-            same += To565(px) == To565(shot.pixel(x0 + x, y0 + y));
+            same += Rgb565(px[0], px[1], px[2]) == shot.at(x0 + x, y0 + y);
         }
     return opaque > 0 && same * 10 >= opaque * 9;
 }
