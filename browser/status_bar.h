@@ -1,0 +1,16 @@
+// The browser's status bar: its sources (the service's messages and the phone's state
+// values) and its drawing.
+#pragma once
+
+#include "base/types.h"
+
+void SetBattery(BYTE level, BYTE power);
+void ReadRingerIcon();
+void ReadHardwareIcons();
+void UpdateOperatorText();
+void UpdateClockText();
+void DrawBrowserStatusBar();
+// The status messages of the service; false for any other message.
+bool HandleBrowserStatusMessage(UINT msg, WPARAM wparam, LPARAM lparam);
+// Whether an operator's name may name a logo file: it cannot leave gfx\operator.
+bool IsPlainOperatorName(LPCWSTR name);
