@@ -24,6 +24,8 @@ DWORD WINAPI DrawThumbnailThread(LPVOID events);
 
 void StartBrowsing();
 void ResetFolderParam();
+// A path given in double quotes (as a shell passes one holding spaces) without them.
+void UnquotePath(WCHAR* path);
 // The path of a request into PathScratch (empty for an unknown request).
 void BuildRequestPath(WPARAM request);
 void HandleBrowseRequest(WPARAM request);

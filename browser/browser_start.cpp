@@ -61,6 +61,14 @@ void ReadTimeFormat(HKEY key, WCHAR* out) {
 
 } // namespace
 
+void UnquotePath(WCHAR* path) {
+    size_t n = wcslen(path);
+    if (n < 2 || path[0] != u'"' || path[n - 1] != u'"') return;
+    for (size_t i = 0; i + 2 < n; i++)
+        path[i] = path[i + 1];
+    path[n - 2] = 0;
+}
+
 void LoadBrowserSettings() {
     BrowserGlobals& g = g_browser;
     HKEY key = 0;
@@ -118,6 +126,7 @@ int InitBrowser(HINSTANCE instance, int, LPCWSTR command_line) {
     g.PathScratch[0] = 0;
     if (command_line && wcslen(command_line) < MAX_PATH)
         StringCchCopyW(g.PathScratch, MAX_PATH, command_line);
+    UnquotePath(g.PathScratch);
     ResetFolderParam();
 
     if (g.GSensorInUse) WriteLog(u"Init GSensor %d", StartGSensor());

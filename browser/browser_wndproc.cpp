@@ -107,6 +107,11 @@ LRESULT CALLBACK BrowserWndProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
     BrowserGlobals& g = g_browser;
     if (HandleBrowserStatusMessage(msg, wparam, lparam)) return 0;
     switch (msg) {
+    case WM_CREATE:
+        // A visible window gets the focus while it is being made, before CreateWindowW
+        // returns its handle.
+        g.BrowserWindow = hwnd;
+        break;
     case WM_DESTROY:
     case WM_CLOSE:
         CloseBrowser(0);
