@@ -26,6 +26,8 @@ void StartBrowsing();
 void ResetFolderParam();
 // A path given in double quotes (as a shell passes one holding spaces) without them.
 void UnquotePath(WCHAR* path);
+// The command line into PathScratch (empty when it does not fit).
+void TakeCommandLine(LPCWSTR command_line);
 // The path of a request into PathScratch (empty for an unknown request).
 void BuildRequestPath(WPARAM request);
 void HandleBrowseRequest(WPARAM request);

@@ -69,6 +69,15 @@ void UnquotePath(WCHAR* path) {
     path[n - 2] = 0;
 }
 
+void TakeCommandLine(LPCWSTR command_line) {
+    BrowserGlobals& g = g_browser;
+    // One path; a longer one is never cut (it could name another folder): it counts as none.
+    g.PathScratch[0] = 0;
+    if (command_line && wcslen(command_line) < MAX_PATH)
+        StringCchCopyW(g.PathScratch, MAX_PATH, command_line);
+    UnquotePath(g.PathScratch);
+}
+
 void LoadBrowserSettings() {
     BrowserGlobals& g = g_browser;
     HKEY key = 0;
@@ -122,11 +131,7 @@ int InitBrowser(HINSTANCE instance, int, LPCWSTR command_line) {
     }
     g.TextHeight = (BYTE)(15 << (BYTE)IsHighDpi);
 
-    // One path; a longer one is never cut (it could name another folder): it counts as none.
-    g.PathScratch[0] = 0;
-    if (command_line && wcslen(command_line) < MAX_PATH)
-        StringCchCopyW(g.PathScratch, MAX_PATH, command_line);
-    UnquotePath(g.PathScratch);
+    TakeCommandLine(command_line);
     ResetFolderParam();
 
     if (g.GSensorInUse) WriteLog(u"Init GSensor %d", StartGSensor());

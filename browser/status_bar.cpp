@@ -136,6 +136,18 @@ bool IsPlainOperatorName(LPCWSTR name) {
     return true;
 }
 
+void StatusIconPositions(LONG xs[4]) {
+    BrowserGlobals& g = g_browser;
+    LONG x = g.layout.BatteryX + s(1);
+    for (int slot = 0; slot < 4; slot++) {
+        BYTE code = g.StatusIcons[slot];
+        xs[slot] = NO_ICON;
+        if (!code || code >= STATUS_ICON_CODES) continue;
+        x -= (s(1) + StatusIconTable[code].width) << (BYTE)IsHighDpi;
+        xs[slot] = x;
+    }
+}
+
 void SetBattery(BYTE level, BYTE power) {
     g_browser.BatteryLevel = level;
     g_browser.BatteryState = power;
@@ -224,13 +236,10 @@ void DrawBrowserStatusBar() {
     DrawImageRect(g.images.ClockImage, g.display, g.layout.ClockCenterX - clock.cx / 2,
                   (SH - clock.cy) / 2, clock.cx, clock.cy, 0, 0, BlitColorKey, 32);
     DrawBattery();
-    LONG x = g.layout.BatteryX + s(1);
-    for (int slot = 0; slot < 4; slot++) {
-        BYTE code = g.StatusIcons[slot];
-        if (!code || code >= STATUS_ICON_CODES) continue;
-        x -= (s(1) + StatusIconTable[code].width) << (BYTE)IsHighDpi;
-        DrawStripIcon(code, x);
-    }
+    LONG xs[4];
+    StatusIconPositions(xs);
+    for (int slot = 0; slot < 4; slot++)
+        if (xs[slot] != NO_ICON) DrawStripIcon(g.StatusIcons[slot], xs[slot]);
     if (g.StatusBarShown)
         g.StatusBarCounter = (BYTE)(g.StatusBarCounter + 5 > 15 ? 15 : g.StatusBarCounter + 5);
     else

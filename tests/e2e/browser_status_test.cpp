@@ -40,8 +40,7 @@ struct StatusScreen : ::testing::Test {
     }
     bool BarStub(int k) {
         int x = (1 << kS) + k * (4 << kS);
-        return shot.at(x, (11 << kS)) != shot.at(x + (3 << kS), (11 << kS)) &&
-               !BarFull(k);
+        return shot.at(x, (11 << kS)) != shot.at(x + (3 << kS), (11 << kS)) && !BarFull(k);
     }
 };
 
@@ -63,10 +62,9 @@ TEST_F(StatusScreen, LowBatteryFillRows) {
 TEST_F(StatusScreen, SignalBarsFollowTheSignal) {
     Open();
     ASSERT_EQ(TestPhoneCtl(p, {"state", "set", "signal", "40"}), 0);
-    EXPECT_EQ(WaitForScreen([&] {
-                  return BarFull(0) && BarFull(1) && BarStub(2) ? "" : "bars not 2";
-              }),
-              "");
+    EXPECT_EQ(
+        WaitForScreen([&] { return BarFull(0) && BarFull(1) && BarStub(2) ? "" : "bars not 2"; }),
+        "");
 }
 
 TEST_F(StatusScreen, FlightModeShowsItsPictureAndNoBars) {
