@@ -11,6 +11,11 @@ class InputTest : public BrowserTest {
         BrowserTest::SetUp();
         Open(480, 320, false);
         g.StartPending = 0;
+        // The rules count milliseconds: the phone's clock stands still unless a case moves it.
+        ASSERT_EQ(TestPhoneCtl(phone.phone, {"clock", "freeze"}), 0);
+    }
+    void Advance(int ms) {
+        ASSERT_EQ(TestPhoneCtl(phone.phone, {"clock", "advance", std::to_string(ms)}), 0);
     }
     LONG s(LONG n) { return ScaleForDpi(n); }
     LPARAM Point(LONG x, LONG y) { return (LPARAM)((y << 16) | (x & 0xFFFF)); }
@@ -43,8 +48,6 @@ TEST_F(InputTest, TheFlingRule) {
         g.KineticTimeY = 250;
         g.LastMoveTick = GetTickCount() - c.since_move;
         FlingTest(c.speed, c.prev, g.KineticDistY, g.KineticTimeY, true);
-        // The release comes a moment later on a busy machine: the 150 ms edge is left alone.
-        if (c.since_move == 150) continue;
         EXPECT_EQ(g.KineticDistY != 0, c.flings) << c.speed << " " << c.prev;
         EXPECT_EQ(g.KineticTimeY != 0, c.flings) << c.speed << " " << c.prev;
     }
@@ -58,19 +61,16 @@ TEST_F(InputTest, MovesMeasureFromThePressAndSameMillisecondMovesHaveNoSpeed) {
     EXPECT_EQ(g.PrevPenY, 200);
     EXPECT_EQ(g.LastMoveTick, g.PressTick);
     g.PenDown = 1; // as the grid's press handler does
-    g.LastMoveTick = GetTickCount() - 10;
+    Advance(10);
     Send(WM_MOUSEMOVE, 0, Point(100, 150));
-    EXPECT_NEAR(g.SpeedY, 50 * 1000.0 / g.LastMoveInterval, 1e-6);
+    EXPECT_EQ(g.LastMoveInterval, 10);
+    EXPECT_DOUBLE_EQ(g.SpeedY, 5000.0);
     EXPECT_EQ(g.ScrollOffset, -50);
     EXPECT_EQ(g.KineticDistY, 50);
     // A move in the millisecond of the one before has no speed.
-    g.LastMoveTick = GetTickCount();
-    DWORD tick = g.LastMoveTick;
     Send(WM_MOUSEMOVE, 0, Point(100, 140));
-    if (g.LastMoveTick == tick) {
-        EXPECT_EQ(g.SpeedY, 0);
-    }
-    EXPECT_GT(g.PrevSpeedY, 0);
+    EXPECT_EQ(g.SpeedY, 0);
+    EXPECT_DOUBLE_EQ(g.PrevSpeedY, 5000.0);
 }
 
 TEST_F(InputTest, AFlingDecaysStepByStep) {
@@ -195,7 +195,13 @@ TEST_F(InputTest, ReleasesGoToTheirView) {
     g.ViewMode = ViewZoom;
     g.layout.BottomBarTop = 250;
     Send(WM_LBUTTONUP, 0, Point(100, 150));
+    Advance(299);
     Send(WM_LBUTTONUP, 0, Point(103, 152));
+    EXPECT_EQ(BrowserLaterCallCount("LeaveZoom"), 1);
+    // Too late, or too far: a tap, not a double tap.
+    Advance(300);
+    Send(WM_LBUTTONUP, 0, Point(103, 152));
+    Send(WM_LBUTTONUP, 0, Point(103 + s(10), 152));
     EXPECT_EQ(BrowserLaterCallCount("LeaveZoom"), 1);
 }
 
