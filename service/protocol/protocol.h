@@ -129,6 +129,9 @@ constexpr LPARAM PIM_FOLDER_TASKS = 13;
 // ---- Same numbers, another meaning: only between the settings program and the browser ----
 constexpr UINT WM_BrowseMode = PROTOCOL_BASE + 0x62;      // browser <-> settings
 constexpr UINT WM_ExceptionChosen = PROTOCOL_BASE + 0x2E; // browser -> settings
+constexpr UINT WM_GSensorChanged = PROTOCOL_BASE + 0x3C;   // the browser to its own window
+constexpr UINT WM_FILECHANGEINFO = PROTOCOL_BASE + 0x101;  // the shell to the browser
+constexpr UINT WM_NavWheel = 0x0400 + 200;                 // the wheel to the browser (WM_USER+200)
 
 // What the settings program asks the browser for (WM_BrowseMode's wParam, and the
 // request behind the path a new browser is started with).

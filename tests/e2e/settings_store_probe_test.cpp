@@ -183,9 +183,22 @@ TEST_F(StorePhone, BrowseForAWallpaperStartsTheBrowserWithTheDefaultPicture) {
     TestPhoneCtl(s.phone, {"started"}, &started);
     bool browser_runs = !WindowsOf(s.phone, "VeyraC").empty();
     if (!browser_runs) {
-        EXPECT_NE(started.find("\\Program Files\\Veyra\\veyrac.exe\t\\Program "
-                               "Files\\Veyra\\gfx\\wallpaper.jpg"),
-                  std::string::npos)
+        // The installed browser is a program of the suite: the phone runs it (and it ends
+        // at once without a settings window) rather than recording an outside start.
+        const std::string with = "with \"\\Program Files\\Veyra\\gfx\\wallpaper.jpg\"";
+        bool ran = WaitFor([&] {
+            for (std::string line : TestPhoneDeviceLog(s.phone)) {
+                if (line.find(with) == std::string::npos) continue;
+                for (char& c : line)
+                    c = (char)tolower((unsigned char)c);
+                if (line.find("started") != std::string::npos &&
+                    line.find("veyrac.exe") != std::string::npos)
+                    return true;
+            }
+            return false;
+        });
+        EXPECT_TRUE(ran || started.find("\\Program Files\\Veyra\\veyrac.exe\t\\Program "
+                                        "Files\\Veyra\\gfx\\wallpaper.jpg") != std::string::npos)
             << started;
     }
 }
