@@ -88,6 +88,7 @@ TEST_F(DialerTest, ListedNumbersAreDialledOthersShowInvalid) {
 }
 
 TEST_F(DialerTest, BackspaceTakesOneCharacterOrAllOnALongPress) {
+    Ctl({"clock", "freeze"}); // each press lasts exactly its row's time
     struct Row {
         const char* name;
         std::u16string before;

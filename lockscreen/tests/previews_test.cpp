@@ -161,6 +161,8 @@ TEST_F(PreviewTest, APanelFadesOutFromWhereItWasAndIsUnloaded) {
 }
 
 TEST_F(PreviewTest, TapsOnAPreviewAndOnTheLockScreen) {
+    // Frozen, so each row's press lasts exactly its time (160 ms is the limit).
+    Ctl({"clock", "freeze"});
     struct Row {
         const char* name;
         DWORD held_ms;
@@ -220,6 +222,7 @@ namespace {
 class TapTest : public LockWindowTest {};
 
 TEST_F(TapTest, TheClockSwitchesBetweenItsTwoStyles) {
+    Ctl({"clock", "freeze"}); // each tap lasts exactly 100 ms
     auto copy = [](WCHAR* to, const char16_t* from) {
         for (; *from; from++)
             *to++ = *from;

@@ -37,6 +37,17 @@ struct CachePhone : ::testing::Test {
             },
             20000);
     }
+    // Steps the clock until the lock screen has had n appointment updates: the service takes
+    // the store's notices in its own time, and each one restarts its 3.5 s settling timer.
+    bool AdvanceUntilUpdates(size_t n) {
+        return WaitFor(
+            [&] {
+                if (Updates() >= n) return true;
+                TestPhoneCtl(s.phone, {"clock", "advance", "500"});
+                return false;
+            },
+            20000);
+    }
     size_t Updates() { return Posts(s.phone, SERVICE, "Veyra", WM_UPDATEAPPOINTMENT).size(); }
     std::u16string Text(const std::u16string& key, LPCWSTR name) {
         WCHAR text[300] = {};
@@ -65,8 +76,8 @@ TEST_F(CachePhone, AppointmentsReachTheCacheOnceAfterABurstOfChanges) {
                                 "--allday", "--recur", "yearly"});
     std::vector<std::string> log = ServiceLog(s.phone);
     const size_t gets = std::count(log.begin(), log.end(), "Start Get Apt");
-    ASSERT_EQ(Ctl({"clock", "advance", "3500"}), "");
-    ASSERT_TRUE(WaitFor([&] { return Updates() == before + 1; }));
+    ASSERT_TRUE(AdvanceUntilUpdates(before + 1));
+    EXPECT_EQ(Updates(), before + 1);
     log = ServiceLog(s.phone);
     EXPECT_EQ((size_t)std::count(log.begin(), log.end(), "Start Get Apt"), gets + 1)
         << "three changes, one rebuild";
@@ -91,8 +102,8 @@ TEST_F(CachePhone, AppointmentsReachTheCacheOnceAfterABurstOfChanges) {
     EXPECT_EQ(current, 1u) << "the birthday is on all day";
 
     Ctl({"appointment", "delete", birthday});
-    ASSERT_EQ(Ctl({"clock", "advance", "3500"}), "");
-    ASSERT_TRUE(WaitFor([&] { return Updates() == before + 2; }));
+    ASSERT_TRUE(AdvanceUntilUpdates(before + 2));
+    EXPECT_EQ(Updates(), before + 2);
     EXPECT_EQ(Text(Sub(SETTINGS_APPOINTMENTS_KEY, 0), u"Subject"), u"Team meeting");
     EXPECT_EQ(Text(Sub(SETTINGS_APPOINTMENTS_KEY, 2), u"Subject"), u"<none>");
 }
@@ -134,6 +145,12 @@ TEST_F(CachePhone, AnSmsIsCopiedBeforeItsPreviewIsAskedFor) {
     Ctl({"contact", "add", "Test Contact", "+15551234"});
     ASSERT_EQ(StartService(s.phone, {"-show"}), 0);
     ASSERT_TRUE(WaitForPost(s.phone, "veyra.exe", "Corvel2", WM_Locked));
+    // The preview is offered only once the service itself knows it is locked.
+    ASSERT_TRUE(WaitFor([&] {
+        for (const std::string& line : ServiceLog(s.phone))
+            if (line.rfind("Locked ", 0) == 0) return true;
+        return false;
+    }));
     Ctl({"sms", "+15551234", "Lunch at noon?"});
     DWORD count = 0;
     ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, u"System\\State\\Messages\\SMS\\Unread", u"Count",
