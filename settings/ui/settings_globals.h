@@ -147,7 +147,7 @@ struct PagePictures {
     Image SpecialPageImage;
     Image OperatorImage, ClockImage;
     Image OkQuestionImage, NoImage, YesImage;
-    Image ConfirmTexts[3];
+    Image ConfirmTexts[5];
     Image OnTextImage, OffTextImage;
     Image OptionLabelImages[OPTION_LABEL_COUNT + 1]; // [1]..[8]
     Image StateTextImages[STATE_TEXT_COUNT];
