@@ -6,6 +6,9 @@
 #include "settings_phone.h"
 #include "test_screen.h"
 #include "image_read.h"
+#include "protocol/protocol.h"
+#include "window/message.h"
+#include "window/window.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +160,30 @@ TEST(SettingsScreen, TheStatusBarFollowsThePhone) {
     Shot shot;
     ASSERT_TRUE(ss.Ctl({"state", "set", "signal", "50"}));
     EXPECT_TRUE(WaitFor([&] { return TakeShot(p, shot) && ss.SignalBars(shot) == 2; }));
+
+    // A low battery: the fill (5 px for 15 %) comes from the strip's low row. The service
+    // posts the level to its clients as its power handler sees it; until that handler is
+    // built the test posts what it would.
+    ASSERT_TRUE(ss.Still(shot, STATUS_BAR));
+    const Shot full = shot; // 80 %: 26 px of fill
+    ASSERT_TRUE(ss.Ctl({"battery", "15"}));
+    HWND window = FindWindowW(u"VeyraSettings", u"VeyraSettings");
+    ASSERT_NE(window, 0u);
+    PostMessageW(window, WM_UpdateBattery, 15, 0);
+    PictureCheck fill;
+    fill.png = ss.gfx + "stsystem.png";
+    fill.x = W - 38;
+    fill.y = 8;
+    fill.source_x = 264;
+    fill.source_y = 16;
+    fill.width = 5;
+    fill.height = 16;
+    fill.clear = false;
+    const int past_fill = W - 38 + 10;
+    EXPECT_TRUE(WaitFor([&] {
+        return TakeShot(p, shot) && CheckPicture(shot, fill) == "" &&
+               shot.at(past_fill, 16) != full.at(past_fill, 16);
+    })) << CheckPicture(shot, fill);
 
     ASSERT_TRUE(ss.Still(shot, STATUS_BAR));
     const Shot before = shot;
