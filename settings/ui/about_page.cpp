@@ -1,4 +1,5 @@
 // The About page: the banner, the licence and the disclaimer on one white background.
+#include "layout.h"
 #include "settings_globals.h"
 #include "settings_paths.h"
 #include "settings_table.h"
@@ -58,14 +59,8 @@ int BuildAboutPage(int) {
     LONG licence_height = GetImageSize(licence).cy;
     LONG content =
         3 * ui.ItemFontHeight + licence_height + GetImageSize(disclaimer).cy + 2 * ui.RowHeight;
-    LONG page_height = ui.ScreenHeight;
-    LONG button_bar_top = ui.ScreenHeight - ScaleForDpi(50);
-    if (content < button_bar_top - ScaleForDpi(40)) {
-        ui.ScrollMin = 0;
-    } else {
-        ui.ScrollMin = ui.ScreenHeight - content - ui.ScreenHeight / 4 - ScaleForDpi(50);
-        page_height = content;
-    }
+    LONG page_height =
+        SetPageScrollState(content, ui.ButtonBarTop - ScaleForDpi(40), ScaleForDpi(50));
     if (!CreateBlankImage(g.images.PageBackground, g.display, ui.ScreenWidth,
                           page_height + ui.ScreenHeight, 0xFF, FALSE, 0)) {
         DeleteObject(regular);

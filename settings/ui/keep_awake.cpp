@@ -2,6 +2,7 @@
 // time.
 #include "keep_awake.h"
 
+#include "page_drawing.h"
 #include "settings_globals.h"
 #include "settings_ids.h"
 #include "status_bar.h"

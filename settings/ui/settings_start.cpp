@@ -1,5 +1,7 @@
 // The program's start: one instance, the log, the window, the settings, the display, the
 // theme check and the pages; then the theme workers and the message loop.
+#include "backgrounds.h"
+#include "layout.h"
 #include "settings_globals.h"
 #include "settings_shell.h"
 #include "settings_ids.h"
@@ -142,12 +144,13 @@ int InitInstance(HINSTANCE instance, int) {
     LoadUiTexts();
     BuildSettingsTable();
     UpdateTimeSamples();
+    // The layout first: the menu's fit test needs the bottom bar's place.
+    ComputeSettingsLayout();
     BuildMenuBackground(); // its result is only looked at after a rotation
     ui.PageState = State_Menu;
     UpdateSettingsStatusIcons();
     UpdateSettingsOperator();
     SetCursor(LoadCursorW(0, IDC_ARROW));
-    ComputeSettingsLayout();
     SetTimer(window, SettingsTimerStarting, 0, nullptr);
     return 1;
 }

@@ -1,8 +1,11 @@
 // The settings window: every message, timer and broadcast to the step that handles it.
+#include "backgrounds.h"
 #include "keep_awake.h"
+#include "layout.h"
 #include "settings_globals.h"
 #include "settings_ids.h"
 #include "settings_shell.h"
+#include "settings_tick.h"
 #include "status_bar.h"
 #include "ui_later.h"
 #include "value_labels.h"

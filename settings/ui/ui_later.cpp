@@ -20,29 +20,6 @@ void Count(const char* name) {
 }
 } // namespace
 
-void ComputeSettingsLayout() {
-    Count("ComputeSettingsLayout");
-}
-int BuildMenuBackground() {
-    Count("BuildMenuBackground");
-    return 1;
-}
-int BuildPageBackground(int) {
-    Count("BuildPageBackground");
-    return 1;
-}
-void DrawFadeInFrame(LONG, BYTE) {
-    Count("DrawFadeInFrame");
-}
-void DrawCurrentPage(LONG, BYTE) {
-    Count("DrawCurrentPage");
-}
-void DrawButtonBar(LONG, BYTE) {
-    Count("DrawButtonBar");
-}
-void AnimateScroll() {
-    Count("AnimateScroll");
-}
 void SettingsPenDown(LONG, LONG) {
     Count("SettingsPenDown");
 }
@@ -58,8 +35,17 @@ void SettingsKeyDown(WPARAM, LPARAM) {
 void SettingsKeyUp(WPARAM, LPARAM) {
     Count("SettingsKeyUp");
 }
-void SettingsTick() {
-    Count("SettingsTick");
+void DrawKeypadPage(LONG) {
+    Count("DrawKeypadPage");
+}
+void DrawSleepTimerPage() {
+    Count("DrawSleepTimerPage");
+}
+void DrawThemePage() {
+    Count("DrawThemePage");
+}
+void DrawProgressOverlay() {
+    Count("DrawProgressOverlay");
 }
 void UnloadKeypadGraphics() {
     Count("UnloadKeypadGraphics");

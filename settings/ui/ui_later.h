@@ -13,24 +13,18 @@ std::map<std::string, int>& LaterCalls();
 int LaterCallCount(const char* name);
 void ClearLaterCalls();
 
-// Layout, backgrounds and drawing.
-void ComputeSettingsLayout();
-int BuildMenuBackground();
-int BuildPageBackground(int category);
-void DrawFadeInFrame(LONG step, BYTE alpha);
-void DrawCurrentPage(LONG y, BYTE alpha);
-void DrawButtonBar(LONG y, BYTE alpha);
-void AnimateScroll();
-
-// Input and the tick.
+// Input.
 void SettingsPenDown(LONG x, LONG y);
 void SettingsPenMove(LONG x, LONG y);
 void SettingsPenUp(LONG x, LONG y);
 void SettingsKeyDown(WPARAM key, LPARAM data);
 void SettingsKeyUp(WPARAM key, LPARAM data);
-void SettingsTick();
 
 // The special pages.
+void DrawKeypadPage(LONG x);
+void DrawSleepTimerPage();
+void DrawThemePage();
+void DrawProgressOverlay();
 void UnloadKeypadGraphics();
 void UnloadSleepTimerGraphics();
 int LoadThemePageGraphics();

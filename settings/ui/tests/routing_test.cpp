@@ -87,37 +87,50 @@ TEST_F(SettingsWindowTest, BrowserAnswersCountOnlyWhileTheirRequestIsOut) {
 
 TEST_F(SettingsWindowTest, ARotationRebuildsThePageShown) {
     PageUiState& ui = g_settings.ui;
+    PageImages& im = g_settings.images;
+    const LONG laid_out = ui.ScreenHeight - ScaleForDpi(50);
+    ui.ButtonBarTop = -1; // set again only by a new layout
     Send(WM_SIZE);
-    EXPECT_EQ(LaterCallCount("ComputeSettingsLayout"), 0) << "not before the slide-in";
+    EXPECT_EQ(ui.ButtonBarTop, -1) << "not before the slide-in";
     ui.UiReady = 1;
     ui.DeviceOrientation = GetScreenAngle();
     Send(WM_SIZE);
-    EXPECT_EQ(LaterCallCount("ComputeSettingsLayout"), 0) << "same angle";
+    EXPECT_EQ(ui.ButtonBarTop, -1) << "same angle";
 
     struct Case {
         BYTE state, category;
-        const char* build;
+        const char* step; // a later step it reaches, or null
+        Image* built;     // the background it builds, or null
         BYTE after;
     };
     const Case cases[] = {
-        {State_Menu, 0, "BuildMenuBackground", State_Menu},
-        {State_Settings, 3, "BuildPageBackground", State_Settings},
-        {State_Password, 0, "UnloadKeypadGraphics", State_Settings},
-        {State_SleepTimer, 7, "UnloadSleepTimerGraphics", State_Settings},
-        {State_Theme, 9, "LoadThemePageGraphics", State_Theme},
-        {State_Language, 10, "BuildLanguageList", State_Language},
-        {State_Exception, 12, "BuildExceptionList", State_Exception},
+        {State_Menu, 0, nullptr, nullptr, State_Menu},
+        {State_Settings, 3, nullptr, &im.PageBackground, State_Settings},
+        {State_Password, 0, "UnloadKeypadGraphics", &im.PageBackground, State_Settings},
+        {State_SleepTimer, 7, "UnloadSleepTimerGraphics", &im.PageBackground, State_Settings},
+        {State_Theme, 9, "LoadThemePageGraphics", nullptr, State_Theme},
+        {State_Language, 10, "BuildLanguageList", nullptr, State_Language},
+        {State_Exception, 12, "BuildExceptionList", nullptr, State_Exception},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.build);
+        SCOPED_TRACE((int)c.state);
         ClearLaterCalls();
+        ResetImage(im.MenuBackground, FALSE);
+        ResetImage(im.PageBackground, FALSE);
+        ui.ButtonBarTop = -1;
         ui.DeviceOrientation = (BYTE)(GetScreenAngle() == 0 ? 1 : 0);
         ui.PageState = c.state;
         ui.CurrentCategory = c.category;
         ui.ScrollOffset = -40;
         Send(WM_SIZE);
-        EXPECT_EQ(LaterCallCount("ComputeSettingsLayout"), 1);
-        EXPECT_EQ(LaterCallCount(c.build), 1);
+        EXPECT_EQ(ui.ButtonBarTop, laid_out);
+        EXPECT_GT(im.MenuBackground.width, 0); // the menu is always built again
+        if (c.step) {
+            EXPECT_EQ(LaterCallCount(c.step), 1);
+        }
+        if (c.built) {
+            EXPECT_GT(c.built->width, 0);
+        }
         EXPECT_EQ(ui.PageState, c.after);
         EXPECT_EQ(ui.ScrollOffset, 0);
         EXPECT_EQ(ui.DeviceOrientation, GetScreenAngle());
@@ -131,15 +144,25 @@ TEST_F(SettingsWindowTest, TimersRunTheirSteps) {
     EXPECT_EQ(ui.HighlightedRow, NO_ROW);
     Send(WM_TIMER, SettingsTimerSaveDone);
     Send(WM_TIMER, SettingsTimerLoadDone);
-    Send(WM_TIMER, SettingsTimerTick);
     EXPECT_EQ(LaterCallCount("SaveThemeDone"), 1);
     EXPECT_EQ(LaterCallCount("LoadThemeDone"), 1);
-    EXPECT_EQ(LaterCallCount("SettingsTick"), 1);
+    // The tick draws a frame while a redraw is pending (the status bar at the top).
+    WORD& corner = LogicalPixel(g_settings.display, 0, 0);
+    ui.RedrawPending = 0;
+    corner = 0x1234;
+    Send(WM_TIMER, SettingsTimerTick);
+    EXPECT_EQ(corner, 0x1234);
+    ui.RedrawPending = 1;
+    Send(WM_TIMER, SettingsTimerTick);
+    EXPECT_NE(corner, 0x1234);
+    // The slide-in: a first frame and sixteen more, the keypad page drawn in each.
+    ui.PageState = State_Password;
+    ClearLaterCalls();
     Send(WM_TIMER, SettingsTimerStarting);
     EXPECT_EQ(ui.UiReady, 1);
-    EXPECT_EQ(LaterCallCount("DrawFadeInFrame"), 16);
+    EXPECT_EQ(LaterCallCount("DrawKeypadPage"), 17);
     Send(WM_TIMER, SettingsTimerStarting);
-    EXPECT_EQ(LaterCallCount("DrawFadeInFrame"), 16) << "the slide runs once";
+    EXPECT_EQ(LaterCallCount("DrawKeypadPage"), 17) << "the slide runs once";
     Send(WM_TIMER, SettingsTimerTaskBar);
     EXPECT_EQ(Send(WM_ERASEBKGND), 1);
     Send(WM_TIMER, SettingsTimerQuit);
