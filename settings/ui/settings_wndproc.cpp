@@ -4,6 +4,7 @@
 #include "settings_ids.h"
 #include "settings_shell.h"
 #include "status_bar.h"
+#include "store_tasks.h"
 #include "ui_later.h"
 #include "value_labels.h"
 
@@ -102,6 +103,7 @@ void OnTimer(HWND window, UINT_PTR id) {
     PageUiState& ui = g_settings.ui;
     switch (id) {
     case SettingsTimerTick:
+        RunStoreUiTasks(); // what the theme workers handed over, before the frame
         SettingsTick();
         break;
     case SettingsTimerQuit:
@@ -146,6 +148,7 @@ void OnBrowserAnswer(UINT msg) {
         LoadChosenTheme();
     } else if (msg == WM_ExceptionChosen && out == RequestExceptionExe) {
         AddException(); // the browser stays open for more picks
+        BuildExceptionList();
     } else if (DebugLog()) {
         WriteLog(u"ignored 0x%X", msg);
     }

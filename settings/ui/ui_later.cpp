@@ -71,34 +71,6 @@ int LoadThemePageGraphics() {
     Count("LoadThemePageGraphics");
     return 1;
 }
-void RecoverThemeSwap(LPCWSTR) {
-    Count("RecoverThemeSwap");
-}
-bool CreateThemeEventPair(HANDLE* start, HANDLE* quit) {
-    Count("CreateThemeEventPair");
-    *start = *quit = 0;
-    return true;
-}
-int StartSaveThemeEvent() {
-    Count("StartSaveThemeEvent");
-    return 1;
-}
-int StartLoadThemeEvent() {
-    Count("StartLoadThemeEvent");
-    return 1;
-}
-void StopThemeThread(HANDLE*, HANDLE) {
-    Count("StopThemeThread");
-}
-void SaveThemeDone() {
-    Count("SaveThemeDone");
-}
-void LoadThemeDone() {
-    Count("LoadThemeDone");
-}
-void LoadChosenTheme() {
-    Count("LoadChosenTheme");
-}
 int BuildLanguageList() {
     Count("BuildLanguageList");
     return 1;
@@ -107,6 +79,9 @@ int BuildExceptionList() {
     Count("BuildExceptionList");
     return 1;
 }
-void AddException() {
-    Count("AddException");
+void ChangeLanguage() {
+    Count("ChangeLanguage");
+}
+void DeleteException() {
+    Count("DeleteException");
 }
