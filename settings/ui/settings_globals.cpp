@@ -6,18 +6,21 @@
 #include "common/scale.h"
 
 #include <cstring>
+#include <new>
 
 SettingsGlobals g_settings;
 
 namespace {
 
-// PageImages holds nothing but Images: reset them as one array.
-static_assert(sizeof(PageImages) % sizeof(Image) == 0);
+// PagePictures holds nothing but Images: reset them as one array.
+static_assert(sizeof(PagePictures) % sizeof(Image) == 0);
 
 void ResetImages(PageImages& images) {
-    Image* image = reinterpret_cast<Image*>(&images);
-    for (size_t i = 0; i < sizeof(PageImages) / sizeof(Image); i++)
+    Image* image = reinterpret_cast<Image*>(static_cast<PagePictures*>(&images));
+    for (size_t i = 0; i < sizeof(PagePictures) / sizeof(Image); i++)
         ResetImage(image[i], TRUE);
+    images.List.~TextList();
+    new (&images.List) TextList();
 }
 
 // Sizes known before the entry point runs (static initialisation after the dpi is known).
@@ -27,6 +30,7 @@ struct StartSizes {
         g_settings.ui.PageState = State_Settings;
         g_settings.ui.HighlightedRow = NO_ROW;
         g_settings.ui.RedrawPending = 1;
+        g_settings.ui.TickerPosition = 100.0;
     }
 } g_start_sizes;
 
@@ -53,6 +57,7 @@ void ResetSettingsGlobals() {
     g.ui.PageState = State_Settings; // start-up sets the menu
     g.ui.HighlightedRow = NO_ROW;
     g.ui.RedrawPending = 1;
+    g.ui.TickerPosition = 100.0;
     SetStartSizes(g.ui);
 }
 

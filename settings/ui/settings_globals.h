@@ -9,6 +9,7 @@
 #include "registry/state.h"
 #include "settings_table.h"
 #include "store_values.h"
+#include "text_list.h"
 #include "theme_job.h"
 
 enum PageState : BYTE {
@@ -90,6 +91,19 @@ struct PageUiState {
     double LastMoveSpeed, PrevMoveSpeed, FlingVelocity;
     DWORD FlingTime;
     LONG ScrollOffset, ScrollMin;
+    // The rest of the scroll state, and the menu's copy of it for the way back.
+    LONG OverscrollMargin, ScrollBarRange, ScrollBarLength;
+    LONG MenuScrollMin, MenuScrollBarRange, MenuOverscrollMargin;
+    BYTE ScrollBarAlpha;
+    // The screen layout, from the size and the pictures' sizes.
+    LONG ButtonBarTop, BottomBarTop, TickerY, ConfirmButtonY;
+    LONG BackButtonX, BackButtonY, SaveButtonX, SaveButtonY, DefaultButtonX, DefaultButtonY,
+        ExitButtonX, ExitButtonY;
+    LONG YesButtonX, NoButtonX, YesTextX, YesTextY, NoTextX, NoTextY;
+    LONG ScrollBarX, ScrollBarRight, OnOffX, ControlX;
+    // The credit line.
+    double TickerPosition;
+    DWORD TickerLastTick;
     // Where the status bar's clock and battery stand for the current width.
     LONG HalfScreenWidth, BatteryIconX, BatteryLevelX;
     // Status bar.
@@ -118,15 +132,18 @@ struct PageUiState {
     BYTE StatusBarHeight, HeaderRowHeight, SideMargin, ScaledPixel, ItemFontHeight;
 };
 
-// The pre-rendered pictures of the screens.
-struct PageImages {
+// The pre-rendered pictures of the screens (Images only, so they reset as one array).
+struct PagePictures {
     Image TickerImage, ArrowImage, TopBarImage, OnOffImage, ValueControlImage, PressedPartImage,
         ConfirmButtonImage, StatusIconStrip, DataClassIcons, ChargeMark;
     Image BarButtonImages[4];
     Image PressedButtonImage, BoxImage, BottomBarStrip;
+    Image FirstBoxImage, LastBoxImage, ScratchImage;
     Image PageBackground, MenuBackground;
     // The Theme panel and the list titles share this one (each page renders it).
     Image PanelImage;
+    // The Exceptions page's hint and add button.
+    Image HintImage, AddButtonImage;
     Image SpecialPageImage;
     Image OperatorImage, ClockImage;
     Image OkQuestionImage, NoImage, YesImage;
@@ -137,6 +154,11 @@ struct PageImages {
     Image DonateTextImage, DonateButtonImage;
     // One value label per row.
     Image ItemLabels[CATEGORY_COUNT][ITEMS_PER_CATEGORY];
+};
+
+struct PageImages : PagePictures {
+    // The Language and Exceptions pages' list.
+    TextList List;
 };
 
 struct SettingsBrushes {
