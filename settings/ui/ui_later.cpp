@@ -71,17 +71,3 @@ int LoadThemePageGraphics() {
     Count("LoadThemePageGraphics");
     return 1;
 }
-int BuildLanguageList() {
-    Count("BuildLanguageList");
-    return 1;
-}
-int BuildExceptionList() {
-    Count("BuildExceptionList");
-    return 1;
-}
-void ChangeLanguage() {
-    Count("ChangeLanguage");
-}
-void DeleteException() {
-    Count("DeleteException");
-}

@@ -41,8 +41,12 @@ int LoadThemePageGraphics();
 #include "theme_package.h"
 #include "theme_swap.h"
 
-// The language and exception lists.
+// The language and exception lists (language_page.cpp, exception_page.cpp).
 int BuildLanguageList();
+struct PageUiState;
+// A list page's scroll limits: rows (plus one) of row_height; below the button bar the
+// list does not scroll, else up to a quarter screen past its end.
+void SetListScrollLimits(PageUiState& ui, LONG rows, LONG row_height, bool reset_offset);
 int BuildExceptionList();
 // The selected row's language / program, after the question was confirmed.
 void ChangeLanguage();

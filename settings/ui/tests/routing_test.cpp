@@ -137,19 +137,24 @@ TEST_F(SettingsWindowTest, ARotationRebuildsThePageShown) {
         {State_Password, 0, "UnloadKeypadGraphics", State_Settings},
         {State_SleepTimer, 7, "UnloadSleepTimerGraphics", State_Settings},
         {State_Theme, 9, "LoadThemePageGraphics", State_Theme},
-        {State_Language, 10, "BuildLanguageList", State_Language},
-        {State_Exception, 12, "BuildExceptionList", State_Exception},
+        // The list pages are built for real: their rows are there again.
+        {State_Language, 10, nullptr, State_Language},
+        {State_Exception, 12, nullptr, State_Exception},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.build);
+        SCOPED_TRACE(c.build ? c.build : "list");
         ClearLaterCalls();
+        g_settings.images.List.items.clear();
         ui.DeviceOrientation = (BYTE)(GetScreenAngle() == 0 ? 1 : 0);
         ui.PageState = c.state;
         ui.CurrentCategory = c.category;
         ui.ScrollOffset = -40;
         Send(WM_SIZE);
         EXPECT_EQ(LaterCallCount("ComputeSettingsLayout"), 1);
-        EXPECT_EQ(LaterCallCount(c.build), 1);
+        if (c.build)
+            EXPECT_EQ(LaterCallCount(c.build), 1);
+        else if (c.state == State_Language)
+            EXPECT_EQ(g_settings.images.List.items.size(), (size_t)LANGUAGE_COUNT);
         EXPECT_EQ(ui.PageState, c.after);
         EXPECT_EQ(ui.ScrollOffset, 0);
         EXPECT_EQ(ui.DeviceOrientation, GetScreenAngle());
