@@ -151,10 +151,11 @@ TEST_F(SettingsWindowTest, ARotationRebuildsThePageShown) {
         ui.ScrollOffset = -40;
         Send(WM_SIZE);
         EXPECT_EQ(LaterCallCount("ComputeSettingsLayout"), 1);
-        if (c.build)
+        if (c.build) {
             EXPECT_EQ(LaterCallCount(c.build), 1);
-        else if (c.state == State_Language)
+        } else if (c.state == State_Language) {
             EXPECT_EQ(g_settings.images.List.items.size(), (size_t)LANGUAGE_COUNT);
+        }
         EXPECT_EQ(ui.PageState, c.after);
         EXPECT_EQ(ui.ScrollOffset, 0);
         EXPECT_EQ(ui.DeviceOrientation, GetScreenAngle());
