@@ -24,10 +24,10 @@ bool ReadSlot(HKEY key, int slot, WCHAR* name, WCHAR (&value)[131], DWORD* type)
 
 HKEY OpenExceptions(bool create) {
     HKEY key = 0;
-    LONG r = create ? RegCreateKeyExW(HKEY_CURRENT_USER, SETTINGS_EXCEPTIONS_KEY, 0, nullptr, 0,
-                                      KEY_ALL_ACCESS, nullptr, &key, nullptr)
-                    : RegOpenKeyExW(HKEY_CURRENT_USER, SETTINGS_EXCEPTIONS_KEY, 0, KEY_ALL_ACCESS,
-                                    &key);
+    LONG r =
+        create ? RegCreateKeyExW(HKEY_CURRENT_USER, SETTINGS_EXCEPTIONS_KEY, 0, nullptr, 0,
+                                 KEY_ALL_ACCESS, nullptr, &key, nullptr)
+               : RegOpenKeyExW(HKEY_CURRENT_USER, SETTINGS_EXCEPTIONS_KEY, 0, KEY_ALL_ACCESS, &key);
     return r == ERROR_SUCCESS ? key : 0;
 }
 
@@ -69,8 +69,8 @@ bool AddException() {
         bool present = ReadSlot(key, slot, name, value, &type);
         if (StoreDebugOn()) WriteLog(u"AddException %s %s", name, value);
         if (!present || value[0]) continue;
-        added = RegSetValueExW(key, name, 0, type, (const BYTE*)program, DWORD(n * 2)) ==
-                ERROR_SUCCESS;
+        added =
+            RegSetValueExW(key, name, 0, type, (const BYTE*)program, DWORD(n * 2)) == ERROR_SUCCESS;
     }
     RegCloseKey(key);
     return added;

@@ -130,8 +130,7 @@ void StandInRefresh(StoreRefresh label) {
 }
 
 void StandInThemeText(ThemeTextLine which, LPCWSTR text) {
-    Record(std::string("theme_text(") + ThemeTextLineName(which) + ", " + Utf16ToUtf8(text) +
-           ")");
+    Record(std::string("theme_text(") + ThemeTextLineName(which) + ", " + Utf16ToUtf8(text) + ")");
 }
 
 void StandInOverlayStart() {

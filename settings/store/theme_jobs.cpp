@@ -444,7 +444,8 @@ DWORD WINAPI ThemeWorker(LPVOID param) {
 int StartWorker(bool save, HANDLE* thread) {
     *thread = CreateThread(nullptr, 0, ThemeWorker, save ? (LPVOID)1 : nullptr, 0, nullptr);
     if (*thread) return 0;
-    if (StoreDebugOn()) WriteLog(save ? u"Error: StartSaveThemeEvent" : u"Error: StartLoadThemeEvent");
+    if (StoreDebugOn())
+        WriteLog(save ? u"Error: StartSaveThemeEvent" : u"Error: StartLoadThemeEvent");
     return (int)0x80004005;
 }
 
@@ -526,8 +527,10 @@ void SaveThemeEvent() {
                                   ? ZipWriterAddFile(run.writer, THEME_REG_FILE, reg)
                                   : ZipBadArguments;
                 if (StoreDebugOn()) WriteLog(u"Theme created %d", (int)r);
-                if (r != ZipSuccess) FailSave(THEME_REG_FILE);
-                else SetThemeProgress(98.0);
+                if (r != ZipSuccess)
+                    FailSave(THEME_REG_FILE);
+                else
+                    SetThemeProgress(98.0);
             }
             ZipResult closed = ZipWriterClose(run.writer);
             if (!job.SaveFailed && closed != ZipSuccess) FailSave(THEME_PACKAGE_PART);

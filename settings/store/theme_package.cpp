@@ -73,13 +73,12 @@ void SetThemeState(BYTE state) {
 }
 
 const char* ThemeMilestoneName(ThemeMilestone m) {
-    static const char* const names[] = {"checked", "staged",  "verified",
+    static const char* const names[] = {"checked",   "staged",  "verified",
                                         "moved-old", "swapped", "imported"};
     return names[(int)m];
 }
 
-bool WalkThemeArchive(ZipHandle* reader, std::vector<ThemeEntry>* entries,
-                      std::u16string* reason) {
+bool WalkThemeArchive(ZipHandle* reader, std::vector<ThemeEntry>* entries, std::u16string* reason) {
     entries->clear();
     ZipEntryInfo info{};
     if (ZipReaderGetEntry(reader, -1, &info) != ZipSuccess) {

@@ -135,8 +135,8 @@ void ParseThemeReg(FILE* file, ThemeRegValues* values) {
 bool ImportThemeReg(const ThemeRegValues& values) {
     HKEY key = 0;
     DWORD disposition = 0;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        &disposition) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &key, &disposition) != ERROR_SUCCESS)
         return false;
     bool ok = true;
     for (int i = 0; i < THEME_REG_COUNT; i++) {

@@ -33,8 +33,8 @@ int BuildExceptionList() {
     ReadLangString(lang, u"s_ExceptionEXE=", title, u"Exceptional EXEs List", MAX_PATH);
     ReadLangString(lang, u"s_ExceptionHints=", hint, u"Maximum 20 entries.", MAX_PATH);
     if (lang) fclose(lang);
-    RenderText(g.images.PanelImage, g.display, ScaleForDpi(16), 700, 0xFFFFFF, title, 0, 0, 0, 0,
-               0, FALSE, 0);
+    RenderText(g.images.PanelImage, g.display, ScaleForDpi(16), 700, 0xFFFFFF, title, 0, 0, 0, 0, 0,
+               FALSE, 0);
     RenderText(g.images.HintImage, g.display, ScaleForDpi(12), 400, 0xFFFFFF, hint, 0, 0, 0, 0, 0,
                FALSE, 0);
     SetListScrollLimits(ui, (LONG)rows.size(), ScaleForDpi(30), true);

@@ -36,8 +36,8 @@ int BuildLanguageList() {
     list.Layout(LANGUAGE_COUNT);
     WCHAR title[MAX_PATH];
     ReadLangString(lang, u"s_ChangeLanguage=", title, u"Change Language", MAX_PATH);
-    RenderText(g.images.PanelImage, g.display, ScaleForDpi(16), 700, 0xFFFFFF, title, 0, 0, 0, 0,
-               0, FALSE, 0);
+    RenderText(g.images.PanelImage, g.display, ScaleForDpi(16), 700, 0xFFFFFF, title, 0, 0, 0, 0, 0,
+               FALSE, 0);
     if (lang) fclose(lang);
     SetListScrollLimits(ui, LANGUAGE_COUNT, ScaleForDpi(30), false);
     return 1;

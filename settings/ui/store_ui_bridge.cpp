@@ -96,6 +96,6 @@ void KeepAwake(bool on) {
 
 void InstallStoreUi() {
     // theme_text and theme_overlay_start stay empty until the Theme page draws them.
-    SetStoreUi(StoreUi{GetItem, SetItem, Select, Refresh, nullptr, nullptr, KeepAwake,
-                       FinishAndQuit});
+    SetStoreUi(
+        StoreUi{GetItem, SetItem, Select, Refresh, nullptr, nullptr, KeepAwake, FinishAndQuit});
 }

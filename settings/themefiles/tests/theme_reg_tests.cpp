@@ -51,9 +51,9 @@ TEST(ThemeClockFolder, TakesOnlyOneSafeFolderName) {
         const char16_t* text;
         bool ok;
     } rows[] = {
-        {u"clock\\", true},  {u"clockH\\", true}, {u"my_clock-2.0\\", true}, {u"", true},
-        {u"clock", false},   {u"..\\", false},    {u".\\", false},           {u"x.\\", false},
-        {u"a\\b\\", false},  {u"\\clock\\", false}, {u"c:\\", false},        {u"cl*ck\\", false},
+        {u"clock\\", true},   {u"clockH\\", true},   {u"my_clock-2.0\\", true}, {u"", true},
+        {u"clock", false},    {u"..\\", false},      {u".\\", false},           {u"x.\\", false},
+        {u"a\\b\\", false},   {u"\\clock\\", false}, {u"c:\\", false},          {u"cl*ck\\", false},
         {u"clock \\", false},
     };
     for (const Row& r : rows)
@@ -76,8 +76,8 @@ TEST(ThemeRegReader, ValueLinesCountOnlyFromTheirStart) {
 }
 
 TEST(ThemeRegReader, OrderAndOtherLinesDoNotMatter) {
-    ThemeRegValues a = Parse(std::string(kHead) +
-                             "\"TimeFormat\"=\"HH:mm\"\r\n\"TextSize\"=hex:02\r\n");
+    ThemeRegValues a =
+        Parse(std::string(kHead) + "\"TimeFormat\"=\"HH:mm\"\r\n\"TextSize\"=hex:02\r\n");
     ThemeRegValues b = Parse("; a comment\r\n\"TextSize\"=hex:02\r\nnoise\r\n"
                              "\"TimeFormat\"=\"HH:mm\"\r\n",
                              false);
@@ -93,9 +93,9 @@ TEST(ThemeRegReader, BytesParseTwoDigitsAndStayInTheirRange) {
         const char* digits;
         int want;
     } rows[] = {
-        {"TextSize", "03", 3},       {"TextSize", "3", 3},
-        {"TextSize", "zz", -1},      {"CurtainAlpha", "ff", 32}, {"TopCurtain", "07", 2},
-        {"TextSize", "09", 4},       {"TextShadow", "00", 0},
+        {"TextSize", "03", 3},      {"TextSize", "3", 3},    {"TextSize", "zz", -1},
+        {"CurtainAlpha", "ff", 32}, {"TopCurtain", "07", 2}, {"TextSize", "09", 4},
+        {"TextShadow", "00", 0},
     };
     for (const Row& r : rows) {
         ThemeRegValues v = Parse(std::string("\"") + r.name + "\"=hex:" + r.digits + "\r\n");
@@ -109,10 +109,10 @@ TEST(ThemeRegReader, BytesParseTwoDigitsAndStayInTheirRange) {
 TEST(ThemeRegReader, TextLimits) {
     std::string path259 = "\\" + std::string(258, 'p');
     std::string path260 = path259 + "q";
-    ThemeRegValues v = Parse("\"TimeFormat\"=\"" + std::string(30, 'h') + "\"\r\n" +
-                             "\"Wallpaper\"=\"" + path259 + "\"\r\n" + "\"WallpaperL\"=\"" +
-                             path260 + "\"\r\n" + "\"LockSound\"=\"" + std::string(300, 's') +
-                             "\"\r\n" + "\"UnlockSound\"=\"no quote\r\n");
+    ThemeRegValues v =
+        Parse("\"TimeFormat\"=\"" + std::string(30, 'h') + "\"\r\n" + "\"Wallpaper\"=\"" + path259 +
+              "\"\r\n" + "\"WallpaperL\"=\"" + path260 + "\"\r\n" + "\"LockSound\"=\"" +
+              std::string(300, 's') + "\"\r\n" + "\"UnlockSound\"=\"no quote\r\n");
     EXPECT_EQ(Text(v, "TimeFormat"), std::string(19, 'h'));
     EXPECT_EQ(Text(v, "Wallpaper"), path259);
     EXPECT_EQ(Text(v, "WallpaperL"), "<absent>");

@@ -65,8 +65,8 @@ TEST_F(SettingsWindowTest, BrowserAnswersCountOnlyWhileTheirRequestIsOut) {
     BYTE& out = g_store.BrowseRequestOut;
     ThemeJob& job = g_theme_job;
     GetExeDirectory();
-    HANDLE f = CreateFileW(u"\\My Documents\\t.veyra", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           0, 0);
+    HANDLE f =
+        CreateFileW(u"\\My Documents\\t.veyra", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, 0);
     CloseHandle(f);
     RegistrySetString(HKEY_CURRENT_USER, SETTINGS_KEY, u"LoadTheme", u"\\My Documents\\t.veyra");
     auto pick = [](LPCWSTR program) {
