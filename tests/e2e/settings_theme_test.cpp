@@ -225,7 +225,8 @@ TEST_F(ThemePhone, ALoadOnASecondPhoneBringsTheSameTheme) {
     gfx_b.erase("weather/");
     gfx_a.erase("weather/");
     for (auto& [name, bytes] : gfx_a) {
-        if (name.rfind("weather/", 0) != 0) EXPECT_EQ(gfx_b[name], bytes) << name;
+        if (name.rfind("weather/", 0) == 0) continue;
+        EXPECT_EQ(gfx_b[name], bytes) << name;
     }
     for (const char* left : {"~gfx.new", "~gfx.old", "theme.reg"})
         EXPECT_FALSE(fs::exists(dir_b / left)) << left;
