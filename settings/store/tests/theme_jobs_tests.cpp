@@ -8,6 +8,8 @@
 
 #include "zip_reader.h"
 
+#include "kernel/handle.h"
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -300,4 +302,42 @@ TEST_F(ThemeJobTest, OtherEntriesAreSkippedAndUpperCaseNamesAccepted) {
     EXPECT_TRUE(Logged("Theme: skipped readme.txt"));
     EXPECT_TRUE(Logged("Theme: skipped Corvel2.exe"));
     EXPECT_TRUE(Logged("Theme: skipped gfx/weather/x.png"));
+}
+
+TEST_F(ThemeJobTest, AnEmptyClockFolderIsPassedOver) {
+    MakeGfx("a");
+    fs::create_directories(Install() + "gfx/clock");
+    StringCchCopyW(g_values.ClockPath, 50, u"clock\\");
+    StringCchCopyW(g_values.Clock2Path, 50, u"clockH\\"); // missing altogether
+    Save();
+    EXPECT_EQ(g_theme_job.SaveFailed, 0);
+    EXPECT_NE(std::find(g_progress.begin(), g_progress.end(), 93.0), g_progress.end());
+    EXPECT_NE(std::find(g_progress.begin(), g_progress.end(), 97.0), g_progress.end());
+    EXPECT_TRUE(Has("theme.veyra"));
+}
+
+TEST_F(ThemeJobTest, StoppingTheWorkerEndsARunningJobAtItsNextCheck) {
+    OpenSettingsLogFile(g_settings_log, SETTINGS_LOG_NAME);
+    MakeGfx("a", 100);
+    ThemeJob& job = g_theme_job;
+    // The worker waits at its first picture until the stop has been asked for.
+    static std::atomic<bool> stopping{false};
+    stopping = false;
+    g_theme_progress_hook = [](double) {
+        while (!stopping)
+            std::this_thread::yield();
+    };
+    ASSERT_TRUE(CreateThemeEventPair(&job.SaveStartEvent, &job.SaveQuitEvent));
+    ASSERT_EQ(StartSaveThemeEvent(), 0);
+    ASSERT_TRUE(RequestThemeSave());
+    ASSERT_TRUE(WaitFor([&] { return job.ThemeProgress > 0.0; }));
+    job.SaveFailed = 1;
+    stopping = true;
+    StopThemeThread(&job.SaveThread, job.SaveQuitEvent);
+    EXPECT_EQ(job.SaveThread, 0u);
+    EXPECT_FALSE(Logged("Theme worker still running at exit"));
+    EXPECT_EQ(job.ThemeProgress.load(), 89.0); // the clock folders and theme.reg were skipped
+    EXPECT_FALSE(Has("theme.veyra"));
+    CloseHandle(job.SaveStartEvent);
+    CloseHandle(job.SaveQuitEvent);
 }
