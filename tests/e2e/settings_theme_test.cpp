@@ -177,6 +177,24 @@ with zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED) as zout:
     ASSERT_EQ(Shell(cmd), 0) << cmd;
 }
 
+// Starts a load held at step, and kills the probe with SIGKILL once it says it is held.
+bool HoldAndKill(const TestPhone& p, const std::string& package, const std::string& step) {
+    fs::path pidfile = fs::path(p.folder) / "probe.pid";
+    std::string cmd =
+        "sh -c 'echo $$ > \"" + pidfile.string() + "\"; exec env VEYRA_DEVICE=\"" + p.folder +
+        "\" VEYRA_MODULE=\"\\\\Program Files\\\\Veyra\\\\settings_probe.exe\" \"" + TestBinDir() +
+        "/settings_probe\" theme load \"" + package + "\" --hold-at " + step + "' 2>&1";
+    FILE* f = popen(cmd.c_str(), "r");
+    if (!f) return false;
+    char line[512];
+    bool held = false;
+    while (!held && fgets(line, sizeof line, f))
+        held = std::string(line).rfind("held at ", 0) == 0;
+    if (held) kill((pid_t)std::stol(Bytes(pidfile)), SIGKILL);
+    pclose(f);
+    return held;
+}
+
 } // namespace
 
 TEST_F(ThemePhone, ASavedPackageReadsBackWithOutsideTools) {
@@ -288,27 +306,7 @@ TEST_F(ThemePhone, AKillAtEveryMilestoneLeavesOneWholeTheme) {
     const char* steps[] = {"checked", "staged", "verified", "moved-old", "swapped", "imported"};
     for (int i = 0; i < 6; i++) {
         SCOPED_TRACE(steps[i]);
-        fs::path pidfile = dir.parent_path() / "probe.pid";
-        std::string cmd =
-            "sh -c 'echo $$ > \"" + pidfile.string() + "\"; exec env VEYRA_DEVICE=\"" +
-            s.phone.folder +
-            "\" VEYRA_MODULE=\"\\\\Program Files\\\\Veyra\\\\settings_probe.exe\" \"" +
-            TestBinDir() +
-            "/settings_probe\" theme load \"\\\\My Documents\\\\new.veyra\" --hold-at " + steps[i] +
-            "' 2>&1";
-        FILE* f = popen(cmd.c_str(), "r");
-        ASSERT_NE(f, nullptr);
-        char line[512];
-        bool held = false;
-        while (fgets(line, sizeof line, f))
-            if (std::string(line).rfind("held at ", 0) == 0) {
-                held = true;
-                break;
-            }
-        ASSERT_TRUE(held);
-        long pid = std::stol(Bytes(pidfile));
-        kill((pid_t)pid, SIGKILL);
-        pclose(f);
+        ASSERT_TRUE(HoldAndKill(s.phone, "\\My Documents\\new.veyra", steps[i]));
         std::string out;
         ASSERT_EQ(Probe(s.phone, "theme recover", &out), 0) << out;
         bool now_new = i >= 4;
@@ -362,4 +360,28 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
     EXPECT_EQ(german.substr(0, 2), "\xff\xfe");
     EXPECT_EQ(Probe(s.phone, "language Danish", &out), 1) << out;
     EXPECT_EQ(Bytes(dir / "lang.ini"), german);
+}
+
+// Cut off between the two renames or just after them, the lock screen's own start puts
+// the theme right: no missing-picture box.
+TEST(ThemeRecovery, TheLockScreenStartsWholeAfterAKillAtTheCommit) {
+    for (const char* step : {"moved-old", "swapped"}) {
+        SCOPED_TRACE(step);
+        ScopedTestPhone scoped("default", true);
+        ASSERT_TRUE(scoped.ok);
+        TestPhone& p = scoped.phone;
+        PresetSetting(nullptr, 0);
+        fs::path dir = InstallDir(p);
+        std::string out;
+        ASSERT_EQ(Probe(p, "theme save", &out), 0) << out;
+        fs::create_directories(p.folder + "/fs/My Documents");
+        fs::copy_file(dir / "theme.veyra", p.folder + "/fs/My Documents/t.veyra");
+        ASSERT_TRUE(HoldAndKill(p, "\\My Documents\\t.veyra", step));
+        EXPECT_TRUE(fs::exists(dir / (std::string(step) == "swapped" ? "gfx" : "~gfx.old")));
+        ASSERT_EQ(StartService(p), 0); // the service starts the lock screen
+        ASSERT_TRUE(WaitForPost(p, "veyra.exe", "Corvel2", WM_ResendCounts));
+        EXPECT_TRUE(CtlLines(p, {"msgbox"}).empty());
+        for (const char* left : {"~gfx.new", "~gfx.old", "theme.reg"})
+            EXPECT_FALSE(fs::exists(dir / left)) << left;
+    }
 }
