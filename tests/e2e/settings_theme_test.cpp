@@ -235,7 +235,9 @@ TEST_F(ThemePhone, ALoadOnASecondPhoneBringsTheSameTheme) {
     ASSERT_EQ(Probe(b.phone, "theme load '\\My Documents\\t.veyra'", &out), 0) << out;
     for (const char* p : {"progress 20.0", "progress 88.0", "progress 95.0", "progress 100.0"})
         EXPECT_NE(out.find(p), std::string::npos) << p << "\n" << out;
-    EXPECT_TRUE(WaitFor([&] { return Closed(b.phone, "Corvel2"); }));
+    // The done step closes the lock screen and the service, then starts the service again.
+    EXPECT_TRUE(WaitFor([&] { return Closed(b.phone, "Veyra") && Closed(b.phone, "Corvel2"); }));
+    EXPECT_TRUE(WaitFor([&] { return Running(b.phone, "Corvel2.exe"); }));
     EXPECT_EQ(ThemeValues(b.phone), values_a);
     auto gfx_b = Tree(dir_b / "gfx");
     EXPECT_EQ(gfx_b["weather/w.png"], "weather");
