@@ -74,23 +74,20 @@ struct SaveRun {
     ZipHandle* writer;
     double progress;
     std::vector<std::u16string> packed; // the top-level pictures that went in
-    bool failed;
 };
 
 // The files of gfx\<sub> a load would take: pictures at the top, anything in a clock
 // folder. Progress rises evenly over every file counted.
 void AddFolderToZip(SaveRun& run, LPCWSTR sub, double from, double to) {
+    // A clock folder's name ends in a backslash: the path is made without it. A path that
+    // does not fit packs nothing (for gfx the check of the required pictures then fails).
     WCHAR folder[MAX_PATH], pattern[MAX_PATH];
     if (_snwprintf(folder, MAX_PATH, u"%s\\gfx%s%s", g_store.ProgramFolder, sub[0] ? u"\\" : u"",
-                   sub) < 0 ||
-        !InstallPath(pattern, folder, u"*.*")) {
-        run.failed = true;
+                   sub) < 0)
         return;
-    }
-    // A clock folder's name keeps its trailing backslash: drop it from the path.
     size_t n = wcslen(folder);
     if (n && folder[n - 1] == u'\\') folder[n - 1] = 0;
-    InstallPath(pattern, folder, u"*.*");
+    if (!InstallPath(pattern, folder, u"*.*")) return;
     WIN32_FIND_DATAW fd;
     int count = 0;
     HANDLE find = FindFirstFileW(pattern, &fd);
@@ -506,7 +503,7 @@ void SaveThemeEvent() {
     } else if (HANDLE mutex = TakeThemeSwap(THEME_SWAP_WAIT_MS); !mutex) {
         FailSave(u"busy");
     } else {
-        SaveRun run{ZipWriterCreateFile(part, nullptr), 0.0, {}, false};
+        SaveRun run{ZipWriterCreateFile(part, nullptr), 0.0, {}};
         if (!run.writer) {
             FailSave(THEME_PACKAGE_PART);
         } else {
