@@ -18,6 +18,8 @@
 #include "window/msgbox.h"
 #include "window/window.h"
 
+#include "theme_swap.h"
+
 namespace {
 
 constexpr DWORD LOCK_EX_STYLE = WS_EX_NODRAG | WS_EX_ABOVESTARTUP;
@@ -41,6 +43,10 @@ void ShowSystemError(DWORD code) {
     if (text) LocalFree(text);
 }
 
+void LogThemeRecovery(LPCWSTR text) {
+    WriteLog(u"%s", text);
+}
+
 void LogStart(LockGlobals& g, OSVERSIONINFOW& version) {
     WriteLog(u"%s 0x%0X", VERSION_TEXT, GetTickCount());
     WCHAR oem[256] = {};
@@ -62,6 +68,9 @@ int InitLockScreen(LockGlobals& g, HINSTANCE instance, int) {
     g.DeviceOrientation = g.DrawOrientation = GetScreenAngle();
     g.InstanceHandle = instance;
     RegisterLockWindowClass(instance);
+    // A theme load cut short by a crash is finished or undone before the theme is read.
+    g_theme_swap_log = LogThemeRecovery;
+    RecoverThemeSwap(g.InstallDir);
     LoadSettings(g);
     ChooseTextRenderer(g);
     HWND window = CreateWindowExW(LOCK_EX_STYLE, LOCK_WINDOW, LOCK_WINDOW, LOCK_STYLE, 0, 0,
