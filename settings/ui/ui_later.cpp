@@ -35,25 +35,13 @@ void SettingsKeyDown(WPARAM, LPARAM) {
 void SettingsKeyUp(WPARAM, LPARAM) {
     Count("SettingsKeyUp");
 }
-void DrawKeypadPage(LONG) {
-    Count("DrawKeypadPage");
+void SlideBackFromKeypad() {
+    Count("SlideBackFromKeypad");
 }
-void DrawSleepTimerPage() {
-    Count("DrawSleepTimerPage");
+void SlideBackFromSleepTimer() {
+    Count("SlideBackFromSleepTimer");
 }
-void DrawThemePage() {
-    Count("DrawThemePage");
-}
-void DrawProgressOverlay() {
-    Count("DrawProgressOverlay");
-}
-void UnloadKeypadGraphics() {
-    Count("UnloadKeypadGraphics");
-}
-void UnloadSleepTimerGraphics() {
-    Count("UnloadSleepTimerGraphics");
-}
-int LoadThemePageGraphics() {
-    Count("LoadThemePageGraphics");
-    return 1;
+void ShowKeypadMessage(LPCWSTR text) {
+    Count("ShowKeypadMessage");
+    ReplaceKeypadPrompt(text);
 }

@@ -20,14 +20,12 @@ void SettingsPenUp(LONG x, LONG y);
 void SettingsKeyDown(WPARAM key, LPARAM data);
 void SettingsKeyUp(WPARAM key, LPARAM data);
 
-// The special pages.
-void DrawKeypadPage(LONG x);
-void DrawSleepTimerPage();
-void DrawThemePage();
-void DrawProgressOverlay();
-void UnloadKeypadGraphics();
-void UnloadSleepTimerGraphics();
-int LoadThemePageGraphics();
+// The special pages (special_pages.h), and the slides they leave by.
+#include "special_pages.h"
+void SlideBackFromKeypad();
+void SlideBackFromSleepTimer();
+// The keypad's prompt strip replaced by text (here without the slide).
+void ShowKeypadMessage(LPCWSTR text);
 
 // Theme packages and the list pages' store halves.
 #include "exception_list.h"

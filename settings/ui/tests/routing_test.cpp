@@ -138,9 +138,9 @@ TEST_F(SettingsWindowTest, ARotationRebuildsThePageShown) {
     const Case cases[] = {
         {State_Menu, 0, nullptr, nullptr, State_Menu},
         {State_Settings, 3, nullptr, &im.PageBackground, State_Settings},
-        {State_Password, 0, "UnloadKeypadGraphics", &im.PageBackground, State_Settings},
-        {State_SleepTimer, 7, "UnloadSleepTimerGraphics", &im.PageBackground, State_Settings},
-        {State_Theme, 9, "LoadThemePageGraphics", nullptr, State_Theme},
+        {State_Password, 0, nullptr, &im.PageBackground, State_Settings},
+        {State_SleepTimer, 7, nullptr, &im.PageBackground, State_Settings},
+        {State_Theme, 9, nullptr, &im.SpecialPageImage, State_Theme},
         // The list pages are built for real: their rows are there again.
         {State_Language, 10, nullptr, nullptr, State_Language},
         {State_Exception, 12, nullptr, nullptr, State_Exception},
@@ -200,14 +200,19 @@ TEST_F(SettingsWindowTest, TimersRunTheirSteps) {
     ui.RedrawPending = 1;
     Send(WM_TIMER, SettingsTimerTick);
     EXPECT_NE(corner, 0x1234);
-    // The slide-in: a first frame and sixteen more, the keypad page drawn in each.
+    // The slide-in draws the page shown (the keypad's grid at the bottom), once.
+    ASSERT_TRUE(LoadKeypadGraphics());
     ui.PageState = State_Password;
-    ClearLaterCalls();
+    const LONG key_x = ui.ScreenWidth / 2, key_y = ui.ScreenHeight - 2;
+    const WORD key = g_settings.images.SpecialPageImage.pixels[key_y * ui.ScreenWidth + key_x];
+    LogicalPixel(g_settings.display, key_x, key_y) = (WORD)~key;
     Send(WM_TIMER, SettingsTimerStarting);
     EXPECT_EQ(ui.UiReady, 1);
-    EXPECT_EQ(LaterCallCount("DrawKeypadPage"), 17);
+    EXPECT_EQ(LogicalPixel(g_settings.display, key_x, key_y), key);
+    LogicalPixel(g_settings.display, key_x, key_y) = (WORD)~key;
     Send(WM_TIMER, SettingsTimerStarting);
-    EXPECT_EQ(LaterCallCount("DrawKeypadPage"), 17) << "the slide runs once";
+    EXPECT_EQ(LogicalPixel(g_settings.display, key_x, key_y), (WORD)~key)
+        << "the slide runs once";
     Send(WM_TIMER, SettingsTimerTaskBar);
     EXPECT_EQ(Send(WM_ERASEBKGND), 1);
     Send(WM_TIMER, SettingsTimerQuit);
