@@ -52,8 +52,8 @@ LONG PromptBarHeight() {
 
 void RenderPrompt(LPCWSTR text) {
     SettingsGlobals& g = g_settings;
-    RenderText(Pad().PasswordPromptImage, g.display, Pad().PromptFontHeight, 600, WHITE, text, 0,
-               0, 0, 0, 0, g_store.TextShadowOn, g_store.ShadowOffset);
+    RenderText(Pad().PasswordPromptImage, g.display, Pad().PromptFontHeight, 600, WHITE, text, 0, 0,
+               0, 0, 0, g_store.TextShadowOn, g_store.ShadowOffset);
 }
 
 void Centre(const Image& image, LONG x, LONG y, LONG w, LONG h) {
@@ -191,8 +191,7 @@ void DrawKeypadPage(LONG x) {
     }
     LONG y = ui.StatusBarHeight + k.KeypadSpacing;
     const Image& prompt = k.PasswordPromptImage;
-    DrawImageRect(prompt, d, x + (W - prompt.width) / 2, y, 0, 0, 0, 0, BlitColorKey,
-                  AlphaOpaque);
+    DrawImageRect(prompt, d, x + (W - prompt.width) / 2, y, 0, 0, 0, 0, BlitColorKey, AlphaOpaque);
     y += 3 * k.KeypadSpacing + prompt.height;
 
     const Image& box = k.PasswordBoxImage;

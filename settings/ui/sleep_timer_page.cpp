@@ -159,8 +159,8 @@ void UnloadSleepTimerGraphics() {
     ResetImage(g.images.SpecialPageImage, TRUE);
     for (Image& digit : p.WheelDigitImages)
         ResetImage(digit, TRUE);
-    for (Image* image : {&p.HourLabelImage, &p.HoursLabelImage, &p.MinLabelImage,
-                         &p.MinsLabelImage, &p.StartTextImage, &p.WheelCoverImage})
+    for (Image* image : {&p.HourLabelImage, &p.HoursLabelImage, &p.MinLabelImage, &p.MinsLabelImage,
+                         &p.StartTextImage, &p.WheelCoverImage})
         ResetImage(*image, TRUE);
     p.StartPressed = 0;
     if (DebugLog()) WriteLog(u"Timer Unloading gfx");
@@ -182,8 +182,7 @@ void DrawSleepTimerPage() {
          label_y);
 
     const int minutes = -p.MinuteOffset / p.WheelStep;
-    DrawWheelColumn(W / 2 + p.DigitCellWidth, label_y + p.MinuteOffset % p.WheelStep, minutes,
-                    60);
+    DrawWheelColumn(W / 2 + p.DigitCellWidth, label_y + p.MinuteOffset % p.WheelStep, minutes, 60);
     Blit(minutes > 1 ? p.MinsLabelImage : p.MinLabelImage, W / 2 + 3 * p.DigitCellWidth + s(2),
          label_y);
 
@@ -193,8 +192,8 @@ void DrawSleepTimerPage() {
                   BlitColorKey, AlphaOpaque);
     Blit(p.StartTextImage, p.StartTextX, p.StartTextY);
     if (p.StartPressed)
-        DrawImageRect(p.SleepButtonImage, g.display, p.StartButtonX, p.StartButtonY, half, 0,
-                      half, 0, BlitColorKey, AlphaOpaque);
+        DrawImageRect(p.SleepButtonImage, g.display, p.StartButtonX, p.StartButtonY, half, 0, half,
+                      0, BlitColorKey, AlphaOpaque);
 }
 
 bool InsideWheelBand(LONG y) {

@@ -23,8 +23,8 @@ template <size_t N> void ResetAll(Image (&images)[N]) {
 void ResetSpecialPages(SpecialPages& pages) {
     KeypadPage& k = pages.keypad;
     WipePasswordFields(k);
-    for (Image* image : {&k.PasswordBoxImage, &k.PasswordKeyImage, &k.PasswordPromptImage,
-                         &k.PromptBarImage})
+    for (Image* image :
+         {&k.PasswordBoxImage, &k.PasswordKeyImage, &k.PasswordPromptImage, &k.PromptBarImage})
         ResetImage(*image, TRUE);
     ResetAll(k.KeyImages);
     k.KeypadStage = k.KeypadError = k.KeypadSpacing = k.PromptFontHeight = 0;
@@ -39,9 +39,8 @@ void ResetSpecialPages(SpecialPages& pages) {
 
     SleepTimerPage& t = pages.sleep;
     ResetAll(t.WheelDigitImages);
-    for (Image* image : {&t.HourLabelImage, &t.HoursLabelImage, &t.MinLabelImage,
-                         &t.MinsLabelImage, &t.StartTextImage, &t.WheelCoverImage,
-                         &t.SleepButtonImage})
+    for (Image* image : {&t.HourLabelImage, &t.HoursLabelImage, &t.MinLabelImage, &t.MinsLabelImage,
+                         &t.StartTextImage, &t.WheelCoverImage, &t.SleepButtonImage})
         ResetImage(*image, TRUE);
     t.HourOffset = t.MinuteOffset = t.WheelStep = 0;
     t.DigitCellWidth = t.WheelTop = t.WheelBottom = t.WheelCoverY = 0;
@@ -77,8 +76,8 @@ bool MakeSpecialPageBackground() {
                 ResizeImage(page, g.display, scratch, g.ui.ScreenWidth, g.ui.ScreenHeight);
     ResetImage(scratch, TRUE);
     // Without the picture the page still has its size, black.
-    if (!made) made = CreateBlankImage(page, g.display, g.ui.ScreenWidth, g.ui.ScreenHeight, 0,
-                                       FALSE, 0);
+    if (!made)
+        made = CreateBlankImage(page, g.display, g.ui.ScreenWidth, g.ui.ScreenHeight, 0, FALSE, 0);
     return made;
 }
 

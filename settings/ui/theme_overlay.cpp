@@ -92,8 +92,8 @@ void DrawProgressOverlay() {
         DrawImageRect(button, d, p.CancelButtonX, p.CancelButtonY, half, 0, 0, 0, BlitColorKey, a);
         const Image& text = p.CancelTextImage;
         DrawImageRect(text, d, p.CancelButtonX + (half - text.width) / 2,
-                      p.CancelButtonY + (button.height - text.height) / 2, 0, 0, 0, 0,
-                      BlitColorKey, a);
+                      p.CancelButtonY + (button.height - text.height) / 2, 0, 0, 0, 0, BlitColorKey,
+                      a);
         if (p.CancelPressed || g_theme_job.SaveFailed)
             DrawImageRect(button, d, p.CancelButtonX, p.CancelButtonY, half, 0, half, 0,
                           BlitColorKey, a);

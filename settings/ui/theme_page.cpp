@@ -93,8 +93,8 @@ int LoadThemePageGraphics() {
     PageUiState& ui = g.ui;
     ThemePage& p = Page();
     if (!MakeSpecialPageBackground()) return 0;
-    StampTitle(g.images.SpecialPageImage, g.table.categories[ThemeCategoryNumber - 1].title,
-               s(16), 0, false);
+    StampTitle(g.images.SpecialPageImage, g.table.categories[ThemeCategoryNumber - 1].title, s(16),
+               0, false);
 
     LoadPageGfx(p.ThemeButtonImage, u"buttonG.png");
     ui.ButtonHalfWidth = p.ThemeButtonImage.width / 2;

@@ -211,8 +211,7 @@ TEST_F(SettingsWindowTest, TimersRunTheirSteps) {
     EXPECT_EQ(LogicalPixel(g_settings.display, key_x, key_y), key);
     LogicalPixel(g_settings.display, key_x, key_y) = (WORD)~key;
     Send(WM_TIMER, SettingsTimerStarting);
-    EXPECT_EQ(LogicalPixel(g_settings.display, key_x, key_y), (WORD)~key)
-        << "the slide runs once";
+    EXPECT_EQ(LogicalPixel(g_settings.display, key_x, key_y), (WORD)~key) << "the slide runs once";
     Send(WM_TIMER, SettingsTimerTaskBar);
     EXPECT_EQ(Send(WM_ERASEBKGND), 1);
     Send(WM_TIMER, SettingsTimerQuit);
