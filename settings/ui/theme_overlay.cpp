@@ -100,7 +100,7 @@ void DrawProgressOverlay() {
     }
     if (state != ThemeIdle) {
         a = (BYTE)std::min<int>(a + FADE_IN_STEP, AlphaOpaque);
-    } else if (a < FADE_OUT_STEP) {
+    } else if (a <= FADE_OUT_STEP) {
         a = 0;
         ResetImage(p.ThemeMessageImage, FALSE);
     } else {
