@@ -9,4 +9,5 @@ ServiceGlobals g_service;
 void ResetServiceGlobals(ServiceGlobals& g) {
     memset(&g, 0, sizeof g);
     SetServiceSettingDefaults(g);
+    g.SavedLongPressEnd = 255;
 }

@@ -95,6 +95,19 @@ struct ServiceGlobals {
     BYTE ActiveSyncState, BluetoothOn, CellClass, MusicStatus, MusicVolume;
     DWORD ConnectionCount;
 
+    // ---- The system's notification options, saved while locked ----
+    DWORD ReminderOption, SmsOption, MmsOption, EmailOption, MissedCallOption;
+    BYTE OptionsSaved, OptionsDisabled;
+    BYTE OptionsRead; // bit per class (table order): its "Options" was read at the lock
+
+    // ---- Keeping the lock screen in front ----
+    BYTE TaskBarHidden;
+    HWND DesktopWindow, ManilaWindow, NotifyBubbleWindow, StartMenuWindow, StartMenuWorker;
+    LONG_PTR DesktopOldProc, ManilaOldProc, NotifyBubbleOldProc, StartMenuOldProc;
+    DWORD SavedMouseAction;  // 0: none
+    DWORD SavedLongPressEnd; // 255: none
+    BYTE SystemLockHeld;     // the service set bit 0 of the system's "Lock"
+
     // ---- The wallpaper slide show ----
     DWORD LastWallpaperMinute;
 

@@ -1,6 +1,7 @@
 #include "service_wndproc.h"
 
 #include "broadcast.h"
+#include "keep_in_front.h"
 #include "lock_screen.h"
 #include "protocol/protocol.h"
 #include "service_globals.h"
@@ -61,7 +62,7 @@ void OnUnlocked() {
     KillTimer(g.ServiceWindow, TIMER_WAKE_UP_DELAY);
     RestoreManila();
     RestoreDesktop();
-    if (g.LockNotification) RestoreReminderOption();
+    RestoreReminderOption();
     StartUnattendedMode();
     CurrentLineClose();
     UnlockLongPressEndKey();
@@ -616,7 +617,7 @@ bool OnProtocolMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 void UndoLockChanges() {
     RestoreManila();
     RestoreDesktop();
-    if (g_service.LockNotification) RestoreReminderOption();
+    RestoreReminderOption();
     UnlockLongPressEndKey();
     UnlockSamsungMouse();
 }
@@ -673,6 +674,8 @@ static void StopWorker(HANDLE& thread, HANDLE& event, DWORD wait_ms) {
 void OnServiceDestroy() {
     ServiceGlobals& g = g_service;
     DebugLog(u"WM_DESTROY");
+    // Closed while locked (a second start, a settings restart): nothing of the lock stays.
+    if (g.Locked) UndoLockChanges();
     KillTimer(g.ServiceWindow, TIMER_FIND_LOCK_SCREEN);
     CloseStateWatches();
     DebugLog(u"WM_DESTROY 2");
@@ -715,6 +718,9 @@ LRESULT CALLBACK ServiceWndProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
     case WM_TIMER:
         OnServiceTimer(hwnd, wparam);
         return 1;
+    case WM_KEEP_IN_FRONT:
+        RunKeepInFrontStep(wparam);
+        return 0;
     case WM_SETTINGCHANGE:
         if (wparam != SETTING_SCREEN_ROTATED) break;
         if (!g_service.DisplayOff && g_service.UnlockOnRotate) DelayUnlock(0);
