@@ -5,28 +5,6 @@
 #include "service_globals.h"
 #include "service_platform.h"
 
-DWORD WINAPI PowerThread(LPVOID) {
-    WaitForSingleObject(g_service.PowerStopEvent, INFINITE);
-    return 0;
-}
-bool StartUnattendedMode() {
-    return false;
-}
-void StopUnattendedMode(bool) {}
-void StopUnattendedLater(DWORD) {}
-void DelayUnlock(DWORD) {}
-bool IsInCallLock() {
-    return false;
-}
-void SetLcdPower(bool) {}
-void PowerSuspend(int) {}
-bool IsSyncing() {
-    return false;
-}
-void LockNow() {}
-void BGAutoStart() {}
-void WakeUpDelayDone() {}
-
 HRESULT AddTimer(LPCWSTR) {
     return E_FAIL;
 }

@@ -37,6 +37,22 @@ int CmdLeds(const CtlArgs& args) {
     return CtlPrintReport(args, "leds", OP_LED_LOG);
 }
 
+// `power`: the unattended holders by program and the policy history;
+// `power fail policy on|off`: PowerPolicyNotify refuses or accepts.
+int CmdPower(const CtlArgs& args) {
+    if (args.empty()) return CtlPrintReport(args, "power", OP_POWER_REPORT);
+    if (args.size() == 3 && args[0] == "fail" && args[1] == "policy" &&
+        (args[2] == "on" || args[2] == "off")) {
+        WireWriter w;
+        PowerPutValue(w, PowerValue{args[2] == "on" ? 1u : 0u});
+        if (!LinkCall(OP_POWER_FAIL_POLICY, w)) return CtlFail("the phone refused the switch");
+        return 0;
+    }
+    return CtlUsage("power");
+}
+
+CTL_COMMAND("power", "power [fail policy on|off]",
+            "unattended holders and policy history; make PowerPolicyNotify refuse", CmdPower);
 CTL_COMMAND("battery", "battery PERCENT", "set the battery level (0 to 100)", CmdBattery);
 CTL_COMMAND("ac", "ac on|off|unknown", "plug in or pull external power, or make it unknown", CmdAc);
 CTL_COMMAND("leds", "leds", "every switch of a notification LED: TICK LED on|off|blink", CmdLeds);

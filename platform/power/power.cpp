@@ -4,6 +4,7 @@
 #include "power/power_ops.h"
 
 #include <cstring>
+#include <vector>
 
 BOOL GetSystemPowerStatusEx(PSYSTEM_POWER_STATUS_EX pstatus, BOOL) {
     if (!pstatus) {
@@ -95,4 +96,15 @@ DWORD SetSystemPowerState(LPCWSTR pwsSystemState, DWORD StateFlags, DWORD) {
     PowerPutValue(w, PowerValue{StateFlags});
     if (!LinkCall(OP_POWER_REQUEST, w)) return ERROR_DEVICE_NOT_CONNECTED;
     return ERROR_SUCCESS;
+}
+
+BOOL PowerPolicyNotify(DWORD dwMessage, DWORD dwData) {
+    if (dwMessage != PPN_UNATTENDEDMODE) return FALSE;
+    WireWriter w;
+    PowerPutLedSet(w, PowerLedSet{dwMessage, dwData ? 1u : 0u});
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_POWER_POLICY, w, reply)) return FALSE;
+    WireReader r = WireReaderOf(reply);
+    PowerValue v = PowerGetValue(r);
+    return r.ok && v.value == 1 ? TRUE : FALSE;
 }

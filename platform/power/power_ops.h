@@ -5,14 +5,17 @@
 #include "ipc/ops.h"
 
 enum : uint32_t {
-    OP_POWER_STATUS = OP_RANGE_POWER + 0,      // -> PowerStatus
-    OP_POWER_SET_BATTERY = OP_RANGE_POWER + 1, // PowerValue percent (control peers only)
-    OP_POWER_SET_AC = OP_RANGE_POWER + 2,      // PowerValue ac line 0, 1, 255 (control only)
-    OP_LED_COUNT = OP_RANGE_POWER + 3,         // -> PowerValue number of notification LEDs
-    OP_LED_SET = OP_RANGE_POWER + 4,           // PowerLedSet -> nothing
-    OP_LED_LOG = OP_RANGE_POWER + 5,           // -> LinkText "TICK LED on|off|blink" lines
-    OP_IDLE_RESET = OP_RANGE_POWER + 6,        // -> nothing; counted
-    OP_POWER_REQUEST = OP_RANGE_POWER + 7,     // PowerValue state flags -> nothing; recorded
+    OP_POWER_STATUS = OP_RANGE_POWER + 0,       // -> PowerStatus
+    OP_POWER_SET_BATTERY = OP_RANGE_POWER + 1,  // PowerValue percent (control peers only)
+    OP_POWER_SET_AC = OP_RANGE_POWER + 2,       // PowerValue ac line 0, 1, 255 (control only)
+    OP_LED_COUNT = OP_RANGE_POWER + 3,          // -> PowerValue number of notification LEDs
+    OP_LED_SET = OP_RANGE_POWER + 4,            // PowerLedSet -> nothing
+    OP_LED_LOG = OP_RANGE_POWER + 5,            // -> LinkText "TICK LED on|off|blink" lines
+    OP_IDLE_RESET = OP_RANGE_POWER + 6,         // -> nothing; counted
+    OP_POWER_REQUEST = OP_RANGE_POWER + 7,      // PowerValue state flags -> nothing; recorded
+    OP_POWER_POLICY = OP_RANGE_POWER + 8,       // PowerLedSet {mode, on} -> PowerValue result
+    OP_POWER_REPORT = OP_RANGE_POWER + 9,       // -> LinkText: holders, then the policy history
+    OP_POWER_FAIL_POLICY = OP_RANGE_POWER + 10, // PowerValue 1 refuse, 0 accept (control only)
 };
 
 struct PowerStatus {
