@@ -221,9 +221,31 @@ void ActOnPowerBroadcast(const PowerBroadcastView& b) {
     }
 }
 
-// The phone's layer has no power-notification queue yet: the thread waits for its stop
-// event, and ActOnPowerBroadcast is ready for the broadcasts.
 DWORD WINAPI PowerThread(LPVOID) {
-    WaitForSingleObject(g_service.PowerStopEvent, INFINITE);
+    ServiceGlobals& g = g_service;
+    MSGQUEUEOPTIONS options{};
+    options.dwSize = sizeof options;
+    options.cbMaxMessage = POWER_BROADCAST_MAX_BYTES;
+    options.bReadAccess = TRUE;
+    HANDLE queue = CreateMsgQueue(nullptr, &options);
+    HANDLE notifications =
+        queue ? RequestPowerNotifications(queue, PBT_TRANSITION | PBT_POWERINFOCHANGE) : 0;
+    if (!queue || !notifications) {
+        WriteServiceLog(u"Error: couldn't create MsgQueue or request PowerNotifications");
+        if (queue) CloseMsgQueue(queue);
+        return 0;
+    }
+    HANDLE waits[2] = {queue, g.PowerStopEvent};
+    for (;;) {
+        DWORD r = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+        if (r != WAIT_OBJECT_0) break; // the stop event, or a wait that failed
+        BYTE data[POWER_BROADCAST_MAX_BYTES];
+        DWORD bytes = 0, flags = 0;
+        if (!ReadMsgQueue(queue, data, sizeof data, &bytes, 0, &flags)) continue;
+        PowerBroadcastView b;
+        if (ParsePowerBroadcast(data, bytes, &b)) ActOnPowerBroadcast(b);
+    }
+    StopPowerNotifications(notifications);
+    CloseMsgQueue(queue);
     return 0;
 }

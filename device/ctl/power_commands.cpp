@@ -37,22 +37,41 @@ int CmdLeds(const CtlArgs& args) {
     return CtlPrintReport(args, "leds", OP_LED_LOG);
 }
 
-// `power`: the unattended holders by program and the policy history;
-// `power fail policy on|off`: PowerPolicyNotify refuses or accepts.
+// `power`: the manager's state, the unattended holders and the history; the rest are
+// what the user or the world does to the phone's power.
+int PowerSwitch(uint32_t which) {
+    WireWriter w;
+    PowerPutLedSet(w, PowerLedSet{which, 0});
+    if (!LinkCall(OP_POWER_SWITCH, w)) return CtlFail("the phone refused the power switch");
+    return 0;
+}
+
 int CmdPower(const CtlArgs& args) {
     if (args.empty()) return CtlPrintReport(args, "power", OP_POWER_REPORT);
-    if (args.size() == 3 && args[0] == "fail" && args[1] == "policy" &&
-        (args[2] == "on" || args[2] == "off")) {
-        WireWriter w;
-        PowerPutValue(w, PowerValue{args[2] == "on" ? 1u : 0u});
-        if (!LinkCall(OP_POWER_FAIL_POLICY, w)) return CtlFail("the phone refused the switch");
-        return 0;
+    const std::string& a = args[0];
+    if (args.size() == 1 && a == "button") return PowerSwitch(POWER_SWITCH_BUTTON);
+    if (args.size() == 1 && a == "activity") return PowerSwitch(POWER_SWITCH_ACTIVITY);
+    if (args.size() == 1 && a == "suspend") return PowerSwitch(POWER_SWITCH_SUSPEND);
+    if (args.size() == 2 && a == "display" && (args[1] == "on" || args[1] == "off"))
+        return PowerSwitch(args[1] == "on" ? POWER_SWITCH_DISPLAY_ON : POWER_SWITCH_DISPLAY_OFF);
+    if (args.size() == 3 && a == "fail" && (args[2] == "on" || args[2] == "off")) {
+        bool on = args[2] == "on";
+        if (args[1] == "queue")
+            return PowerSwitch(on ? POWER_SWITCH_FAIL_QUEUE_ON : POWER_SWITCH_FAIL_QUEUE_OFF);
+        if (args[1] == "policy") {
+            WireWriter w;
+            PowerPutValue(w, PowerValue{on ? 1u : 0u});
+            if (!LinkCall(OP_POWER_FAIL_POLICY, w)) return CtlFail("the phone refused the switch");
+            return 0;
+        }
     }
     return CtlUsage("power");
 }
 
-CTL_COMMAND("power", "power [fail policy on|off]",
-            "unattended holders and policy history; make PowerPolicyNotify refuse", CmdPower);
+CTL_COMMAND("power", "power [button|activity|suspend|display on|off|fail policy|queue on|off]",
+            "the power state, unattended holders and history; press the power button, "
+            "switch the display, suspend, or make PowerPolicyNotify / CreateMsgQueue fail",
+            CmdPower);
 CTL_COMMAND("battery", "battery PERCENT", "set the battery level (0 to 100)", CmdBattery);
 CTL_COMMAND("ac", "ac on|off|unknown", "plug in or pull external power, or make it unknown", CmdAc);
 CTL_COMMAND("leds", "leds", "every switch of a notification LED: TICK LED on|off|blink", CmdLeds);

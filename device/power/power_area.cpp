@@ -2,6 +2,7 @@
 // devicectl), the notification LEDs with a log of every switch, the count of idle-timer
 // resets and the power states programs ask for.
 #include "core/device.h"
+#include "power/power_device.h"
 #include "power/power_ops.h"
 
 #include <algorithm>
@@ -55,6 +56,7 @@ uint32_t OpSetBattery(DevConn& c, WireReader& in, WireWriter&) {
     if (!in.ok || c.kind != LINK_CONTROL || percent > 100) return LINK_BAD_REQUEST;
     g_power.percent = percent;
     DeviceLog("battery %u%%", percent);
+    PowerBroadcastInfo(g_power.ac, g_power.percent);
     DeviceKick();
     return LINK_OK;
 }
@@ -65,6 +67,7 @@ uint32_t OpSetAc(DevConn& c, WireReader& in, WireWriter&) {
         return LINK_BAD_REQUEST;
     g_power.ac = ac;
     DeviceLog("external power %u", ac);
+    PowerBroadcastInfo(g_power.ac, g_power.percent);
     DeviceKick();
     return LINK_OK;
 }
@@ -100,12 +103,15 @@ uint32_t OpIdleReset(DevConn&, WireReader&, WireWriter&) {
     return LINK_OK;
 }
 
-uint32_t OpPowerRequest(DevConn&, WireReader& in, WireWriter&) {
+std::string ModuleName(uint32_t pid);
+
+uint32_t OpPowerRequest(DevConn& c, WireReader& in, WireWriter&) {
     uint32_t flags = PowerGetValue(in).value;
     if (!in.ok) return LINK_BAD_REQUEST;
     g_power.last_request = flags;
     g_power.requests++;
     DeviceLog("power state 0x%08X requested", flags);
+    PowerStateRequested(flags, ModuleName(c.pid));
     return LINK_OK;
 }
 
@@ -117,8 +123,7 @@ std::string ModuleName(uint32_t pid) {
 }
 
 void Record(const std::string& line) {
-    g_power.history.push_back(std::to_string(DeviceTick()) + " " + line);
-    if (g_power.history.size() > 10000) g_power.history.erase(g_power.history.begin());
+    PowerRecord(line);
 }
 
 uint32_t OpPolicy(DevConn& c, WireReader& in, WireWriter& out) {
@@ -133,6 +138,7 @@ uint32_t OpPolicy(DevConn& c, WireReader& in, WireWriter& out) {
         else if (holds > 0)
             holds--;
         if (holds == 0) g_power.unattended_holds.erase(c.pid);
+        if (!on && g_power.unattended_holds.empty()) PowerHoldsReleased();
     }
     Record("policy " + ModuleName(c.pid) + (on ? " on " : " off ") + (ok ? "ok" : "refused"));
     PowerPutValue(out, PowerValue{ok ? 1u : 0u});
@@ -152,6 +158,7 @@ uint32_t OpReport(DevConn&, WireReader&, WireWriter& out) {
     for (const auto& [pid, holds] : g_power.unattended_holds)
         s += " " + ModuleName(pid) + ":" + std::to_string(holds);
     s += "\n";
+    s = PowerManagerReport() + s;
     for (const std::string& line : g_power.history)
         s += line + "\n";
     LinkPutText(out, LinkText{s});
@@ -160,7 +167,8 @@ uint32_t OpReport(DevConn&, WireReader&, WireWriter& out) {
 
 // A program's holds end with it.
 void ProcessEnded(uint32_t pid) {
-    g_power.unattended_holds.erase(pid);
+    if (g_power.unattended_holds.erase(pid) && g_power.unattended_holds.empty())
+        PowerHoldsReleased();
 }
 
 std::string Status() {
@@ -195,3 +203,15 @@ DEVICE_HOOK(HOOK_PROCESS_END, 50, ProcessEnded);
 DEVICE_STATUS(Status);
 
 } // namespace
+
+void PowerRecord(const std::string& text) {
+    g_power.history.push_back(std::to_string(DeviceTick()) + " " + text);
+    if (g_power.history.size() > 10000) g_power.history.erase(g_power.history.begin());
+}
+
+uint32_t PowerUnattendedHolds() {
+    uint32_t n = 0;
+    for (const auto& [pid, holds] : g_power.unattended_holds)
+        n += holds;
+    return n;
+}

@@ -123,6 +123,33 @@ static_assert(offsetof(POWER_BROADCAST_POWER_INFO, bACLineStatus) == 20,
 static_assert(offsetof(POWER_BROADCAST_POWER_INFO, bBatteryLifePercent) == 22,
               "percent at byte 34 of a broadcast");
 
+// ---- Message queues (power notifications) ----
+#define MSGQUEUE_NOALTERNATE 0x00000001u
+#define MSGQUEUE_ALLOW_BROKEN 0x00000002u
+#define PBT_ALL_NOTIFICATIONS 0xFFFFFFFFu
+
+struct MSGQUEUEOPTIONS {
+    DWORD dwSize; // at least sizeof(MSGQUEUEOPTIONS)
+    DWORD dwFlags;
+    DWORD dwMaxMessages; // 0: no limit here beyond the phone's own bound
+    DWORD cbMaxMessage;
+    BOOL bReadAccess;
+};
+
+// A queue the phone writes broadcasts into: a waitable handle, signalled while the queue
+// is not empty. A name is not supported here (0 with ERROR_NOT_SUPPORTED).
+HANDLE CreateMsgQueue(LPCWSTR lpszName, MSGQUEUEOPTIONS* lpOptions);
+// Takes the oldest message without waiting (dwTimeout must be 0): FALSE with
+// ERROR_TIMEOUT when empty, ERROR_INSUFFICIENT_BUFFER (the message stays) when it does
+// not fit.
+BOOL ReadMsgQueue(HANDLE hMsgQ, LPVOID lpBuffer, DWORD cbBufferSize, LPDWORD lpNumberOfBytesRead,
+                  DWORD dwTimeout, DWORD* pdwFlags);
+BOOL CloseMsgQueue(HANDLE hMsgQ);
+// Asks for the broadcasts of the kinds (PBT_TRANSITION, PBT_POWERINFOCHANGE) in the
+// queue; the handle ends them. 0 on failure.
+HANDLE RequestPowerNotifications(HANDLE hMsgQ, DWORD Flags);
+DWORD StopPowerNotifications(HANDLE h);
+
 // ---- Power policy ----
 #define PPN_UNATTENDEDMODE 3
 

@@ -16,6 +16,21 @@ enum : uint32_t {
     OP_POWER_POLICY = OP_RANGE_POWER + 8,       // PowerLedSet {mode, on} -> PowerValue result
     OP_POWER_REPORT = OP_RANGE_POWER + 9,       // -> LinkText: holders, then the policy history
     OP_POWER_FAIL_POLICY = OP_RANGE_POWER + 10, // PowerValue 1 refuse, 0 accept (control only)
+    OP_MSGQUEUE_CREATE = OP_RANGE_POWER + 11,   // PowerValue largest message -> PowerValue handle
+    OP_MSGQUEUE_READ = OP_RANGE_POWER + 12,     // PowerLedSet {handle, size} -> u32 error, bytes
+    OP_POWER_NOTIFY = OP_RANGE_POWER + 13,      // PowerLedSet {queue, kinds} -> PowerValue error
+    OP_POWER_SWITCH = OP_RANGE_POWER + 14,      // PowerLedSet {switch, 0} (control only)
+};
+
+// The switches of OP_POWER_SWITCH: what the user or the world does to the phone's power.
+enum : uint32_t {
+    POWER_SWITCH_BUTTON = 1,
+    POWER_SWITCH_DISPLAY_ON = 2,
+    POWER_SWITCH_DISPLAY_OFF = 3,
+    POWER_SWITCH_SUSPEND = 4,
+    POWER_SWITCH_ACTIVITY = 5,
+    POWER_SWITCH_FAIL_QUEUE_ON = 6,
+    POWER_SWITCH_FAIL_QUEUE_OFF = 7,
 };
 
 struct PowerStatus {
