@@ -217,7 +217,7 @@ LRESULT CALLBACK ManilaWndProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
 LRESULT CALLBACK NotifyBubbleWndProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     ServiceGlobals& g = g_service;
     if (msg == WM_NOTIFY) {
-        DebugLog(u"Notify Msg %d BL=%d", g.SystemNotificationTick, g.BacklightOff);
+        DebugLog(u"Notify Msg %d BL=%d", g.SystemNotificationTick.get(), g.BacklightOff.get());
         if (g.Locked && IsLockScreenInFront()) {
             if (!g.LockNotification)
                 g.SystemNotificationTick = GetTickCount();

@@ -42,31 +42,39 @@ void SetLcdPower(bool off) {
 
 void PowerSuspend(int how) {
     ServiceGlobals& g = g_service;
-    DebugLog(u"Powering Suspend %d o=%d", how, g.DisplayOff);
+    DebugLog(u"Powering Suspend %d o=%d", how, g.DisplayOff.get());
     g.SystemNotificationTick = 0;
     if (!g.DisplayOff && how == 1) SetLcdPower(true);
 }
 
+// The count is claimed by compare-and-exchange before PowerPolicyNotify and handed back
+// when the phone refuses, so two threads never both call it for one change.
 bool StartUnattendedMode() {
     ServiceGlobals& g = g_service;
     bool started = false;
-    if (g.OsMajorVersion > 4 && g.UnattendedCount == 0 &&
-        PowerPolicyNotify(PPN_UNATTENDEDMODE, TRUE) == 1) {
-        g.UnattendedCount = g.UnattendedCount + 1;
-        started = true;
+    DWORD expected = 0;
+    if (g.OsMajorVersion > 4 && g.UnattendedCount.exchange_if(expected, 1)) {
+        started = PowerPolicyNotify(PPN_UNATTENDEDMODE, TRUE) == 1;
+        if (!started) g.UnattendedCount = 0;
     }
-    DebugLog(u"Start Unattended Mode %d", g.UnattendedCount);
+    DebugLog(u"Start Unattended Mode %d", g.UnattendedCount.get());
     return started;
 }
 
 void StopUnattendedMode(bool force) {
     ServiceGlobals& g = g_service;
     if (!force && IsSyncing()) return;
-    if (g.OsMajorVersion <= 4 || g.UnattendedCount == 0) return;
-    DebugLog(u"Stop Unattended Mode %d", g.UnattendedCount);
+    DWORD count = g.UnattendedCount;
+    if (g.OsMajorVersion <= 4 || count == 0) return;
+    DebugLog(u"Stop Unattended Mode %d", count);
+    if (!g.UnattendedCount.exchange_if(count, count - 1)) return; // another thread got there
     if (PowerPolicyNotify(PPN_UNATTENDEDMODE, FALSE) == 1) {
-        g.UnattendedCount = g.UnattendedCount - 1;
         DebugLog(u"Stopped Unattended Mode");
+        return;
+    }
+    // Refused: the hold is still there, so the count stays.
+    DWORD now = g.UnattendedCount;
+    while (!g.UnattendedCount.exchange_if(now, now + 1)) {
     }
 }
 
@@ -84,7 +92,7 @@ void DelayUnlock(DWORD extra_ms) {
     } else {
         g.PowerConnected = 0;
     }
-    DebugLog(u"Delay Unlock L=%d DU=%d PC=%d", g.Locked, g.DelayedUnlockPending, g.PowerConnected);
+    DebugLog(u"Delay Unlock L=%d DU=%d PC=%d", g.Locked.get(), g.DelayedUnlockPending.get(), g.PowerConnected.get());
 }
 
 bool IsInCallLock() {
@@ -128,7 +136,7 @@ void BGAutoStart() {
 
 void WakeUpDelayDone() {
     ServiceGlobals& g = g_service;
-    DebugLog(u"NT: (%d - %d; %d)", GetTickCount(), g.UnlockTick, g.SystemNotificationTick);
+    DebugLog(u"NT: (%d - %d; %d)", GetTickCount(), g.UnlockTick, g.SystemNotificationTick.get());
     if (g.SystemNotificationTick != 0) {
         g.SystemNotificationTick = 0;
         return;

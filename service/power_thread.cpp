@@ -137,7 +137,7 @@ void OnUnattended() {
         SetSystemPowerState(nullptr, POWER_STATE_IDLE, 0);
         break;
     case UNATTENDED_BG_AUTOSTART:
-        DebugLog(u"Set WM_BGAutoStart VC=%d SD=%d", g.VolumeOverlayUp, g.PowerOffScreenUp);
+        DebugLog(u"Set WM_BGAutoStart VC=%d SD=%d", g.VolumeOverlayUp.get(), g.PowerOffScreenUp.get());
         if (d.close_volume_overlay) SendToLockScreen(WM_VolumeControl, 0);
         if (d.close_power_off_screen) SendToLockScreen(WM_ShutDown, 1);
         SetTimer(g.ServiceWindow, TIMER_BG_AUTOSTART, d.period_ms, nullptr);
@@ -193,7 +193,7 @@ void ActOnPowerBroadcast(const PowerBroadcastView& b) {
         return;
     }
     if (rule == POWER_RULE_EMPTY_TRANSITION || b.message != PBT_TRANSITION) return;
-    DebugLog(u"Power State: 0x%0X %s LCDOff=%d", b.flags, b.name, g.DisplayOff);
+    DebugLog(u"Power State: 0x%0X %s LCDOff=%d", b.flags, b.name, g.DisplayOff.get());
     switch (rule) {
     case POWER_RULE_RESUMING:
         if (g.DelayedUnlockPending) g.DisplayOff = 0;

@@ -52,7 +52,7 @@ void OnLocked() {
         StopUnattendedMode(true);
     LockLongPressEndKey();
     LockSamsungMouse();
-    DebugLog(u"Locked %d", g.DisplayOff);
+    DebugLog(u"Locked %d", g.DisplayOff.get());
     PostToLockScreen(WM_ServiceLockState, 1);
 }
 
@@ -102,7 +102,7 @@ void OnCallIncoming() {
         }
         return;
     }
-    DebugLog(u"EndCaller: lk=%d cw=%d nh=%d", g.Locked, g.CallWaiting, IsOnHold());
+    DebugLog(u"EndCaller: lk=%d cw=%d nh=%d", g.Locked.get(), g.CallWaiting, IsOnHold());
     if (IsInCall()) {
         if (g.CallerID) {
             g.CallerShown = 0;
@@ -292,7 +292,7 @@ void OnReminder() {
         PostToLockScreen(WM_CHANGE_REMINDER, (WPARAM)g.ReminderCount);
         g.ReminderCountSent = g.ReminderCount;
     }
-    DebugLog(u"Change_Reminder %d(%d) LCD=%d", g.ReminderCount, g.ReminderCountSent, g.DisplayOff);
+    DebugLog(u"Change_Reminder %d(%d) LCD=%d", g.ReminderCount, g.ReminderCountSent, g.DisplayOff.get());
 }
 
 void OnPimItem(UINT msg, LPARAM folder) {
