@@ -5,6 +5,7 @@
 #include "registry/state.h"
 #include "service_phone.h"
 #include "settings_schema.h"
+#include "screen/snapshot.h"
 #include "window/window.h"
 
 #include <optional>
@@ -62,6 +63,13 @@ TEST(ServicePower, DisplayOffLocksAndUnlockPutsTheSystemBack) {
 
     ASSERT_EQ(TestPhoneCtl(s.phone, {"power", "display", "off"}), 0);
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == lock && IsWindowVisible(lock); }));
+    // The stand-in's first frame: one colour over the screen.
+    ScreenPicture shot;
+    auto centre = [](const ScreenPicture& p) {
+        return p.pixels.empty() ? -1 : (int)p.pixels[(p.height / 2) * p.width + p.width / 2];
+    };
+    EXPECT_TRUE(WaitFor([&] { return ScreenUserSnapshot(&shot) && centre(shot) == 0xF81F; }))
+        << centre(shot);
     ASSERT_TRUE(WaitForPost(s.phone, LOCK, "Corvel2", WM_Locked));
     // The service's answer is the last step of its lock.
     ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_ServiceLockState));
