@@ -5,20 +5,6 @@
 #include "service_globals.h"
 #include "service_platform.h"
 
-HRESULT AddTimer(LPCWSTR) {
-    return E_FAIL;
-}
-int ClearUserNotifications(LPCWSTR) {
-    return 1;
-}
-int StartTimerEventListener(HANDLE*, HANDLE* thread) {
-    if (thread) *thread = 0;
-    return 0;
-}
-int StopTimerEventListener(HANDLE*, HANDLE*) {
-    return 0;
-}
-void EndSleepTimer() {}
 
 LONG InitializeTapi() {
     return 0;
