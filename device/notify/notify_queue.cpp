@@ -5,6 +5,7 @@
 #include "core/device.h"
 #include "core/handles.h"
 #include "objects/objects.h"
+#include "power/power_device.h"
 #include "shell/shell_ops.h"
 
 #include <cstdio>
@@ -43,6 +44,7 @@ std::string Narrow(const std::u16string& s) {
 void Fire(uint32_t handle, Notification& n) {
     n.fired = true;
     n.fired_tick = DeviceTick();
+    PowerWakeForNotification();
     if (n.application.compare(0, kNamedEventPrefix.size(), kNamedEventPrefix) == 0) {
         std::u16string name = n.application.substr(kNamedEventPrefix.size());
         DevHandleKind kind;

@@ -15,5 +15,7 @@ void PowerHoldsReleased();
 void PowerStateRequested(uint32_t flags, const std::string& module);
 // The battery or the external power changed: a broadcast of the power information.
 void PowerBroadcastInfo(uint32_t ac, uint32_t percent);
+// A notification came due: a suspended phone wakes into unattended mode for it.
+void PowerWakeForNotification();
 // The manager's state for `devicectl power`: "state NAME 0xFLAGS display ..." lines.
 std::string PowerManagerReport();

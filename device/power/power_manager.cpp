@@ -250,6 +250,12 @@ void PowerHoldsReleased() {
     });
 }
 
+void PowerWakeForNotification() {
+    if (g_pm.mode != MODE_SUSPEND) return;
+    Enter(MODE_RESUMING, "notification");
+    Enter(MODE_UNATTENDED, "notification");
+}
+
 void PowerStateRequested(uint32_t flags, const std::string& module) {
     const std::string cause = "request:" + module;
     if (Suspended()) {

@@ -219,6 +219,14 @@ TEST(DevicePowerManager, AHolderKeepsThePhoneUnattendedUntilItLetsGo) {
     EXPECT_EQ(got[1].line, 255);
     EXPECT_EQ(got[1].percent, 42);
 
+    // A notification coming due wakes the suspended phone into unattended mode.
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"notify", "add", "2000-01-01T00:00", "\\Windows\\x.exe"}),
+              0);
+    got = Drain(q);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[0].name == u"resuming");
+    EXPECT_TRUE(got[1].name == u"unattended");
+
     ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "fail", "queue", "on"}), 0);
     EXPECT_EQ(PowerQueue(PBT_TRANSITION), 0u);
     CloseMsgQueue(q);
