@@ -8,7 +8,9 @@
 #include "screen/snapshot.h"
 #include "window/window.h"
 
+#include <csignal>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -96,6 +98,72 @@ TEST(ServicePower, DisplayOffLocksAndUnlockPutsTheSystemBack) {
         RECT r = TaskBarRect();
         return r.top == 0 && r.bottom == 52 && r.right == 480;
     }));
+}
+
+// The host pid of the running service, 0 when none runs.
+int ServiceHostPid(TestPhone& phone) {
+    for (const std::string& line : CtlLines(phone, {"processes"})) {
+        std::istringstream f(line);
+        std::string pid, host, state, module;
+        f >> pid >> host >> state;
+        std::getline(f, module);
+        if (module.find("Corvel2.exe") != std::string::npos && state == "running")
+            return std::stoi(host);
+    }
+    return 0;
+}
+
+bool HoldersAre(TestPhone& phone, const std::string& holders) {
+    for (const std::string& line : CtlLines(phone, {"power"}))
+        if (line == "unattended holders " + holders) return true;
+    return false;
+}
+
+TEST(ServicePower, KilledWhileLockedTheNextStartPutsTheSystemBack) {
+    ServicePhone s;
+    ASSERT_TRUE(s.ok);
+    PresetSetting(u"LockNotification", 1);
+    PresetSetting(u"BlankStart", 1);
+    for (LPCWSTR k : kOptionKeys)
+        ASSERT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, k, u"Options", 0x0D)));
+    ASSERT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State", u"Lock", 2)));
+    const WCHAR* long_press = u"Software\\HTC\\LongPressEndKey";
+    ASSERT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, long_press, u"AutoExecute", 1)));
+    StartServiceWithLockScreen(s.phone);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"power", "display", "off"}), 0);
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_ServiceLockState));
+    ASSERT_EQ(Dword(HKEY_CURRENT_USER, long_press, u"AutoExecute"), 255u);
+    ASSERT_EQ(Dword(HKEY_LOCAL_MACHINE, u"System\\State", u"Lock"), 3u);
+
+    int host = ServiceHostPid(s.phone);
+    ASSERT_GT(host, 0);
+    ASSERT_EQ(kill(host, SIGKILL), 0);
+    ASSERT_TRUE(WaitFor([&] { return ServiceHostPid(s.phone) == 0; }));
+    // What the service changed stays changed until it starts again.
+    EXPECT_TRUE(AllOptionsAre(0x05));
+    EXPECT_LE(TaskBarRect().bottom, 0);
+    EXPECT_TRUE(WaitFor([&] { return HoldersAre(s.phone, "-"); }));
+
+    ASSERT_EQ(StartService(s.phone), 0);
+    EXPECT_TRUE(WaitFor([&] {
+        RECT r = TaskBarRect();
+        return r.top == 0 && r.bottom == 52;
+    }));
+    EXPECT_TRUE(WaitFor([&] { return AllOptionsAre(0x0D); }));
+    EXPECT_TRUE(WaitFor([&] {
+        return Dword(HKEY_CURRENT_USER, long_press, u"AutoExecute") == DWORD(1) &&
+               Dword(HKEY_LOCAL_MACHINE, u"System\\State", u"Lock") == DWORD(2);
+    }));
+    for (LPCWSTR name : {u"LastReminderOption", u"LastMissedCallOption", u"LastHTCLongPressEnd",
+                         u"LastSystemLock"})
+        EXPECT_EQ(Dword(HKEY_CURRENT_USER, SETTINGS_BACKUP_KEY, name), std::nullopt);
+
+    // Killed while unlocked, its hold on unattended mode ends with it.
+    ASSERT_TRUE(WaitFor([&] { return HoldersAre(s.phone, "Corvel2.exe:1"); }));
+    host = ServiceHostPid(s.phone);
+    ASSERT_GT(host, 0);
+    ASSERT_EQ(kill(host, SIGKILL), 0);
+    EXPECT_TRUE(WaitFor([&] { return HoldersAre(s.phone, "-"); }));
 }
 
 } // namespace
