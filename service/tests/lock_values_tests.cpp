@@ -12,12 +12,15 @@
 #include "settings_schema.h"
 #include "test_messages.h"
 #include "test_phone.h"
+#include "process/process.h"
+#include "process/toolhelp.h"
 #include "registry/registry.h"
 #include "registry/state.h"
 #include "window/window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -284,6 +287,68 @@ TEST_F(CountersTest, ResetClearsTheUsersCountsButNotMissedCalls) {
         EXPECT_EQ(Get(HKEY_CURRENT_USER, k, u"Count"), Value(0));
     EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, keys[1], u"Count"), Value(4));
     EXPECT_EQ(Get(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count"), Value(2));
+}
+
+} // namespace
+
+namespace {
+
+// This test's own entry in the phone's process list.
+std::u16string OwnExeFile() {
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 pe{};
+    pe.dwSize = sizeof pe;
+    std::u16string name;
+    for (BOOL ok = Process32First(snap, &pe); ok; ok = Process32Next(snap, &pe))
+        if (pe.th32ProcessID == GetCurrentProcessId()) name = pe.szExeFile;
+    CloseToolhelp32Snapshot(snap);
+    return name;
+}
+
+LRESULT CALLBACK Plain(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProcW(h, m, w, l);
+}
+
+TEST_F(CountersTest, ExceptionsByNameAndForeground) {
+    std::u16string own = OwnExeFile();
+    ASSERT_FALSE(own.empty());
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Plain;
+    wc.lpszClassName = u"ExceptionProbe";
+    RegisterClassW(&wc);
+    HWND mine = CreateWindowExW(0, u"ExceptionProbe", u"", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(mine, 0u);
+    ShowWindow(mine, SW_SHOW);
+    std::u16string with_folder = u"\\Program Files\\" + own;
+    struct Case {
+        std::u16string entry;
+        bool in_front;
+        BYTE only_in_front;
+        bool expected;
+    } cases[] = {
+        {own, true, 0, true},   {own, false, 0, true},         {own, true, 1, true},
+        {own, false, 1, false}, {with_folder, false, 0, true}, {u"iexplore.exe", true, 0, false},
+    };
+    for (const Case& c : cases) {
+        ResetServiceGlobals(g_service);
+        size_t n = std::min(c.entry.size(), (size_t)EXCEPTION_NAME_MAX);
+        c.entry.copy(g_service.ExceptionSlots[3], n);
+        g_service.ExceptionSlots[3][n] = 0;
+        g_service.ExceptionEXEisFG = c.only_in_front;
+        SetForegroundWindow(c.in_front ? mine : GetDesktopWindow());
+        EXPECT_EQ(ExceptionIsRunning(), c.expected)
+            << (int)c.in_front << " " << (int)c.only_in_front << " " << c.entry.size();
+    }
+    DestroyWindow(mine);
+}
+
+TEST_F(CountersTest, MusicByTheAudioManagerOrAPlayerProcess) {
+    const WCHAR* key = u"Software\\HTC\\AudioManager_Eng\\information";
+    EXPECT_FALSE(MusicIsRunning()); // no status, no player process
+    ASSERT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, key, u"status", 3)));
+    EXPECT_FALSE(MusicIsRunning());
+    ASSERT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, key, u"status", 4)));
+    EXPECT_TRUE(MusicIsRunning());
 }
 
 } // namespace
