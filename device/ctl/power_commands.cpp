@@ -46,6 +46,43 @@ int PowerSwitch(uint32_t which) {
     return 0;
 }
 
+// `power timeouts`: both sources' idle times; `power timeouts SOURCE B D S` sets one.
+int Timeouts(const CtlArgs& args) {
+    if (args.size() == 1 || args.size() == 2) {
+        std::vector<uint8_t> reply;
+        if (!LinkCall(OP_POWER_REPORT, WireWriter{}, reply))
+            return CtlFail("the phone did not answer");
+        WireReader r = WireReaderOf(reply);
+        std::string text = LinkGetText(r).text;
+        bool in = false;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(at, end - at);
+            at = end + 1;
+            if (line == "timeouts") {
+                in = true;
+                continue;
+            }
+            if (!in) continue;
+            if (line.rfind("battery ", 0) != 0 && line.rfind("ac ", 0) != 0) break;
+            if (args.size() == 1 || line.rfind(args[1] + " ", 0) == 0) printf("%s\n", line.c_str());
+        }
+        return 0;
+    }
+    if (args.size() != 5 || (args[1] != "battery" && args[1] != "ac")) return CtlUsage("power");
+    long long v[3];
+    for (int i = 0; i < 3; i++)
+        if (!CtlParseNumber(args[2 + i], v[i]) || v[i] < 0 || v[i] > 0x7FFFFFFF)
+            return CtlFail("the idle times are milliseconds, 0 never");
+    WireWriter w;
+    PowerPutLedSet(w, PowerLedSet{POWER_SWITCH_TIMEOUTS, 0});
+    PowerPutTimeouts(w, PowerTimeouts{args[1] == "ac" ? 1u : 0u, (uint32_t)v[0], (uint32_t)v[1],
+                                      (uint32_t)v[2]});
+    if (!LinkCall(OP_POWER_SWITCH, w)) return CtlFail("the phone refused the idle times");
+    return 0;
+}
+
 int CmdPower(const CtlArgs& args) {
     if (args.empty()) return CtlPrintReport(args, "power", OP_POWER_REPORT);
     const std::string& a = args[0];
@@ -54,6 +91,14 @@ int CmdPower(const CtlArgs& args) {
     if (args.size() == 1 && a == "suspend") return PowerSwitch(POWER_SWITCH_SUSPEND);
     if (args.size() == 2 && a == "display" && (args[1] == "on" || args[1] == "off"))
         return PowerSwitch(args[1] == "on" ? POWER_SWITCH_DISPLAY_ON : POWER_SWITCH_DISPLAY_OFF);
+    if (a == "idle" && args.size() <= 2) {
+        if (args.size() == 1) return PowerSwitch(POWER_SWITCH_IDLE_NEXT);
+        if (args[1] == "backlight") return PowerSwitch(POWER_SWITCH_IDLE_BACKLIGHT);
+        if (args[1] == "display") return PowerSwitch(POWER_SWITCH_IDLE_DISPLAY);
+        if (args[1] == "suspend") return PowerSwitch(POWER_SWITCH_IDLE_SUSPEND);
+        return CtlUsage("power");
+    }
+    if (a == "timeouts") return Timeouts(args);
     if (args.size() == 3 && a == "fail" && (args[2] == "on" || args[2] == "off")) {
         bool on = args[2] == "on";
         if (args[1] == "queue")
@@ -68,7 +113,9 @@ int CmdPower(const CtlArgs& args) {
     return CtlUsage("power");
 }
 
-CTL_COMMAND("power", "power [button|activity|suspend|display on|off|fail policy|queue on|off]",
+CTL_COMMAND("power",
+            "power [button|activity|suspend|display on|off|idle [backlight|display|suspend]|"
+            "timeouts [battery|ac] [BACKLIGHT_MS DISPLAY_MS SUSPEND_MS]|fail policy|queue on|off]",
             "the power state, unattended holders and history; press the power button, "
             "switch the display, suspend, or make PowerPolicyNotify / CreateMsgQueue fail",
             CmdPower);

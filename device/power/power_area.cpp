@@ -100,6 +100,7 @@ uint32_t OpLedLog(DevConn&, WireReader&, WireWriter& out) {
 
 uint32_t OpIdleReset(DevConn&, WireReader&, WireWriter&) {
     g_power.idle_resets++;
+    PowerIdleTimerReset();
     return LINK_OK;
 }
 
@@ -159,6 +160,7 @@ uint32_t OpReport(DevConn&, WireReader&, WireWriter& out) {
         s += " " + ModuleName(pid) + ":" + std::to_string(holds);
     s += "\n";
     s = PowerManagerReport() + s;
+    s = s + "timeouts\n" + PowerTimeoutsReport();
     for (const std::string& line : g_power.history)
         s += line + "\n";
     LinkPutText(out, LinkText{s});
@@ -207,6 +209,10 @@ DEVICE_STATUS(Status);
 void PowerRecord(const std::string& text) {
     g_power.history.push_back(std::to_string(DeviceTick()) + " " + text);
     if (g_power.history.size() > 10000) g_power.history.erase(g_power.history.begin());
+}
+
+uint32_t PowerAcLine() {
+    return g_power.ac;
 }
 
 uint32_t PowerUnattendedHolds() {

@@ -17,5 +17,13 @@ void PowerStateRequested(uint32_t flags, const std::string& module);
 void PowerBroadcastInfo(uint32_t ac, uint32_t percent);
 // A notification came due: a suspended phone wakes into unattended mode for it.
 void PowerWakeForNotification();
+// A key or touch of the user: the idle times restart, a dim or dark display comes on.
+void PowerUserInput();
+// SystemIdleTimerReset: only the suspend countdown restarts.
+void PowerIdleTimerReset();
+// The external power line (0, 1, 255), for the idle times of the power source.
+uint32_t PowerAcLine();
+// "battery B D S" and "ac B D S" lines.
+std::string PowerTimeoutsReport();
 // The manager's state for `devicectl power`: "state NAME 0xFLAGS display ..." lines.
 std::string PowerManagerReport();

@@ -8,6 +8,7 @@
 #include "power/power_device.h"
 #include "power/power_ops.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -52,8 +53,15 @@ struct MsgQueue {
     uint64_t dropped = 0;
 };
 
+enum IdleStep { IDLE_BACKLIGHT, IDLE_DISPLAY, IDLE_SUSPEND, IDLE_STEPS };
+const char* const kStepNames[IDLE_STEPS] = {"backlight", "display", "suspend"};
+
 struct Manager {
     PowerMode mode = MODE_ON;
+    uint32_t timeouts[2][IDLE_STEPS] = {{30000, 60000, 180000}, {60000, 120000, 0}}; // battery, ac
+    uint64_t last_input = 0;   // backlight and display count from here
+    uint64_t suspend_base = 0; // the suspend countdown (SystemIdleTimerReset restarts it)
+    uint64_t idle_generation = 0;
     bool fail_queue = false;
     uint64_t release_generation = 0;
     std::map<uint32_t, MsgQueue> queues;
@@ -87,6 +95,8 @@ std::vector<uint8_t> Header(uint32_t message, uint32_t flags, uint32_t length) {
     return b;
 }
 
+void ScheduleIdle();
+
 void Enter(PowerMode mode, const std::string& cause) {
     g_pm.mode = mode;
     const ModeInfo& m = kModes[mode];
@@ -101,11 +111,60 @@ void Enter(PowerMode mode, const std::string& cause) {
         memcpy(&b[POWER_BROADCAST_HEADER_BYTES + 2 * i], &c, 2);
     }
     Deliver(PBT_TRANSITION, b);
+    ScheduleIdle();
 }
 
 // Unattended with a holder, else suspended.
 void PowerOff(const std::string& cause) {
     Enter(PowerUnattendedHolds() > 0 ? MODE_UNATTENDED : MODE_SUSPEND, cause);
+}
+
+const uint32_t* Timeouts() {
+    return g_pm.timeouts[PowerAcLine() == 1 ? 1 : 0];
+}
+
+// The next idle step from the current state and its tick; false when none comes.
+bool NextIdleStep(IdleStep* step, uint64_t* tick) {
+    const uint32_t* t = Timeouts();
+    int first = g_pm.mode == MODE_ON              ? IDLE_BACKLIGHT
+                : g_pm.mode == MODE_BACKLIGHT_OFF ? IDLE_DISPLAY
+                : g_pm.mode == MODE_DISPLAY_OFF   ? IDLE_SUSPEND
+                                                  : IDLE_STEPS;
+    for (int s = first; s < IDLE_STEPS; s++) {
+        if (t[s] == 0) continue;
+        *step = (IdleStep)s;
+        *tick = (s == IDLE_SUSPEND ? g_pm.suspend_base : g_pm.last_input) + t[s];
+        return true;
+    }
+    return false;
+}
+
+void TakeIdleStep(IdleStep step);
+
+// (Re)arms the one pending idle step; an older one is forgotten by its generation.
+void ScheduleIdle() {
+    uint64_t generation = ++g_pm.idle_generation;
+    IdleStep step;
+    uint64_t tick;
+    if (!NextIdleStep(&step, &tick)) return;
+    DeviceSchedule(tick, [generation, step] {
+        if (generation == g_pm.idle_generation) TakeIdleStep(step);
+    });
+}
+
+void TakeIdleStep(IdleStep step) {
+    switch (step) {
+    case IDLE_BACKLIGHT:
+        Enter(MODE_BACKLIGHT_OFF, "idle");
+        break;
+    case IDLE_DISPLAY:
+        Enter(MODE_DISPLAY_OFF, "idle");
+        break;
+    case IDLE_SUSPEND:
+    case IDLE_STEPS:
+        PowerOff("idle");
+        break;
+    }
 }
 
 void Button() {
@@ -141,11 +200,21 @@ void QueueReleased(uint32_t obj) {
 
 void Start(uint32_t) {
     g_pm = Manager{};
+    const PhoneProfile& p = g_device.profile;
+    const char* keys[IDLE_STEPS] = {"backlight_ms", "display_ms", "suspend_ms"};
+    for (int s = 0; s < IDLE_STEPS; s++) {
+        g_pm.timeouts[0][s] = (uint32_t)std::max(
+            0, ProfileInt(p, std::string("power.") + keys[s], (int)g_pm.timeouts[0][s]));
+        g_pm.timeouts[1][s] = (uint32_t)std::max(
+            0, ProfileInt(p, std::string("power.ac_") + keys[s], (int)g_pm.timeouts[1][s]));
+    }
+    g_pm.last_input = g_pm.suspend_base = DeviceTick();
     DevHandleKindOps ops;
     ops.signaled = QueueSignaled;
     ops.released = QueueReleased;
     HandleRegisterKind(HK_MSGQUEUE, ops);
     PowerRecord("on 0x00010000 boot");
+    ScheduleIdle();
 }
 
 MsgQueue* QueueOf(uint32_t handle) {
@@ -218,9 +287,33 @@ uint32_t OpSwitch(DevConn& c, WireReader& in, WireWriter&) {
         Enter(MODE_SUSPEND, "control");
         break;
     case POWER_SWITCH_ACTIVITY:
-        if (g_pm.mode == MODE_BACKLIGHT_OFF || g_pm.mode == MODE_DISPLAY_OFF)
-            Enter(MODE_ON, "activity");
+        PowerUserInput();
         break;
+    case POWER_SWITCH_IDLE_BACKLIGHT:
+    case POWER_SWITCH_IDLE_DISPLAY:
+    case POWER_SWITCH_IDLE_SUSPEND:
+    case POWER_SWITCH_IDLE_NEXT: {
+        // The next step now, or each step up to the one named.
+        int last = request.led == POWER_SWITCH_IDLE_NEXT
+                       ? -1
+                       : (int)(request.led - POWER_SWITCH_IDLE_BACKLIGHT);
+        IdleStep step;
+        uint64_t tick;
+        while (NextIdleStep(&step, &tick)) {
+            TakeIdleStep(step);
+            if (last < 0 || (int)step >= last) break;
+        }
+        break;
+    }
+    case POWER_SWITCH_TIMEOUTS: {
+        PowerTimeouts t = PowerGetTimeouts(in);
+        if (!in.ok || t.source > 1) return LINK_BAD_REQUEST;
+        g_pm.timeouts[t.source][0] = t.backlight;
+        g_pm.timeouts[t.source][1] = t.display;
+        g_pm.timeouts[t.source][2] = t.suspend;
+        ScheduleIdle();
+        break;
+    }
     case POWER_SWITCH_FAIL_QUEUE_ON:
     case POWER_SWITCH_FAIL_QUEUE_OFF:
         g_pm.fail_queue = request.led == POWER_SWITCH_FAIL_QUEUE_ON;
@@ -287,6 +380,30 @@ void PowerBroadcastInfo(uint32_t ac, uint32_t percent) {
     Deliver(PBT_POWERINFOCHANGE, b);
 }
 
+void PowerUserInput() {
+    g_pm.last_input = g_pm.suspend_base = DeviceTick();
+    if (g_pm.mode == MODE_BACKLIGHT_OFF || g_pm.mode == MODE_DISPLAY_OFF)
+        Enter(MODE_ON, "activity");
+    else
+        ScheduleIdle();
+}
+
+void PowerIdleTimerReset() {
+    g_pm.suspend_base = DeviceTick();
+    ScheduleIdle();
+}
+
+std::string PowerTimeoutsReport() {
+    std::string s;
+    for (int src = 0; src < 2; src++) {
+        s += src == 0 ? "battery" : "ac";
+        for (int st = 0; st < IDLE_STEPS; st++)
+            s += " " + std::to_string(g_pm.timeouts[src][st]);
+        s += "\n";
+    }
+    return s;
+}
+
 std::string PowerManagerReport() {
     const ModeInfo& m = kModes[g_pm.mode];
     char flags[16];
@@ -296,6 +413,12 @@ std::string PowerManagerReport() {
     uint64_t dropped = 0;
     for (const auto& [obj, q] : g_pm.queues)
         dropped += q.dropped;
+    IdleStep step;
+    uint64_t tick;
+    if (NextIdleStep(&step, &tick))
+        s += std::string("next ") + kStepNames[step] + " " + std::to_string(tick) + "\n";
+    else
+        s += "next -\n";
     s += "queues " + std::to_string(g_pm.queues.size()) + " dropped " + std::to_string(dropped) +
          "\n";
     return s;

@@ -220,8 +220,7 @@ TEST(DevicePowerManager, AHolderKeepsThePhoneUnattendedUntilItLetsGo) {
     EXPECT_EQ(got[1].percent, 42);
 
     // A notification coming due wakes the suspended phone into unattended mode.
-    ASSERT_EQ(TestPhoneCtl(p.phone, {"notify", "add", "2000-01-01T00:00", "\\Windows\\x.exe"}),
-              0);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"notify", "add", "2000-01-01T00:00", "\\Windows\\x.exe"}), 0);
     got = Drain(q);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_TRUE(got[0].name == u"resuming");
@@ -229,6 +228,45 @@ TEST(DevicePowerManager, AHolderKeepsThePhoneUnattendedUntilItLetsGo) {
 
     ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "fail", "queue", "on"}), 0);
     EXPECT_EQ(PowerQueue(PBT_TRANSITION), 0u);
+    CloseMsgQueue(q);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DevicePowerManager, IdleTimesStepTheDisplayDownAndInputBringsItBack) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "freeze"}), 0);
+    HANDLE q = PowerQueue(PBT_TRANSITION);
+    ASSERT_NE(q, 0u);
+    std::string shown;
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "timeouts"}, &shown), 0);
+    EXPECT_EQ(shown, "battery 0 0 0\nac 0 0 0\n"); // a test phone stays still
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "timeouts", "battery", "1000", "2000", "0"}), 0);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "activity"}), 0);
+    auto next = [&] {
+        std::vector<Broadcast> got;
+        WaitFor([&] {
+            got = Drain(q);
+            return !got.empty();
+        });
+        return got.empty() ? std::u16string() : got[0].name;
+    };
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "advance", "1000"}), 0);
+    EXPECT_TRUE(next() == u"backlightoff");
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "advance", "1000"}), 0);
+    EXPECT_TRUE(next() == u"screenoff");
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "activity"}), 0);
+    EXPECT_TRUE(next() == u"on");
+    // `power idle` runs the time out now, up to the step named.
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "idle", "display"}), 0);
+    std::vector<Broadcast> got = Drain(q);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[0].name == u"backlightoff");
+    EXPECT_TRUE(got[1].name == u"screenoff");
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "timeouts", "battery", "1", "2"}), 1);
     CloseMsgQueue(q);
 }
 

@@ -31,7 +31,34 @@ enum : uint32_t {
     POWER_SWITCH_ACTIVITY = 5,
     POWER_SWITCH_FAIL_QUEUE_ON = 6,
     POWER_SWITCH_FAIL_QUEUE_OFF = 7,
+    POWER_SWITCH_IDLE_NEXT = 8,
+    POWER_SWITCH_IDLE_BACKLIGHT = 9, // each idle step up to the backlight's
+    POWER_SWITCH_IDLE_DISPLAY = 10,
+    POWER_SWITCH_IDLE_SUSPEND = 11,
+    POWER_SWITCH_TIMEOUTS = 12, // followed by PowerTimeouts
 };
+
+// The idle times of one power source in ms from the last input, 0 never.
+struct PowerTimeouts {
+    uint32_t source = 0; // 0 battery, 1 external power
+    uint32_t backlight = 0, display = 0, suspend = 0;
+};
+
+inline void PowerPutTimeouts(WireWriter& w, const PowerTimeouts& t) {
+    WirePutU32(w, t.source);
+    WirePutU32(w, t.backlight);
+    WirePutU32(w, t.display);
+    WirePutU32(w, t.suspend);
+}
+
+inline PowerTimeouts PowerGetTimeouts(WireReader& r) {
+    PowerTimeouts t;
+    t.source = WireGetU32(r);
+    t.backlight = WireGetU32(r);
+    t.display = WireGetU32(r);
+    t.suspend = WireGetU32(r);
+    return t;
+}
 
 struct PowerStatus {
     uint32_t ac = 0; // 0 battery, 1 external power, 255 unknown
