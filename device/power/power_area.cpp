@@ -146,6 +146,13 @@ uint32_t OpPolicy(DevConn& c, WireReader& in, WireWriter& out) {
     return LINK_OK;
 }
 
+uint32_t OpPanel(DevConn& c, WireReader& in, WireWriter&) {
+    uint32_t on = PowerGetValue(in).value;
+    if (!in.ok) return LINK_BAD_REQUEST;
+    Record(std::string("panel ") + (on ? "on " : "off ") + ModuleName(c.pid));
+    return LINK_OK;
+}
+
 uint32_t OpFailPolicy(DevConn& c, WireReader& in, WireWriter&) {
     uint32_t v = PowerGetValue(in).value;
     if (!in.ok || c.kind != LINK_CONTROL) return LINK_BAD_REQUEST;
@@ -199,6 +206,7 @@ DEVICE_OP(OP_LED_LOG, "led.log", OpLedLog);
 DEVICE_OP(OP_IDLE_RESET, "idle.reset", OpIdleReset);
 DEVICE_OP(OP_POWER_REQUEST, "power.request", OpPowerRequest);
 DEVICE_OP(OP_POWER_POLICY, "power.policy", OpPolicy);
+DEVICE_OP(OP_POWER_PANEL, "power.panel", OpPanel);
 DEVICE_OP(OP_POWER_REPORT, "power.report", OpReport);
 DEVICE_OP(OP_POWER_FAIL_POLICY, "power.fail.policy", OpFailPolicy);
 DEVICE_HOOK(HOOK_PROCESS_END, 50, ProcessEnded);

@@ -20,6 +20,7 @@ enum : uint32_t {
     OP_MSGQUEUE_READ = OP_RANGE_POWER + 12,     // PowerLedSet {handle, size} -> u32 error, bytes
     OP_POWER_NOTIFY = OP_RANGE_POWER + 13,      // PowerLedSet {queue, kinds} -> PowerValue error
     OP_POWER_SWITCH = OP_RANGE_POWER + 14,      // PowerLedSet {switch, 0} (control only)
+    OP_POWER_PANEL = OP_RANGE_POWER + 15,       // PowerValue 1 on, 0 off -> nothing; recorded
 };
 
 // The switches of OP_POWER_SWITCH: what the user or the world does to the phone's power.

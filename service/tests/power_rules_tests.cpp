@@ -4,6 +4,7 @@
 #include "power_rules.h"
 #include "service_globals.h"
 #include "service_later.h"
+#include "service_start.h"
 #include "test_phone.h"
 
 #include <gtest/gtest.h>
@@ -364,6 +365,29 @@ TEST(UnattendedMode, OneHoldAtATimeAndARefusalLeavesTheCount) {
     g_service.OsMajorVersion = 4;
     EXPECT_FALSE(StartUnattendedMode());
     EXPECT_EQ(Count(PowerReport(phone.phone), "policy"), 3u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UnattendedMode, AnOldSystemSwitchesThePanelByItsEscape) {
+    ScopedTestPhone phone("wm2003");
+    ASSERT_TRUE(phone.ok);
+    ResetServiceGlobals(g_service);
+    g_service.OsMajorVersion = SystemMajorVersion();
+    g_service.DisplayEscapeSupported = QueryDisplayPowerEscape() ? 1 : 0;
+    EXPECT_EQ(g_service.OsMajorVersion, 4u);
+    EXPECT_EQ(g_service.DisplayEscapeSupported, 1);
+    EXPECT_FALSE(StartUnattendedMode());
+    SetLcdPower(true);
+    SetLcdPower(false);
+    std::string report = PowerReport(phone.phone);
+    EXPECT_EQ(Count(report, "policy"), 0u) << report;
+    EXPECT_EQ(Count(report, " panel off "), 1u) << report;
+    EXPECT_EQ(Count(report, " panel on "), 1u) << report;
+    EXPECT_EQ(Count(report, "state on 0x00010000"), 1u) << report; // no transition
+    EXPECT_EQ(Count(report, "screenoff"), 0u) << report;
 }
 
 } // namespace
