@@ -100,6 +100,31 @@ TEST(ServicePower, DisplayOffLocksAndUnlockPutsTheSystemBack) {
     }));
 }
 
+TEST(ServicePower, TheDisplayIdlingOffLocksWakeUpDelayLater) {
+    ServicePhone s;
+    ASSERT_TRUE(s.ok);
+    PresetSetting(u"BlankStart", 1);
+    StartServiceWithLockScreen(s.phone);
+    HWND lock = FindWindowW(LOCK_WINDOW, LOCK_WINDOW);
+    ASSERT_NE(lock, 0u);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "freeze"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"power", "timeouts", "battery", "0", "10000", "0"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"power", "activity"}), 0);
+    long sleepers = TestPhoneStatusCount("sleeps");
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "10000"}), 0);
+    ASSERT_TRUE(WaitFor([&] {
+        for (const std::string& line : CtlLines(s.phone, {"power"}))
+            if (line.find(" screenoff 0x00100000 idle") != std::string::npos) return true;
+        return false;
+    }));
+    // The service waits WakeUpDelayMS (500) on the phone's clock before it locks.
+    ASSERT_TRUE(WaitFor([&] { return TestPhoneStatusCount("sleeps") > sleepers; }));
+    EXPECT_NE(GetForegroundWindow(), lock);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "500"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == lock && IsWindowVisible(lock); }));
+    EXPECT_TRUE(WaitForPost(s.phone, LOCK, "Corvel2", WM_Locked));
+}
+
 // The host pid of the running service, 0 when none runs.
 int ServiceHostPid(TestPhone& phone) {
     for (const std::string& line : CtlLines(phone, {"processes"})) {
