@@ -391,3 +391,28 @@ TEST(UnattendedMode, AnOldSystemSwitchesThePanelByItsEscape) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PowerRules, InCallLockFollowsThePowerSource) {
+    struct Case {
+        BYTE line, battery_setting, ac_setting, bluetooth;
+        bool locks;
+    } cases[] = {
+        {0, 1, 0, 0, true},  {0, 0, 1, 0, false},
+        {1, 0, 1, 0, true},  {255, 0, 1, 0, true}, // unknown counts as external power here
+        {0, 2, 0, 0, false}, {0, 2, 0, 1, true},
+        {1, 0, 2, 1, true},  {0, 3, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        ResetServiceGlobals(g_service);
+        g_service.OnExternalPower = c.line;
+        g_service.InCallLock = c.battery_setting;
+        g_service.ACInCallLock = c.ac_setting;
+        g_service.BluetoothOn = c.bluetooth;
+        EXPECT_EQ(IsInCallLock(), c.locks) << (int)c.line << " " << (int)c.battery_setting << " "
+                                           << (int)c.ac_setting << " " << (int)c.bluetooth;
+    }
+}
+
+} // namespace
