@@ -187,10 +187,14 @@ void PressViewer(LONG x, LONG y) {
     if (g.BarsShown && y >= l.BottomBarTop) {
         LONG W = g.ScreenWidth;
         LONG zw = g.ZoomButtonWidth, aw = g.ArrowButtonWidth;
-        if (x < l.ZoomOutX + zw) p.ZoomOut = 1;
-        else if (x >= l.ZoomInX && x < W) p.ZoomIn = 1;
-        else if (x >= l.PreviousX && x < l.PreviousX + aw) p.Previous = 1;
-        else if (x >= l.NextX && x < l.NextX + aw) p.Next = 1;
+        if (x < l.ZoomOutX + zw)
+            p.ZoomOut = 1;
+        else if (x >= l.ZoomInX && x < W)
+            p.ZoomIn = 1;
+        else if (x >= l.PreviousX && x < l.PreviousX + aw)
+            p.Previous = 1;
+        else if (x >= l.NextX && x < l.NextX + aw)
+            p.Next = 1;
         return;
     }
     SetPressPoint(x, y);
@@ -218,15 +222,15 @@ void PostToSettings(UINT msg) {
 void RenderChoiceTitle(LPCWSTR text) {
     BrowserGlobals& g = g_browser;
     ResetImage(g.images.MenuTitleImage, FALSE);
-    RenderText(g.images.MenuTitleImage, g.display, s(15), 700, 0xFFFFFF, text, DT_SINGLELINE, 0,
-               0, 0, 0, FALSE, 0);
+    RenderText(g.images.MenuTitleImage, g.display, s(15), 700, 0xFFFFFF, text, DT_SINGLELINE, 0, 0,
+               0, 0, FALSE, 0);
 }
 
 void RenderPathImage(LPCWSTR path) {
     BrowserGlobals& g = g_browser;
     ResetImage(g.images.TitleTextImage, FALSE);
-    RenderText(g.images.TitleTextImage, g.display, s(12), 400, 0xFFFFFF, path, DT_SINGLELINE, 0,
-               0, 0, 0, FALSE, 0);
+    RenderText(g.images.TitleTextImage, g.display, s(12), 400, 0xFFFFFF, path, DT_SINGLELINE, 0, 0,
+               0, 0, FALSE, 0);
 }
 
 void RenderLabels(LPCWSTR left, LPCWSTR middle) {
@@ -235,8 +239,8 @@ void RenderLabels(LPCWSTR left, LPCWSTR middle) {
     ResetImage(g.images.ChoiceMiddleCaptionImage, FALSE);
     RenderText(g.images.ChoiceLeftCaptionImage, g.display, g.TextHeight, 700, 0x0A0A0A, left,
                DT_SINGLELINE, 0, 0, 0, 0xC8C8C8, FALSE, 0);
-    RenderText(g.images.ChoiceMiddleCaptionImage, g.display, g.TextHeight, 700, 0x0A0A0A,
-               middle, DT_SINGLELINE, 0, 0, 0, 0xC8C8C8, FALSE, 0);
+    RenderText(g.images.ChoiceMiddleCaptionImage, g.display, g.TextHeight, 700, 0x0A0A0A, middle,
+               DT_SINGLELINE, 0, 0, 0, 0xC8C8C8, FALSE, 0);
 }
 
 void StopPreview() {
@@ -324,10 +328,10 @@ void ReleaseFolders(LONG x, LONG y, bool file_request) {
     StringCchCopyW(g.SavedFolder, MAX_PATH, g.ParentFolder);
     WCHAR next[MAX_PATH];
     const std::u16string& entry = g.lists.SubFolderList[row];
-    int n = _snwprintf(next, MAX_PATH, u"%s%s",
-                       (g.ParentFolder[0] == u'\\' && g.ParentFolder[1] == 0) ? u""
-                                                                               : g.ParentFolder,
-                       entry.c_str());
+    int n =
+        _snwprintf(next, MAX_PATH, u"%s%s",
+                   (g.ParentFolder[0] == u'\\' && g.ParentFolder[1] == 0) ? u"" : g.ParentFolder,
+                   entry.c_str());
     if (n < 0 || n >= MAX_PATH) return;
     bool has_sub = g.lists.DisplayList[row].flag != 0;
     StringCchCopyW(g.ParentFolder, MAX_PATH, next);
@@ -377,11 +381,15 @@ void ReleaseViewer(LONG x, LONG y) {
         if (y >= l.BottomBarTop) {
             bool zoom = g.ViewMode == ViewZoom;
             if (p.ZoomOut && x < l.ZoomOutX + g.ZoomButtonWidth) {
-                if (zoom) StepZoom(u'(');
-                else StartZoom(u'(');
+                if (zoom)
+                    StepZoom(u'(');
+                else
+                    StartZoom(u'(');
             } else if (p.ZoomIn && x >= l.ZoomInX) {
-                if (zoom) StepZoom(u'&');
-                else StartZoom(u'&');
+                if (zoom)
+                    StepZoom(u'&');
+                else
+                    StartZoom(u'&');
             } else if (p.Previous && x >= l.PreviousX && x < l.PreviousX + g.ArrowButtonWidth) {
                 ShowPreviousPicture(0, 1);
                 if (zoom) LeaveZoom();
@@ -463,8 +471,7 @@ void ReleaseChoice(LONG x, LONG y, bool file_request) {
             WCHAR text[300];
             _snwprintf(text, 300, u"Deletion Failed - %s", reason ? reason : u"");
             if (reason) LocalFree(reason);
-            MessageBoxW(g.BrowserWindow, text, u"Message",
-                        MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+            MessageBoxW(g.BrowserWindow, text, u"Message", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
         }
         g.MenuState = MenuNone;
         break;

@@ -50,8 +50,8 @@ void RenderRow(LONG slot, const BrowseItem& item, bool folder) {
     Image& image = *l.RowRing[slot];
     ResetImage(image, FALSE);
     HFONT font = CreateBrowserFont(g.ListFontHeight, 500);
-    RenderTextWithFont(image, g.display, font, 0x0A0A0A, text, 0, g.ScreenWidth, g.ListRowHeight,
-                       0, 0xFFFFFF, FALSE, 0);
+    RenderTextWithFont(image, g.display, font, 0x0A0A0A, text, 0, g.ScreenWidth, g.ListRowHeight, 0,
+                       0xFFFFFF, FALSE, 0);
     if (font) DeleteObject(font);
     l.RowSubFolderMarks[slot] = folder ? item.flag : 0;
     l.RowsRendered++;
@@ -163,11 +163,10 @@ void DrawFileList(LONG offset) {
     DrawHeaderBand(s(32));
     DrawTitle(TitleY());
     if (g.IsExceptionList) {
-        Draw(g.images.DoneButtonImage, g.layout.DoneButtonX, g.layout.DoneButtonY, BlitSrcCopy,
-             32);
+        Draw(g.images.DoneButtonImage, g.layout.DoneButtonX, g.layout.DoneButtonY, BlitSrcCopy, 32);
         SIZE done = SizeOf(g.images.DoneButtonImage);
-        DrawPressedMark(g.press.Done, g.layout.DoneButtonX, g.layout.DoneButtonY, done.cx,
-                        done.cy, 32);
+        DrawPressedMark(g.press.Done, g.layout.DoneButtonX, g.layout.DoneButtonY, done.cx, done.cy,
+                        32);
     }
     l.LastDrawnOffset = offset;
 }
@@ -185,8 +184,8 @@ void DrawFolderList(LONG offset) {
         const Image& row = *l.RowRing[slot];
         LONG yy = y + (g.ListRowHeight - SizeOf(row).cy) / 2;
         if (yy > s(32)) {
-            Draw(g.images.FolderIconImage, s(6), yy - (icon.cy - g.ListFontHeight) / 2,
-                 BlitSrcCopy, 32);
+            Draw(g.images.FolderIconImage, s(6), yy - (icon.cy - g.ListFontHeight) / 2, BlitSrcCopy,
+                 32);
             Draw(row, s(6) + icon.cx, yy, BlitSrcCopy, 32);
             if (l.RowSubFolderMarks[slot])
                 Draw(g.images.SubFolderArrowImage, g.ScreenWidth - s(10) - arrow.cx,
@@ -198,8 +197,8 @@ void DrawFolderList(LONG offset) {
     LONG t = TitleY();
     DrawTitle(t);
     SIZE title = SizeOf(g.images.ListTitleImage), hint = SizeOf(g.images.BrowseHintImage);
-    Draw(g.images.BrowseHintImage, (g.ScreenWidth - hint.cx) / 2, title.cy + s(2) + t,
-         BlitColorKey, 32);
+    Draw(g.images.BrowseHintImage, (g.ScreenWidth - hint.cx) / 2, title.cy + s(2) + t, BlitColorKey,
+         32);
     l.LastDrawnOffset = offset;
 }
 
@@ -216,14 +215,14 @@ void DrawListView() {
         break;
     default: {
         std::lock_guard<std::mutex> hold(g.GridLock);
-        DrawImageRect(g.images.ThumbnailGrid, g.display, 0, g.ScrollOffset - g.ScreenHeight / 2,
-                      0, 0, 0, 0, BlitSrcCopy, 32);
+        DrawImageRect(g.images.ThumbnailGrid, g.display, 0, g.ScrollOffset - g.ScreenHeight / 2, 0,
+                      0, 0, 0, BlitSrcCopy, 32);
         break;
     }
     }
     const RECT& r = g.press.PressedRect;
-    bool mark = (g.press.Thumbnail && !g.FileListMode) || g.press.FolderRow ||
-                g.press.HeaderRow || g.press.FileRow;
+    bool mark = (g.press.Thumbnail && !g.FileListMode) || g.press.FolderRow || g.press.HeaderRow ||
+                g.press.FileRow;
     if (mark) {
         SelectBrush(g.display, &g.AccentBrush);
         FillDisplayRect(g.display, r.left, r.top, r.right, r.bottom, 15);
@@ -243,8 +242,8 @@ void CaptureListImage(Image& image) {
     }
 }
 
-void SlideImages(const Image& a, const Image& b, LONG ax, LONG ay, LONG bx, LONG by,
-                 int direction, int selection, DWORD delay, int fast) {
+void SlideImages(const Image& a, const Image& b, LONG ax, LONG ay, LONG bx, LONG by, int direction,
+                 int selection, DWORD delay, int fast) {
     BrowserGlobals& g = g_browser;
     LONG W = g.ScreenWidth, H = g.ScreenHeight;
     if (direction != 1 && direction != 2) return;

@@ -11,8 +11,8 @@ void DrawFileList(LONG offset);
 void DrawFolderList(LONG offset);
 // The back buffer as shown into image, in the screen's orientation.
 void CaptureListImage(Image& image);
-void SlideImages(const Image& a, const Image& b, LONG ax, LONG ay, LONG bx, LONG by,
-                 int direction, int selection, DWORD delay, int fast);
+void SlideImages(const Image& a, const Image& b, LONG ax, LONG ay, LONG bx, LONG by, int direction,
+                 int selection, DWORD delay, int fast);
 bool IsNearPress(LONG x, LONG y, LONG n);
 bool IsNearLastTap(LONG x, LONG y, LONG n);
 bool IsFirmPress();

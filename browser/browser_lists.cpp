@@ -102,8 +102,7 @@ double ModifiedDate(const FILETIME& written) {
     FILETIME local{};
     SYSTEMTIME st{};
     DATE date = 0;
-    if (!FileTimeToLocalFileTime(&written, &local) || !FileTimeToSystemTime(&local, &st))
-        return 0;
+    if (!FileTimeToLocalFileTime(&written, &local) || !FileTimeToSystemTime(&local, &st)) return 0;
     SystemTimeToVariantTime(&st, &date);
     return date;
 }
@@ -407,8 +406,8 @@ void LoadTN(BYTE resort_only) {
     RenderText(text, g.display, g.TextHeight, 400, 0x0A0A0A, title, DT_CENTER | DT_WORDBREAK,
                W - 10, 0, 0, 0xC8C8C8, FALSE, 0);
     LONG text_y = (s(28) / 2 - GetImageSize(text).cy) / 2 + s(25) + H / 2;
-    DrawImageIntoImage(g.images.ThumbnailGrid, g.display, text, 0, text_y, 0, 0, 0, 0,
-                       BlitColorKey, 32);
+    DrawImageIntoImage(g.images.ThumbnailGrid, g.display, text, 0, text_y, 0, 0, 0, 0, BlitColorKey,
+                       32);
     if (!g.PictureCount)
         DrawImageIntoImage(g.images.ThumbnailGrid, g.display, g.images.NoPictureImage, s(8),
                            s(55) + H / 2, 0, 0, 0, 0, BlitColorKey, 32);

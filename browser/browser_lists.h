@@ -44,7 +44,8 @@ template <class T, class Before> void MergeSortList(std::vector<T>& list, Before
             size_t hi = lo + 2 * width < n ? lo + 2 * width : n;
             size_t a = lo, b = mid, out = lo;
             while (a < mid && b < hi)
-                scratch[out++] = before(list[b], list[a]) ? std::move(list[b++]) : std::move(list[a++]);
+                scratch[out++] =
+                    before(list[b], list[a]) ? std::move(list[b++]) : std::move(list[a++]);
             while (a < mid)
                 scratch[out++] = std::move(list[a++]);
             while (b < hi)

@@ -145,8 +145,8 @@ void DrawThumbnailPass() {
     for (size_t i = 0; !g.ThumbnailAbort && TakeItem(i, path, &modified); i++) {
         if (ItemFlag(i)) continue;
         Image& scratch = g.images.ThumbnailScratch;
-        if (LoadImageFile(scratch, g.display, path, FitThumbnail, g.GridThumbSize,
-                          g.GridThumbSize, FALSE)) {
+        if (LoadImageFile(scratch, g.display, path, FitThumbnail, g.GridThumbSize, g.GridThumbSize,
+                          FALSE)) {
             if (!g.NoThumbnailCache && !PathEndsPng(path) && CacheName(path, cache))
                 WriteThumbnailFile(scratch, cache);
         } else {
@@ -176,8 +176,7 @@ void ShiftThumbnailCell(LONG index) {
     ThumbnailCellOrigin(index + 1, &fx, &fy);
     ThumbnailCellOrigin(index, &tx, &ty);
     Image cell;
-    if (!CropImage(cell, g.images.ThumbnailGrid, g.GridCellSize, g.GridCellSize, fx, fy, 0))
-        return;
+    if (!CropImage(cell, g.images.ThumbnailGrid, g.GridCellSize, g.GridCellSize, fx, fy, 0)) return;
     DrawImageIntoImage(g.images.ThumbnailGrid, g.display, cell, tx, ty, 0, 0, 0, 0, BlitSrcCopy,
                        32);
 }
@@ -206,8 +205,8 @@ BOOL WriteThumbnailFile(const Image& image, LPCWSTR path) {
     SystemTimeToFileTime(&now, &stamp);
     ThumbnailCacheHeader header{image.width, image.height, (int32_t)bytes, stamp.dwLowDateTime,
                                 stamp.dwHighDateTime};
-    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, 0);
+    HANDLE file =
+        CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE) return 0;
     DWORD written = 0, written2 = 0;
     BOOL ok = WriteFile(file, &header, sizeof header, &written, nullptr) &&
@@ -225,11 +224,10 @@ BOOL ReadThumbnailFile(Image& image, LPCWSTR path, FILETIME* stamp) {
     BOOL ok = 0;
     if (fread(&header, 1, sizeof header, file) == sizeof header) {
         uint64_t need = (uint64_t)(uint32_t)header.width * (uint32_t)header.height * 2;
-        bool sane = header.width > 0 && header.height > 0 &&
-                    header.width <= THUMBNAIL_CACHE_MAX_SIDE &&
-                    header.height <= THUMBNAIL_CACHE_MAX_SIDE && header.bytes > 0 &&
-                    (uint64_t)header.bytes >= need &&
-                    (uint32_t)header.bytes <= THUMBNAIL_CACHE_MAX_BYTES;
+        bool sane =
+            header.width > 0 && header.height > 0 && header.width <= THUMBNAIL_CACHE_MAX_SIDE &&
+            header.height <= THUMBNAIL_CACHE_MAX_SIDE && header.bytes > 0 &&
+            (uint64_t)header.bytes >= need && (uint32_t)header.bytes <= THUMBNAIL_CACHE_MAX_BYTES;
         if (sane && ReserveImagePixels(image, (size_t)header.bytes)) {
             image.alpha_bytes = 0;
             if (fread(image.pixels, 1, (size_t)header.bytes, file) == (size_t)header.bytes) {

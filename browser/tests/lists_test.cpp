@@ -46,15 +46,15 @@ TEST_F(ListsTest, FileTypeTests) {
         bool (*test)(LPCWSTR);
         bool expect;
     } cases[] = {
-        {u"a.wav", IsWavFileName, true},         {u"A.WAV", IsWavFileName, true},
-        {u"awav", IsWavFileName, false},         {u"wav", IsWavFileName, false},
-        {u".wav", IsWavFileName, true},          {u"x.veyra", IsThemeFileName, true},
-        {u"x.exe", IsExeFileName, true},         {u"x.exec", IsExeFileName, false},
-        {u"x.exec", IsExecFileName, true},       {u"p.jpg", IsJpgFileName, true},
-        {u"p.jpeg", IsJpgFileName, false},       {u"p.jpeg", IsJpegFileName, true},
-        {u"p.JPG", IsJpegFileName, false},       {u"p.Gif", IsGifFileName, true},
-        {u"p.bmp", IsBmpFileName, true},         {u"p.png", IsPictureFileName, true},
-        {u"p.txt", IsPictureFileName, false},    {u"pjpg", IsPictureFileName, false},
+        {u"a.wav", IsWavFileName, true},      {u"A.WAV", IsWavFileName, true},
+        {u"awav", IsWavFileName, false},      {u"wav", IsWavFileName, false},
+        {u".wav", IsWavFileName, true},       {u"x.veyra", IsThemeFileName, true},
+        {u"x.exe", IsExeFileName, true},      {u"x.exec", IsExeFileName, false},
+        {u"x.exec", IsExecFileName, true},    {u"p.jpg", IsJpgFileName, true},
+        {u"p.jpeg", IsJpgFileName, false},    {u"p.jpeg", IsJpegFileName, true},
+        {u"p.JPG", IsJpegFileName, false},    {u"p.Gif", IsGifFileName, true},
+        {u"p.bmp", IsBmpFileName, true},      {u"p.png", IsPictureFileName, true},
+        {u"p.txt", IsPictureFileName, false}, {u"pjpg", IsPictureFileName, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.test(c.name), c.expect) << &c - cases;
@@ -64,8 +64,12 @@ TEST_F(ListsTest, ParentFolders) {
     struct Case {
         LPCWSTR path, parent;
     } cases[] = {
-        {u"\\a\\b\\c.jpg", u"\\a\\b"}, {u"\\a", u"\\"}, {u"\\a\\b\\", u"\\a\\b"},
-        {u"\\", u"\\"},                {u"\\b", u"\\"}, {u"\\ab", u"\\"},
+        {u"\\a\\b\\c.jpg", u"\\a\\b"},
+        {u"\\a", u"\\"},
+        {u"\\a\\b\\", u"\\a\\b"},
+        {u"\\", u"\\"},
+        {u"\\b", u"\\"},
+        {u"\\ab", u"\\"},
     };
     for (const Case& c : cases) {
         WCHAR out[MAX_PATH];
@@ -162,8 +166,8 @@ TEST_F(ListsTest, GridNumbers) {
         LONG w, h, pictures, rows;
         bool scrolls;
     } cases[] = {
-        {240, 320, 0, 0, false},  {240, 320, 1, 1, false},  {240, 320, 4, 1, false},
-        {240, 320, 5, 2, false},  {240, 320, 100, 25, true}, {240, 320, 1100, 275, true},
+        {240, 320, 0, 0, false},   {240, 320, 1, 1, false},     {240, 320, 4, 1, false},
+        {240, 320, 5, 2, false},   {240, 320, 100, 25, true},   {240, 320, 1100, 275, true},
         {480, 800, 100, 13, true}, {480, 800, 1100, 138, true},
     };
     for (const Case& c : cases) {

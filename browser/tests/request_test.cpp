@@ -113,7 +113,7 @@ TEST_F(RequestTest, RequestsBuildTheirPathsFromStoredValuesOrDefaults) {
             std::u16string expect = stored ? c.stored_path : c.default_path;
             EXPECT_EQ(Str(g.PathScratch), expect) << c.request << " stored " << stored;
             EXPECT_EQ(g.StartPending, 1) << c.request;
-            EXPECT_EQ(g.GridColumns, 4); // the grid laid out again
+            EXPECT_EQ(g.GridColumns, g.ScreenWidth / 60); // the grid laid out again
             // The start timer is armed: the next pump runs StartBrowsing.
             EXPECT_TRUE(WaitFor(
                 [&] {

@@ -148,8 +148,7 @@ TEST_F(ThumbnailTest, CacheFilesRoundTripAndBadOnesAreIgnored) {
     // A buffer that once held a larger picture writes only the bytes in use.
     ASSERT_TRUE(ReserveImagePixels(image, 4000));
     ASSERT_TRUE(WriteThumbnailFile(image, u"\\t.lumo"));
-    EXPECT_EQ(std::filesystem::file_size(PhoneHostPath(phone.phone, "\\t.lumo")),
-              20u + 10 * 8 * 2);
+    EXPECT_EQ(std::filesystem::file_size(PhoneHostPath(phone.phone, "\\t.lumo")), 20u + 10 * 8 * 2);
     Image back;
     FILETIME stamp{};
     ASSERT_TRUE(ReadThumbnailFile(back, u"\\t.lumo", &stamp));

@@ -35,11 +35,11 @@ bool WritePhonePicture(const TestPhone& phone, const std::string& phone_path,
 
 // Files that pass for pictures by their names but cannot be decoded.
 enum class DamagedPicture {
-    CutShort,       // a JPEG cut after a third of its bytes
+    CutShort,           // a JPEG cut after a third of its bytes
     GarbageAfterHeader, // a PNG's signature and header followed by noise
     ZeroBytes,
-    HugeBmpHeader,  // a BMP header claiming 20000 x 20000 with no pixels behind it
-    TextAsGif,      // plain text named as a GIF
+    HugeBmpHeader, // a BMP header claiming 20000 x 20000 with no pixels behind it
+    TextAsGif,     // plain text named as a GIF
 };
 bool WriteDamagedPicture(const TestPhone& phone, const std::string& phone_path,
                          DamagedPicture kind);
