@@ -61,7 +61,7 @@ struct StatusIconSpan {
 };
 extern const StatusIconSpan StatusIconTable[STATUS_ICON_CODES];
 
-typedef void (*SndStopFunction)();
+typedef HRESULT (*SndStopFunction)(int scope, void* reserved);
 
 // The texts of "lang.ini" (capacities in characters, the terminator included).
 struct BrowserTexts {

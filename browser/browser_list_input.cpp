@@ -245,7 +245,7 @@ void RenderLabels(LPCWSTR left, LPCWSTR middle) {
 
 void StopPreview() {
     BrowserGlobals& g = g_browser;
-    if (g.SndStopProc) g.SndStopProc();
+    if (g.SndStopProc) g.SndStopProc(SND_SCOPE_PROCESS, nullptr);
 }
 
 void MinimiseFromCorner() {

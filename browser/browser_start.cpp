@@ -165,7 +165,8 @@ int BrowserMain(HINSTANCE instance, LPCWSTR command_line, int show) {
     } else {
         g.AygshellModule = LoadLibraryW(u"aygshell.dll");
         if (g.AygshellModule)
-            g.SndStopProc = (SndStopFunction)GetProcAddressW(g.AygshellModule, u"SndStop");
+            g.SndStopProc = reinterpret_cast<SndStopFunction>(
+                reinterpret_cast<void*>(GetProcAddressW(g.AygshellModule, u"SndStop")));
         if (InitBrowser(instance, show, command_line)) {
             while (GetMessageW(&msg, 0, 0, 0)) {
                 if (!TranslateAcceleratorW(msg.hwnd, 0, &msg)) {
