@@ -229,4 +229,28 @@ TEST_F(ListInputTest, AThumbnailTapFindsItsIndex) {
     BrowserPenUp(180 + 30, 50 + 60 + 30);
 }
 
+TEST_F(ListInputTest, ALongTapInTheViewerTogglesTheBars) {
+    Open();
+    g.ViewMode = ViewPicture;
+    struct Case {
+        DWORD held;
+        BYTE shown_after;
+    } cases[] = {{200, 1}, {201, 0}};
+    for (const Case& c : cases) {
+        g.BarsShown = 1;
+        Tap(120, 160, c.held);
+        EXPECT_EQ(g.BarsShown, c.shown_after) << c.held;
+    }
+}
+
+TEST_F(ListInputTest, BackInTheRootFolderListKeepsTheRoot) {
+    Open();
+    g.ViewMode = ViewFolders;
+    StringCchCopyW(g.ParentFolder, MAX_PATH, u"\\");
+    ScanSubFolders();
+    Tap(g.layout.BackButtonX + 2, g.layout.BottomBarTop + 5);
+    EXPECT_EQ(Str(g.ParentFolder), u"\\");
+    EXPECT_EQ(g.ViewMode, ViewFolders);
+}
+
 } // namespace
