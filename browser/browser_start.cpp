@@ -165,7 +165,8 @@ int BrowserMain(HINSTANCE instance, LPCWSTR command_line, int show) {
     } else {
         g.AygshellModule = LoadLibraryW(u"aygshell.dll");
         if (g.AygshellModule)
-            g.SndStopProc = (SndStopFunction)GetProcAddressW(g.AygshellModule, u"SndStop");
+            g.SndStopProc = reinterpret_cast<SndStopFunction>(
+                reinterpret_cast<void*>(GetProcAddressW(g.AygshellModule, u"SndStop")));
         if (InitBrowser(instance, show, command_line)) {
             while (GetMessageW(&msg, 0, 0, 0)) {
                 if (!TranslateAcceleratorW(msg.hwnd, 0, &msg)) {
@@ -202,15 +203,17 @@ void CloseWorkerEvents() {
 
 DWORD WINAPI DrawThumbnailThread(LPVOID param) {
     const WorkerEvents* events = (const WorkerEvents*)param;
-    BrowserGlobals& g = g_browser;
     HANDLE both[2] = {events->stop, events->draw};
     for (;;) {
+        // The draw event resets itself on waking: a request made during a pass runs one
+        // more pass after it.
         DWORD woke = WaitForMultipleObjects(2, both, FALSE, INFINITE);
-        if (woke != WAIT_OBJECT_0 + 1) return 0; // the stop event, or a wait that failed
+        if (woke != WAIT_OBJECT_0 + 1) {
+            if (woke == WAIT_FAILED) DebugLog(u"Error: DrawThumbnailEvent");
+            return 0; // the stop event, or a wait that failed
+        }
         if (WaitForSingleObject(events->stop, 0) == WAIT_OBJECT_0) return 0;
-        g.ThumbnailBusy = 1;
         DrawThumbnailPass();
-        g.ThumbnailBusy = 0;
     }
 }
 
@@ -232,6 +235,8 @@ bool StartThumbnailWorker() {
 }
 
 void RequestThumbnailPass() {
+    // Cleared here, not by the worker: an abort made after this request still ends its pass.
+    g_browser.ThumbnailAbort = 0;
     if (g_browser.DrawThumbnailEvent) SetEvent(g_browser.DrawThumbnailEvent);
 }
 
