@@ -11,11 +11,6 @@
 BrowserGlobals g_browser;
 LogFile g_browser_log;
 
-const StatusIconSpan StatusIconTable[STATUS_ICON_CODES] = {
-    {0, 21},   {23, 18},  {45, 18},  {66, 18},  {89, 13},
-    {110, 21}, {152, 17}, {170, 18}, {188, 17}, {206, 17},
-};
-
 namespace {
 
 // The record's load values beyond zero.

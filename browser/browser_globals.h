@@ -7,6 +7,7 @@
 #include "common/display.h"
 #include "common/draw.h"
 #include "common/image.h"
+#include "common/status_strip.h"
 
 #include <atomic>
 #include <memory>
@@ -51,15 +52,10 @@ constexpr UINT BROWSER_CLOCK_MS = 1000;
 constexpr UINT BROWSER_REFOCUS_START_MS = 80;
 
 constexpr int STATUS_ICON_SLOTS = 5; // ringer, Bluetooth, Wi-Fi, headset, data connection
-constexpr int STATUS_ICON_CODES = 10;
 constexpr int MENU_ROWS = 4;
 constexpr int VIEWER_SLOTS = 3;
 
 // Where an icon lies in the status strip (low-resolution pixels).
-struct StatusIconSpan {
-    BYTE x, width;
-};
-extern const StatusIconSpan StatusIconTable[STATUS_ICON_CODES];
 
 typedef HRESULT (*SndStopFunction)(int scope, void* reserved);
 

@@ -9,6 +9,7 @@
 
 #include "common/log.h"
 #include "common/scale.h"
+#include "common/system_error.h"
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "process/modules.h"
@@ -26,16 +27,6 @@
 namespace {
 
 constexpr DWORD WORKER_STOP_MS = 5000;
-
-void ShowSystemError(DWORD code) {
-    LPWSTR text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                       FORMAT_MESSAGE_FROM_SYSTEM,
-                   nullptr, code, 0, (LPWSTR)&text, 0, nullptr);
-    WriteLog(u"%s", text ? text : u"");
-    MessageBoxW(0, text ? text : u"", BROWSER_WINDOW, MB_OK);
-    if (text) LocalFree(text);
-}
 
 BYTE ReadByteValue(HKEY key, LPCWSTR name, BYTE fallback) {
     BYTE value = 0;
@@ -126,7 +117,7 @@ int InitBrowser(HINSTANCE instance, int, LPCWSTR command_line) {
     DWORD error = GetLastError();
     // Every failure of the display is negative and success is 1: anything else fails too.
     if (opened <= 0) {
-        ShowSystemError(error);
+        ShowSystemError(error, BROWSER_WINDOW);
         return 0;
     }
     g.TextHeight = (BYTE)(15 << (BYTE)IsHighDpi);
