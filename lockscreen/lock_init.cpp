@@ -1,6 +1,7 @@
 // Start-up of a lock screen that is allowed to run, in its fixed order.
 #include "common/log.h"
 #include "common/scale.h"
+#include "common/system_error.h"
 #include "lock_globals.h"
 #include "lock_later.h"
 #include "lock_screen_draw.h"
@@ -31,16 +32,6 @@ constexpr LPCWSTR VERSION_TEXT = u"veyra v2.30";
 void FailAfterWindow(LockGlobals& g) {
     PostToService(WM_CLOSE, 0, 0);
     if (g.LockWindow) CloseLockScreen(g, WM_CLOSE, 0);
-}
-
-void ShowSystemError(DWORD code) {
-    LPWSTR text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, (LPWSTR)&text, 0, nullptr);
-    WriteLog(u"%s", text ? text : u"");
-    MessageBoxW(0, text ? text : u"", LOCK_WINDOW, MB_OK);
-    if (text) LocalFree(text);
 }
 
 void LogThemeRecovery(LPCWSTR text) {
@@ -101,7 +92,7 @@ int InitLockScreen(LockGlobals& g, HINSTANCE instance, int) {
     WriteLog(u"WM%d.%d %d A=%d D=%d", (int)version.dwMajorVersion, (int)version.dwMinorVersion,
              (int)version.dwBuildNumber, g.DrawOrientation, mode);
     if (opened < 0) {
-        ShowSystemError(display_error);
+        ShowSystemError(display_error, LOCK_WINDOW);
         FailAfterWindow(g);
         return 0;
     }
