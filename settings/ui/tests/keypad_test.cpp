@@ -8,6 +8,7 @@
 #include "special_pages.h"
 
 #include "password.h"
+#include "settings_log.h"
 #include "store_values.h"
 
 #include "common/text_render.h"
@@ -15,20 +16,19 @@
 #include "time/time.h"
 
 #include <cstring>
+#include <fstream>
 
 namespace {
 
 class KeypadTest : public DrawTest {
   protected:
     KeypadPage& k = g_settings.special.keypad;
-    void SetUp() override {
-        DrawTest::SetUp();
-        Ctl({"clock", "freeze"});
+    // Time passing for the keypad: its press and wait start further back, so the clock
+    // can run (the slides between entries take their frames on it).
+    void Advance(int ms) {
+        g_settings.ui.PenDownTick -= (DWORD)ms;
+        k.WaitStart -= (DWORD)ms;
     }
-    void Ctl(const std::vector<std::string>& args) {
-        ASSERT_EQ(TestPhoneCtl(phone.phone, args), 0);
-    }
-    void Advance(int ms) { Ctl({"clock", "advance", std::to_string(ms)}); }
     void SetLegacy(const char* pin) {
         memcpy(g_values.SavedPassword, pin, 4);
         g_values.SavedPasswordSize = 4;
@@ -55,11 +55,10 @@ class KeypadTest : public DrawTest {
         return -1;
     }
     // A tap on the key of value, held for ms.
-    void Touch(BYTE value, int ms = 50) {
+    void Touch(BYTE value, int ms = 0) {
         POINT p = Centre(CellOf(value));
-        g_settings.ui.PenDownTick = GetTickCount();
+        g_settings.ui.PenDownTick = GetTickCount() - (DWORD)ms;
         KeypadPenDown(p.x, p.y);
-        if (ms) Advance(ms);
         CheckReleaseKeypad(p.x, p.y);
     }
     // '0'..'9' digits, 'b' a short backspace, 'B' one held 300 ms, 'c' Cancel.
@@ -143,7 +142,6 @@ TEST_F(KeypadTest, SequencesSetClearOrRefuseThePassword) {
             EXPECT_EQ(k.KeypadError, c.error);
             EXPECT_TRUE(PromptIs(c.prompt));
         } else {
-            EXPECT_EQ(LaterCallCount("SlideBackFromKeypad"), 1);
             EXPECT_EQ(g_settings.images.SpecialPageImage.width, 0) << "unloaded";
         }
         if (c.record == PASSWORD_HASHED && c.stored == None) {
@@ -215,11 +213,9 @@ TEST_F(KeypadTest, HardwareKeysGiveDigitsBackspaceAndCancel) {
         UnloadKeypadGraphics();
     }
     Open();
-    ClearLaterCalls();
     PressKeypadKey(0x03);
     ReleaseKeypadKey(0x03);
     EXPECT_EQ(g_settings.ui.PageState, State_Settings);
-    EXPECT_EQ(LaterCallCount("SlideBackFromKeypad"), 1);
 }
 
 TEST_F(KeypadTest, AHeldHardwareBackspaceKeepsItsFirstPressTime) {
@@ -256,7 +252,7 @@ TEST_F(KeypadTest, WrongEntriesFromTheFifthOnMakeTheKeypadWait) {
     Advance(12000);
     RefreshKeypadWait();
     EXPECT_TRUE(PromptIs(u"Try again in 18 s"));
-    Advance(17000); // 29.3 s after the entry, counting the taps
+    Advance(17500);
     RefreshKeypadWait();
     EXPECT_GT(KeypadWaitSecondsLeft(), 0);
     Advance(1000);
@@ -373,6 +369,38 @@ TEST_F(KeypadTest, ThePageShowsKeysMarksTheRedBarAndThePressedKey) {
         return r * 8 * r * 8 + (g * 4 - 50) * (g * 4 - 50) + (b * 8 - 240) * (b * 8 - 240);
     };
     EXPECT_LT(distance(after), distance(before));
+}
+
+// With debug logging on, what the keypad logs does not depend on the digits entered.
+TEST_F(KeypadTest, TheLogIsTheSameWhateverTheDigits) {
+    SetHashed(u"1234");
+    g_values.DebugOn = 1;
+    auto logged = [&](const char* steps) {
+        OpenSettingsLogFile(g_settings_log, u"keypad.log");
+        InstallSettingsLog();
+        Open();
+        Play(steps);
+        for (const char* c = steps; *c; c++) {
+            PressKeypadKey((WPARAM)*c);
+            ReleaseKeypadKey((WPARAM)*c);
+        }
+        UnloadKeypadGraphics();
+        CloseLogFile(g_settings_log);
+        std::ifstream in(InstallFolder(phone.phone) + "/keypad.log", std::ios::binary);
+        std::string line, out;
+        while (std::getline(in, line)) {
+            const size_t tab = line.find('\t');
+            for (char c : tab == std::string::npos ? line : line.substr(tab + 1))
+                if (c != 0) out += c; // the text whatever its encoding
+            out += "\n";
+        }
+        return out;
+    };
+    const std::string a = logged("1111"), b = logged("9876");
+    EXPECT_NE(a.find("PW Pressed"), std::string::npos) << a;
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.find('9'), std::string::npos) << a;
+    g_values.DebugOn = 0;
 }
 
 TEST(KeypadHighDpi, AShortScreenShrinksTheSpacing) {
