@@ -2,7 +2,10 @@
 // delays, the tap tolerance, the menu rows and the taps by kind.
 #include "input_fixture.h"
 
+#include "settings_input.h"
 #include "status_bar.h"
+
+#include <atomic>
 
 void SettingsWindowTest::StopRegistryNotificationsForTest() {
     StopRegistryNotifications();
@@ -204,7 +207,17 @@ TEST_F(PressTest, OnlyTheHapticSwitchVibratesAndTakesTheLedRow) {
     const LONG top = RowTop(t.HapticFeedbackItem.item);
     ASSERT_GT(top, 0);
     std::string leds;
-    Touch(g_settings.ui.OnOffX + 2, top + 2, 50, true);
+    // The release vibrates on the frozen clock, which steps until it is done.
+    Down(g_settings.ui.OnOffX + 2, top + 2);
+    Advance(50);
+    std::atomic<bool> done{false};
+    std::thread release([&] {
+        SettingsPenUp(g_settings.ui.OnOffX + 2, top + 2);
+        done = true;
+    });
+    while (!done)
+        Advance(5);
+    release.join();
     EXPECT_EQ(haptic->value, 1);
     EXPECT_EQ(g_values.VibrationLED, 1);
     TestPhoneCtl(phone.phone, {"leds"}, &leds);
