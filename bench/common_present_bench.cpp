@@ -1,7 +1,7 @@
 // PresentFrame in each display mode at 480 × 800 on a phone, per frame and per pixel.
 #include "common/display.h"
 #include "screen/screen.h"
-#include "test_phone.h"
+#include "bench_phone_window.h"
 #include "window/window.h"
 
 #include <benchmark/benchmark.h>
@@ -42,18 +42,8 @@ BENCHMARK(BM_PresentFrame)
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TestPhone phone;
-    if (!TestPhoneStart(phone) || !WaitFor([] { return ScreenMap() != nullptr; })) {
-        fprintf(stderr, "common_present_bench: no phone\n");
-        TestPhoneStop(phone);
-        return 1;
-    }
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"PresentBench";
-    RegisterClassW(&wc);
-    g_window = CreateWindowExW(0, u"PresentBench", u"PresentBench", 0, CW_USEDEFAULT, 0,
-                               CW_USEDEFAULT, 0, 0, 0, 0, nullptr);
-    ShowWindow(g_window, SW_SHOW);
+    g_window = StartBenchPhoneWindow(phone, "common_present_bench", u"PresentBench", false);
+    if (!g_window) return 1;
     benchmark::RunSpecifiedBenchmarks();
     DestroyWindow(g_window);
     TestPhoneStop(phone);

@@ -9,7 +9,7 @@
 #include "lock_screen_draw.h"
 #include "password_pad.h"
 #include "screen/screen.h"
-#include "test_phone.h"
+#include "bench_phone_window.h"
 #include "window/window.h"
 
 #include <benchmark/benchmark.h>
@@ -122,18 +122,8 @@ int main(int argc, char** argv) {
     const bool count = argc == 4 && strcmp(argv[1], "--instructions") == 0;
     if (!count) benchmark::Initialize(&argc, argv);
     TestPhone phone;
-    if (!TestPhoneStart(phone, "default", true) ||
-        !WaitFor([] { return ScreenMap() != nullptr; })) {
-        fprintf(stderr, "lockscreen_frame_bench: no phone\n");
-        TestPhoneStop(phone);
-        return 1;
-    }
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"Veyra";
-    RegisterClassW(&wc);
-    g_window = CreateWindowExW(0, u"Veyra", u"Veyra", 0, 0, 0, 480, 800, 0, 0, 0, nullptr);
-    ShowWindow(g_window, SW_SHOW);
+    g_window = StartBenchPhoneWindow(phone, "lockscreen_frame_bench", u"Veyra", true);
+    if (!g_window) return 1;
     int rc = 0;
     if (count)
         rc = CountFrames((BYTE)atoi(argv[2]), atoi(argv[3]));

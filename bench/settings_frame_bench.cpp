@@ -15,7 +15,7 @@
 #include "common/display.h"
 #include "common/scale.h"
 #include "screen/screen.h"
-#include "test_phone.h"
+#include "bench_phone_window.h"
 #include "text/wprintf.h"
 #include "text/wstring.h"
 #include "window/window.h"
@@ -127,19 +127,8 @@ int main(int argc, char** argv) {
     const bool count = argc == 5 && strcmp(argv[1], "--instructions") == 0;
     if (!count) benchmark::Initialize(&argc, argv);
     TestPhone phone;
-    if (!TestPhoneStart(phone, "default", true) ||
-        !WaitFor([] { return ScreenMap() != nullptr; })) {
-        fprintf(stderr, "settings_frame_bench: no phone\n");
-        TestPhoneStop(phone);
-        return 1;
-    }
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"VeyraSettings";
-    RegisterClassW(&wc);
-    g_window =
-        CreateWindowExW(0, u"VeyraSettings", u"VeyraSettings", 0, 0, 0, 480, 800, 0, 0, 0, nullptr);
-    ShowWindow(g_window, SW_SHOW);
+    g_window = StartBenchPhoneWindow(phone, "settings_frame_bench", u"VeyraSettings", true);
+    if (!g_window) return 1;
     int rc = 0;
     if (count)
         rc = CountFrames((BYTE)atoi(argv[2]), atoi(argv[3]), atoi(argv[4]));

@@ -11,11 +11,6 @@
 BrowserGlobals g_browser;
 LogFile g_browser_log;
 
-const StatusIconSpan StatusIconTable[STATUS_ICON_CODES] = {
-    {0, 21},   {23, 18},  {45, 18},  {66, 18},  {89, 13},
-    {110, 21}, {152, 17}, {170, 18}, {188, 17}, {206, 17},
-};
-
 namespace {
 
 // The record's load values beyond zero.
@@ -27,6 +22,7 @@ void SetLoadValues(BrowserGlobals& g) {
     g.StatusBarShown = 1;
     g.BarsShown = 1;
     g.SortAscending = 1;
+    g.NoThumbnailCache = 1;
 }
 
 // Runs before the entry point: the start-up values read IsHighDpi, which is safe here.
@@ -150,6 +146,27 @@ void ResetBrowserGlobals() {
     g.FoundFileCount = g.RingRows = g.RingCapacity = g.SubFolderCount = 0;
     g.PictureCount = 0;
     g.GridCellSize = g.GridThumbSize = g.FolderRowHeight = 0;
+    g.GridColumns = g.GridTop = 0;
+    g.lists.PictureList.clear();
+    g.lists.DisplayList.clear();
+    g.lists.SubFolderList.clear();
+    g.lists.FoundFolderList.clear();
+    g.lists.FoundFileList.clear();
+    g.lists.FoundFolderCount = 0;
+    g.lists.AddedFlags.clear();
+    g.lists.RingTop = 0;
+    g.lists.RingStart = -1;
+    g.lists.RowRing.clear();
+    g.lists.RowSubFolderMarks.clear();
+    g.lists.RowsRendered = 0;
+    g.lists.LastDrawnOffset = 0;
+    g.lists.GridScrollMarkLength = g.lists.QuarterHeight = g.lists.GridImageHeight = 0;
+    g.lists.SelectedRow = -1;
+    g.lists.SelectedPath[0] = 0;
+    g.lists.PressPointX = g.lists.PressPointY = 0;
+    g.lists.PressedThumbnail = g.lists.PressedFolderRow = -1;
+    g.lists.PassCount = 0;
+    g.NoThumbnailCache = 1;
     g.ViewerCurrent = 0;
     g.ViewerDragX = g.ViewerPictureX = 0;
     g.RotationQuadrant = 0;

@@ -7,8 +7,13 @@
 #include "common/display.h"
 #include "common/draw.h"
 #include "common/image.h"
+#include "common/status_strip.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 // What the browser shows.
 enum ViewMode : BYTE {
@@ -47,17 +52,12 @@ constexpr UINT BROWSER_CLOCK_MS = 1000;
 constexpr UINT BROWSER_REFOCUS_START_MS = 80;
 
 constexpr int STATUS_ICON_SLOTS = 5; // ringer, Bluetooth, Wi-Fi, headset, data connection
-constexpr int STATUS_ICON_CODES = 10;
 constexpr int MENU_ROWS = 4;
 constexpr int VIEWER_SLOTS = 3;
 
 // Where an icon lies in the status strip (low-resolution pixels).
-struct StatusIconSpan {
-    BYTE x, width;
-};
-extern const StatusIconSpan StatusIconTable[STATUS_ICON_CODES];
 
-typedef void (*SndStopFunction)();
+typedef HRESULT (*SndStopFunction)(int scope, void* reserved);
 
 // The texts of "lang.ini" (capacities in characters, the terminator included).
 struct BrowserTexts {
@@ -101,6 +101,33 @@ struct PressMarks {
     BYTE MenuRows[MENU_ROWS], MenuCancel;
     BYTE Thumbnail, FolderRow, HeaderRow, FileRow, Done;
     RECT PressedRect; // the highlight of the pressed thumbnail or row
+};
+
+// One element of PictureList and DisplayList.
+struct BrowseItem {
+    std::u16string text; // a path or a name
+    double modified = 0; // OLE date of the last write, local time (pictures only)
+    BYTE flag = 0;       // pictures: thumbnail from the cache; folder rows: has a sub-folder
+};
+
+// The browser's lists and the row ring that draws the text lists.
+struct BrowserLists {
+    std::vector<BrowseItem> PictureList, DisplayList;
+    std::vector<std::u16string> SubFolderList, FoundFolderList, FoundFileList;
+    LONG FoundFolderCount = 0;
+    std::vector<BYTE> AddedFlags;
+    LONG RingTop = 0, RingStart = -1;
+    std::vector<std::unique_ptr<Image>> RowRing;
+    std::vector<BYTE> RowSubFolderMarks;
+    LONG RowsRendered = 0; // rows rendered into the ring so far (a measure for tests)
+    LONG LastDrawnOffset = 0;
+    LONG GridScrollMarkLength = 0, QuarterHeight = 0;
+    LONG GridImageHeight = 0;
+    LONG SelectedRow = -1; // the chosen file row
+    WCHAR SelectedPath[MAX_PATH] = {};
+    LONG PressPointX = 0, PressPointY = 0;
+    LONG PressedThumbnail = -1, PressedFolderRow = -1;
+    std::atomic<LONG> PassCount{0}; // passes the worker has ended
 };
 
 struct BrowserGlobals {
@@ -183,6 +210,13 @@ struct BrowserGlobals {
     LONG FoundFileCount, RingRows, RingCapacity, SubFolderCount;
     LONG PictureCount; // pictures of the browsed folder
     LONG GridCellSize, GridThumbSize, FolderRowHeight;
+    LONG GridColumns, GridTop;
+    BrowserLists lists;
+    // Held by the worker while it draws a cell and by the interface thread while it reads
+    // or rebuilds the grid image.
+    std::mutex GridLock;
+    HANDLE PassEndedEvent; // set by the worker at the end of every pass
+    BYTE NoThumbnailCache;
     BYTE ViewerCurrent;
     LONG ViewerDragX, ViewerPictureX;
     BYTE RotationQuadrant;

@@ -1,8 +1,6 @@
 #include "browser/browser_later.h"
 
 #include "browser/browser_globals.h"
-#include "browser/status_bar.h"
-#include "browser/bars_menu.h"
 
 std::map<std::string, int>& BrowserLaterCalls() {
     static std::map<std::string, int> calls;
@@ -24,53 +22,27 @@ void Count(const char* name) {
 }
 } // namespace
 
-void LoadTN() {
-    Count("LoadTN");
-}
-void LoadFileList() {
-    Count("LoadFileList");
-}
-void ScanSubFolders() {
-    Count("ScanSubFolders");
-}
-void RefreshThumbnails() {
-    Count("RefreshThumbnails");
-}
-void SetListScrollRange(LONG) {
-    Count("SetListScrollRange");
-}
-void DrawListView() {
-    Count("DrawListView");
-    ClearBackBuffer(g_browser.display, 255);
-    DrawBrowserStatusBar();
-    DrawBarsAndMenu();
-}
-void DrawFolderRows(LONG) {
-    Count("DrawFolderRows");
-}
-void HandlePress(LONG, LONG) {
-    Count("HandlePress");
-}
-void HandleFileListPress(LONG, LONG) {
-    Count("HandleFileListPress");
-}
-void HandleRelease(LONG, LONG) {
-    Count("HandleRelease");
-}
-void HandleFileListRelease(LONG, LONG) {
-    Count("HandleFileListRelease");
-}
-void LayoutThumbnailGrid() {
-    Count("LayoutThumbnailGrid");
-}
-void DrawThumbnailPass() {
-    Count("DrawThumbnailPass");
-}
-void AbortThumbnails() {
-    Count("AbortThumbnails");
+int StartFolderWatch(HWND, LPCWSTR) {
+    Count("StartFolderWatch");
+    return 0;
 }
 void StopFolderWatch() {
     Count("StopFolderWatch");
+    g_browser.WatchActive = 0;
+}
+
+void OpenViewer(LONG) {
+    Count("OpenViewer");
+}
+void LeaveViewer() {
+    Count("LeaveViewer");
+}
+int DeletePicture() {
+    Count("DeletePicture");
+    return 1;
+}
+void SetAsWallpaper(LPCWSTR, LPCWSTR) {
+    Count("SetAsWallpaper");
 }
 
 BYTE HasGSensor() {

@@ -12,13 +12,12 @@ std::map<std::string, int>& BrowserLaterCalls();
 int BrowserLaterCallCount(const char* name);
 void ClearBrowserLaterCalls();
 
-// Lists and grid.
-void LoadTN();
+// Lists and grid (browser_lists, browser_list_view, thumbnail_worker).
+void LoadTN(BYTE resort_only = 0);
 void LoadFileList();
 void ScanSubFolders();
 void RefreshThumbnails();
 void SetListScrollRange(LONG count);
-// Until the lists are drawn: the back buffer cleared, the status bar and the bars over it.
 void DrawListView();
 void DrawFolderRows(LONG offset);
 void HandlePress(LONG x, LONG y);
@@ -28,9 +27,18 @@ void HandleFileListRelease(LONG x, LONG y);
 void LayoutThumbnailGrid();
 // One pass of the worker over the pictures; returns early on ThumbnailAbort.
 void DrawThumbnailPass();
+// Ends a running pass and waits until it has ended; drops a pass asked for but not begun.
 void AbortThumbnails();
-// The shell's watch of the browsed folder.
+// The shell's watch of the browsed folder: 1 when registered.
+int StartFolderWatch(HWND window, LPCWSTR folder);
 void StopFolderWatch();
+
+// Viewer steps the grid calls.
+void OpenViewer(LONG index);
+void LeaveViewer();
+// 1 when the picture was deleted.
+int DeletePicture();
+void SetAsWallpaper(LPCWSTR bitmap_name, LPCWSTR value_name);
 
 // Orientation, G-sensor and the navigation wheel.
 BYTE HasGSensor();

@@ -9,6 +9,7 @@
 
 #include "common/log.h"
 #include "common/scale.h"
+#include "common/system_error.h"
 #include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "process/modules.h"
@@ -26,16 +27,6 @@
 namespace {
 
 constexpr DWORD WORKER_STOP_MS = 5000;
-
-void ShowSystemError(DWORD code) {
-    LPWSTR text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                       FORMAT_MESSAGE_FROM_SYSTEM,
-                   nullptr, code, 0, (LPWSTR)&text, 0, nullptr);
-    WriteLog(u"%s", text ? text : u"");
-    MessageBoxW(0, text ? text : u"", BROWSER_WINDOW, MB_OK);
-    if (text) LocalFree(text);
-}
 
 BYTE ReadByteValue(HKEY key, LPCWSTR name, BYTE fallback) {
     BYTE value = 0;
@@ -126,7 +117,7 @@ int InitBrowser(HINSTANCE instance, int, LPCWSTR command_line) {
     DWORD error = GetLastError();
     // Every failure of the display is negative and success is 1: anything else fails too.
     if (opened <= 0) {
-        ShowSystemError(error);
+        ShowSystemError(error, BROWSER_WINDOW);
         return 0;
     }
     g.TextHeight = (BYTE)(15 << (BYTE)IsHighDpi);
@@ -165,7 +156,8 @@ int BrowserMain(HINSTANCE instance, LPCWSTR command_line, int show) {
     } else {
         g.AygshellModule = LoadLibraryW(u"aygshell.dll");
         if (g.AygshellModule)
-            g.SndStopProc = (SndStopFunction)GetProcAddressW(g.AygshellModule, u"SndStop");
+            g.SndStopProc = reinterpret_cast<SndStopFunction>(
+                reinterpret_cast<void*>(GetProcAddressW(g.AygshellModule, u"SndStop")));
         if (InitBrowser(instance, show, command_line)) {
             while (GetMessageW(&msg, 0, 0, 0)) {
                 if (!TranslateAcceleratorW(msg.hwnd, 0, &msg)) {
@@ -202,15 +194,17 @@ void CloseWorkerEvents() {
 
 DWORD WINAPI DrawThumbnailThread(LPVOID param) {
     const WorkerEvents* events = (const WorkerEvents*)param;
-    BrowserGlobals& g = g_browser;
     HANDLE both[2] = {events->stop, events->draw};
     for (;;) {
+        // The draw event resets itself on waking: a request made during a pass runs one
+        // more pass after it.
         DWORD woke = WaitForMultipleObjects(2, both, FALSE, INFINITE);
-        if (woke != WAIT_OBJECT_0 + 1) return 0; // the stop event, or a wait that failed
+        if (woke != WAIT_OBJECT_0 + 1) {
+            if (woke == WAIT_FAILED) DebugLog(u"Error: DrawThumbnailEvent");
+            return 0; // the stop event, or a wait that failed
+        }
         if (WaitForSingleObject(events->stop, 0) == WAIT_OBJECT_0) return 0;
-        g.ThumbnailBusy = 1;
         DrawThumbnailPass();
-        g.ThumbnailBusy = 0;
     }
 }
 
@@ -232,6 +226,8 @@ bool StartThumbnailWorker() {
 }
 
 void RequestThumbnailPass() {
+    // Cleared here, not by the worker: an abort made after this request still ends its pass.
+    g_browser.ThumbnailAbort = 0;
     if (g_browser.DrawThumbnailEvent) SetEvent(g_browser.DrawThumbnailEvent);
 }
 

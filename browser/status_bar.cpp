@@ -63,27 +63,15 @@ int LoadOperatorLogo(LPCWSTR name) {
     return LoadImageFile(g.images.OperatorImage, g.display, path, FitNone, 0, 0, FALSE) ? 1 : -1;
 }
 
-// Longer than limit characters: its first limit - 2 and "...".
-void ShortenName(WCHAR* text, size_t limit) {
-    if (wcslen(text) <= limit) return;
-    StringCchCopyW(text + limit - 2, 4, u"...");
-}
-
 void DrawStripIcon(BYTE code, LONG x) {
     BrowserGlobals& g = g_browser;
-    const StatusIconSpan& span = StatusIconTable[code];
-    DrawImageRect(g.images.StatusIconStrip, g.display, x, 0, s(span.width),
-                  GetImageSize(g.images.StatusIconStrip).cy, s(span.x), 0, BlitColorKey, 29);
+    DrawStripIcon(g.display, g.images.StatusIconStrip, code, x, 29);
 }
 
 void DrawSignalBars() {
     BrowserGlobals& g = g_browser;
     SelectBrush(g.display, &g.AccentBrush);
-    LONG x = s(1);
-    for (int k = 0; k < 5; k++, x += s(4)) {
-        LONG top = k < g.SignalBars ? s(10) - k * s(2) : s(11);
-        FillDisplayRect(g.display, x, top, x + s(3), s(12), 29);
-    }
+    FillSignalBars(g.display, g.SignalBars, 29);
 }
 
 void DrawOperator() {

@@ -1,6 +1,7 @@
 // Start-up of a lock screen that is allowed to run, in its fixed order.
 #include "common/log.h"
 #include "common/scale.h"
+#include "common/system_error.h"
 #include "lock_globals.h"
 #include "lock_later.h"
 #include "lock_screen_draw.h"
@@ -18,6 +19,8 @@
 #include "window/msgbox.h"
 #include "window/window.h"
 
+#include "theme_swap.h"
+
 namespace {
 
 constexpr DWORD LOCK_EX_STYLE = WS_EX_NODRAG | WS_EX_ABOVESTARTUP;
@@ -31,14 +34,8 @@ void FailAfterWindow(LockGlobals& g) {
     if (g.LockWindow) CloseLockScreen(g, WM_CLOSE, 0);
 }
 
-void ShowSystemError(DWORD code) {
-    LPWSTR text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, (LPWSTR)&text, 0, nullptr);
-    WriteLog(u"%s", text ? text : u"");
-    MessageBoxW(0, text ? text : u"", LOCK_WINDOW, MB_OK);
-    if (text) LocalFree(text);
+void LogThemeRecovery(LPCWSTR text) {
+    WriteLog(u"%s", text);
 }
 
 void LogStart(LockGlobals& g, OSVERSIONINFOW& version) {
@@ -62,6 +59,9 @@ int InitLockScreen(LockGlobals& g, HINSTANCE instance, int) {
     g.DeviceOrientation = g.DrawOrientation = GetScreenAngle();
     g.InstanceHandle = instance;
     RegisterLockWindowClass(instance);
+    // A theme load cut short by a crash is finished or undone before the theme is read.
+    g_theme_swap_log = LogThemeRecovery;
+    RecoverThemeSwap(g.InstallDir);
     LoadSettings(g);
     ChooseTextRenderer(g);
     HWND window = CreateWindowExW(LOCK_EX_STYLE, LOCK_WINDOW, LOCK_WINDOW, LOCK_STYLE, 0, 0,
@@ -92,7 +92,7 @@ int InitLockScreen(LockGlobals& g, HINSTANCE instance, int) {
     WriteLog(u"WM%d.%d %d A=%d D=%d", (int)version.dwMajorVersion, (int)version.dwMinorVersion,
              (int)version.dwBuildNumber, g.DrawOrientation, mode);
     if (opened < 0) {
-        ShowSystemError(display_error);
+        ShowSystemError(display_error, LOCK_WINDOW);
         FailAfterWindow(g);
         return 0;
     }

@@ -11,7 +11,7 @@ void FindLockScreen() {
     ServiceGlobals& g = g_service;
     if (g.LockScreenWindow && IsWindow(g.LockScreenWindow)) return;
     g.LockScreenWindow = FindWindowW(LOCK_WINDOW, LOCK_WINDOW);
-    DebugLog(u"SlideWnd %0X", g.LockScreenWindow);
+    DebugLog(u"SlideWnd %0X", g.LockScreenWindow.get());
 }
 
 bool PostToLockScreen(UINT msg, WPARAM wparam) {
@@ -28,7 +28,7 @@ void SendToLockScreen(UINT msg, WPARAM wparam) {
 
 bool IsLockScreenInFront() {
     HWND front = GetForegroundWindow();
-    DebugLog(u"Already Locked? %0X(%0X)", front, g_service.LockScreenWindow);
+    DebugLog(u"Already Locked? %0X(%0X)", front, g_service.LockScreenWindow.get());
     return front != 0 && front == g_service.LockScreenWindow;
 }
 
@@ -71,7 +71,7 @@ static void ShowAndBringForward(HWND w) {
 
 void WakeLockScreen(bool bring_forward, bool start_hidden) {
     ServiceGlobals& g = g_service;
-    DebugLog(u"Awaking Veyra cl:%d lk:%d", bring_forward ? 1 : 0, g.Locked);
+    DebugLog(u"Awaking Veyra cl:%d lk:%d", bring_forward ? 1 : 0, g.Locked.get());
     if (!start_hidden && IsPhoneBusy()) return;
     if (bring_forward && g.Locked) {
         HWND front = GetForegroundWindow();

@@ -7,6 +7,8 @@
 ServiceGlobals g_service;
 
 void ResetServiceGlobals(ServiceGlobals& g) {
-    memset(&g, 0, sizeof g);
+    // All zero is a valid state of every member, the relaxed atomics included.
+    memset((void*)&g, 0, sizeof g);
     SetServiceSettingDefaults(g);
+    g.SavedLongPressEnd = 255;
 }

@@ -7,6 +7,25 @@ struct IPOutlookApp2;
 #include "base/types.h"
 #include "settings_schema.h"
 
+#include <atomic>
+
+// A member the power thread or the sleep-timer listener touches while the main thread
+// does: each read and write whole and relaxed, no locks. Pass it to a format through
+// its value (+x or (int)x).
+template <class T> struct Relaxed {
+    std::atomic<T> value;
+    Relaxed& operator=(T v) {
+        value.store(v, std::memory_order_relaxed);
+        return *this;
+    }
+    operator T() const { return value.load(std::memory_order_relaxed); }
+    T get() const { return value.load(std::memory_order_relaxed); }
+    // Replaces expected by desired when it still holds; false (expected updated) otherwise.
+    bool exchange_if(T& expected, T desired) {
+        return value.compare_exchange_strong(expected, desired, std::memory_order_relaxed);
+    }
+};
+
 // The service's timers on its own window.
 enum ServiceTimer : UINT {
     TIMER_FIND_LOCK_SCREEN = 1025, // look the lock screen's window up after starting it
@@ -70,17 +89,19 @@ struct ServiceGlobals {
     // ---- Windows ----
     HINSTANCE Instance;
     HWND ServiceWindow;
-    HWND LockScreenWindow;
+    Relaxed<HWND> LockScreenWindow;
     HWND ClientWindows[CLIENT_SLOTS];
     HWND TaskBarWindow;
     HWND IncomingWindow, CallDialog, SoftKeyBar;
 
     // ---- Lock, display and power state ----
-    BYTE Locked, DisplayOff, BacklightOff, OnExternalPower, BatteryPercent;
-    BYTE PowerConnected, DelayedUnlockPending, WakeStarted;
-    BYTE VolumeOverlayUp, PowerOffScreenUp, EmergencyPadUp;
-    DWORD UnattendedCount;
-    DWORD UnlockTick, LastPowerStateTick, SystemNotificationTick;
+    Relaxed<BYTE> Locked, DisplayOff, BacklightOff, OnExternalPower, BatteryPercent;
+    Relaxed<BYTE> PowerConnected, DelayedUnlockPending, WakeStarted;
+    Relaxed<BYTE> VolumeOverlayUp, PowerOffScreenUp;
+    BYTE EmergencyPadUp;
+    Relaxed<DWORD> UnattendedCount; // changed by exchange_if: one PowerPolicyNotify at a time
+    DWORD UnlockTick;
+    Relaxed<DWORD> LastPowerStateTick, SystemNotificationTick;
 
     // ---- Call state (kept by the phone-line monitor) ----
     BYTE Incoming, Dialing, Talking, CallWaiting, CallerState, UnknownCaller;
@@ -94,6 +115,19 @@ struct ServiceGlobals {
     LONG ReminderCountSent;
     BYTE ActiveSyncState, BluetoothOn, CellClass, MusicStatus, MusicVolume;
     DWORD ConnectionCount;
+
+    // ---- The system's notification options, saved while locked ----
+    DWORD ReminderOption, SmsOption, MmsOption, EmailOption, MissedCallOption;
+    BYTE OptionsSaved, OptionsDisabled;
+    BYTE OptionsRead; // bit per class (table order): its "Options" was read at the lock
+
+    // ---- Keeping the lock screen in front ----
+    BYTE TaskBarHidden;
+    HWND DesktopWindow, ManilaWindow, NotifyBubbleWindow, StartMenuWindow, StartMenuWorker;
+    LONG_PTR DesktopOldProc, ManilaOldProc, NotifyBubbleOldProc, StartMenuOldProc;
+    DWORD SavedMouseAction;  // 0: none
+    DWORD SavedLongPressEnd; // 255: none
+    BYTE SystemLockHeld;     // the service set bit 0 of the system's "Lock"
 
     // ---- The wallpaper slide show ----
     DWORD LastWallpaperMinute;

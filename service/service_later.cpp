@@ -5,71 +5,6 @@
 #include "service_globals.h"
 #include "service_platform.h"
 
-DWORD WINAPI PowerThread(LPVOID) {
-    WaitForSingleObject(g_service.PowerStopEvent, INFINITE);
-    return 0;
-}
-bool StartUnattendedMode() {
-    return false;
-}
-void StopUnattendedMode(bool) {}
-void StopUnattendedLater(DWORD) {}
-void DelayUnlock(DWORD) {}
-bool IsInCallLock() {
-    return false;
-}
-void SetLcdPower(bool) {}
-void PowerSuspend(int) {}
-bool IsSyncing() {
-    return false;
-}
-void LockNow() {}
-void BGAutoStart() {}
-void WakeUpDelayDone() {}
-
-void ServiceHideTaskBar() {}
-void UnhideTaskBar() {}
-bool SubclassDesktop() {
-    return false;
-}
-void RestoreDesktop() {}
-void SubclassManila() {}
-void RestoreManila() {}
-void ForgetManilaSubclass() {}
-void SubclassNotifyBubble() {}
-void RestoreNotifyBubble() {}
-void UpdateStartText() {}
-void SubclassStartMenu() {}
-void RestoreStartMenu() {}
-void LockLongPressEndKey() {}
-void UnlockLongPressEndKey() {}
-void RestoreLongPressEndKey() {}
-void LockSamsungMouse() {}
-void UnlockSamsungMouse() {}
-
-HRESULT AddTimer(LPCWSTR) {
-    return E_FAIL;
-}
-int ClearUserNotifications(LPCWSTR) {
-    return 1;
-}
-int StartTimerEventListener(HANDLE*, HANDLE* thread) {
-    if (thread) *thread = 0;
-    return 0;
-}
-int StopTimerEventListener(HANDLE*, HANDLE*) {
-    return 0;
-}
-void EndSleepTimer() {}
-
-bool ExceptionIsRunning() {
-    return false;
-}
-bool MusicIsRunning() {
-    return false;
-}
-void WakePlayer() {}
-void ClosePlayer() {}
 
 LONG InitializeTapi() {
     return 0;
@@ -103,26 +38,6 @@ void RestoreSkinnedIncomingWindow() {}
 
 void LoadSimPhonebook() {}
 void CloseSimPhonebook() {}
-
-void ReadAllCounters() {}
-LONG SumFlexMailUnread() {
-    return g_service.FlexMailCount;
-}
-int WatchFlexMailStores(int) {
-    return 0;
-}
-LONG CountReminders() {
-    return g_service.ReminderCount;
-}
-BYTE SignalClass(DWORD) {
-    return 0;
-}
-void CopyLastEmailAccount() {}
-void ResetUnreadCounts() {}
-void SaveReminderOption() {}
-void DisableReminderOption() {}
-void RestoreReminderOption() {}
-void RestoreReminderBackup() {}
 
 void SetKeyboardHook(bool) {}
 void InCallLockStart() {}

@@ -1,6 +1,8 @@
 #include "service_start.h"
 
+#include "keep_in_front.h"
 #include "lock_screen.h"
+#include "lock_values.h"
 #include "service_globals.h"
 #include "service_later.h"
 #include "service_log.h"
@@ -75,7 +77,9 @@ bool ServiceFileExists(LPCWSTR path) {
 void ReadPowerStatus() {
     SYSTEM_POWER_STATUS_EX s{};
     if (!GetSystemPowerStatusEx(&s, TRUE)) return;
-    g_service.OnExternalPower = s.ACLineStatus != AC_LINE_OFFLINE ? 1 : 0;
+    // The raw line status (0, 1, 255), as the power broadcasts give it: the first
+    // battery broadcast must not read as power being connected.
+    g_service.OnExternalPower = s.ACLineStatus;
     g_service.BatteryPercent = s.BatteryLifePercent;
 }
 
@@ -286,8 +290,9 @@ int ServiceMain(HINSTANCE instance, LPCWSTR command_line, int show) {
                                                 u"Enabled", &skin)) &&
                      skin == 1;
     if (g.CallerID) g.IncomingWindow = FindIncomingWindowByText();
-    RestoreLongPressEndKey();
+    RestoreLockValueBackups();
     RestoreReminderBackup();
+    UnhideTaskBarLeftOffScreen();
     SubclassNotifyBubble();
     SystemIdleTimerReset();
 

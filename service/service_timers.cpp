@@ -84,7 +84,7 @@ void SleepTimerFired() {
 
 void PowerOffLater(HWND hwnd) {
     ServiceGlobals& g = g_service;
-    DebugLog(u"WM_PowerOFFLater %d", g.DisplayOff);
+    DebugLog(u"WM_PowerOFFLater %d", g.DisplayOff.get());
     if (g.DisplayOff) {
         if (IsSyncing()) {
             SetTimer(hwnd, TIMER_POWER_OFF_LATER, 8000, nullptr);
@@ -144,7 +144,7 @@ void OnServiceTimer(HWND hwnd, UINT_PTR id) {
         CloseClosingBox();
         break;
     case TIMER_WAKE_UP_DELAY:
-        DebugLog(u"WM_WakeUpDelay %d", g.DelayedUnlockPending);
+        DebugLog(u"WM_WakeUpDelay %d", g.DelayedUnlockPending.get());
         if (g.DelayedUnlockPending)
             PostToLockScreen(WM_ACTIVATE, 0);
         else

@@ -1,6 +1,7 @@
 #include "service_wndproc.h"
 
 #include "broadcast.h"
+#include "keep_in_front.h"
 #include "lock_screen.h"
 #include "protocol/protocol.h"
 #include "service_globals.h"
@@ -51,7 +52,7 @@ void OnLocked() {
         StopUnattendedMode(true);
     LockLongPressEndKey();
     LockSamsungMouse();
-    DebugLog(u"Locked %d", g.DisplayOff);
+    DebugLog(u"Locked %d", g.DisplayOff.get());
     PostToLockScreen(WM_ServiceLockState, 1);
 }
 
@@ -61,7 +62,7 @@ void OnUnlocked() {
     KillTimer(g.ServiceWindow, TIMER_WAKE_UP_DELAY);
     RestoreManila();
     RestoreDesktop();
-    if (g.LockNotification) RestoreReminderOption();
+    RestoreReminderOption();
     StartUnattendedMode();
     CurrentLineClose();
     UnlockLongPressEndKey();
@@ -101,7 +102,7 @@ void OnCallIncoming() {
         }
         return;
     }
-    DebugLog(u"EndCaller: lk=%d cw=%d nh=%d", g.Locked, g.CallWaiting, IsOnHold());
+    DebugLog(u"EndCaller: lk=%d cw=%d nh=%d", g.Locked.get(), g.CallWaiting, IsOnHold());
     if (IsInCall()) {
         if (g.CallerID) {
             g.CallerShown = 0;
@@ -291,7 +292,7 @@ void OnReminder() {
         PostToLockScreen(WM_CHANGE_REMINDER, (WPARAM)g.ReminderCount);
         g.ReminderCountSent = g.ReminderCount;
     }
-    DebugLog(u"Change_Reminder %d(%d) LCD=%d", g.ReminderCount, g.ReminderCountSent, g.DisplayOff);
+    DebugLog(u"Change_Reminder %d(%d) LCD=%d", g.ReminderCount, g.ReminderCountSent, g.DisplayOff.get());
 }
 
 void OnPimItem(UINT msg, LPARAM folder) {
@@ -616,7 +617,7 @@ bool OnProtocolMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 void UndoLockChanges() {
     RestoreManila();
     RestoreDesktop();
-    if (g_service.LockNotification) RestoreReminderOption();
+    RestoreReminderOption();
     UnlockLongPressEndKey();
     UnlockSamsungMouse();
 }
@@ -673,6 +674,8 @@ static void StopWorker(HANDLE& thread, HANDLE& event, DWORD wait_ms) {
 void OnServiceDestroy() {
     ServiceGlobals& g = g_service;
     DebugLog(u"WM_DESTROY");
+    // Closed while locked (a second start, a settings restart): nothing of the lock stays.
+    if (g.Locked) UndoLockChanges();
     KillTimer(g.ServiceWindow, TIMER_FIND_LOCK_SCREEN);
     CloseStateWatches();
     DebugLog(u"WM_DESTROY 2");
@@ -715,6 +718,9 @@ LRESULT CALLBACK ServiceWndProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
     case WM_TIMER:
         OnServiceTimer(hwnd, wparam);
         return 1;
+    case WM_KEEP_IN_FRONT:
+        RunKeepInFrontStep(wparam);
+        return 0;
     case WM_SETTINGCHANGE:
         if (wparam != SETTING_SCREEN_ROTATED) break;
         if (!g_service.DisplayOff && g_service.UnlockOnRotate) DelayUnlock(0);

@@ -182,14 +182,16 @@ TEST_F(InputTest, KeyUpEndsKeyScrollingAndTheHeldKey) {
 }
 
 TEST_F(InputTest, ReleasesGoToTheirView) {
-    g.ViewMode = ViewGrid;
-    Send(WM_LBUTTONUP, 0, Point(5, 5));
-    EXPECT_EQ(BrowserLaterCallCount("HandleRelease"), 1);
+    // A file request's press goes to the file list: its header-band press marks nothing
+    // of the grid.
+    g.layout.BottomBarTop = 250;
+    g.ViewMode = ViewFiles;
     g.FileListMode = 1;
-    Send(WM_LBUTTONDOWN, 0, Point(5, 5));
-    Send(WM_LBUTTONUP, 0, Point(5, 5));
-    EXPECT_EQ(BrowserLaterCallCount("HandleFileListPress"), 1);
-    EXPECT_EQ(BrowserLaterCallCount("HandleFileListRelease"), 1);
+    Send(WM_LBUTTONDOWN, 0, Point(5, 260));
+    EXPECT_EQ(g.press.Back, 1);
+    Send(WM_LBUTTONUP, 0, Point(200, 100));
+    EXPECT_EQ(g.press.Back, 0);
+    g.ViewMode = ViewGrid;
     // A double tap between the bars leaves the zoom.
     g.FileListMode = 0;
     g.ViewMode = ViewZoom;

@@ -107,12 +107,13 @@ TEST_F(RequestTest, RequestsBuildTheirPathsFromStoredValuesOrDefaults) {
             KillTimer(g.BrowserWindow, BrowserTimerStart);
             g.StartPending = 0;
             ClearBrowserLaterCalls();
+            g.GridColumns = 0;
             Send(WM_BrowseMode, c.request);
             // Requests 4 and 6 always ask for their pattern ("*.exec" lists "*.exe").
             std::u16string expect = stored ? c.stored_path : c.default_path;
             EXPECT_EQ(Str(g.PathScratch), expect) << c.request << " stored " << stored;
             EXPECT_EQ(g.StartPending, 1) << c.request;
-            EXPECT_EQ(BrowserLaterCallCount("LayoutThumbnailGrid"), 1);
+            EXPECT_EQ(g.GridColumns, g.ScreenWidth / 60); // the grid laid out again
             // The start timer is armed: the next pump runs StartBrowsing.
             EXPECT_TRUE(WaitFor(
                 [&] {

@@ -34,7 +34,6 @@ TEST_F(ShellTest, AChoiceHidesTheBrowserBehindTheSettingsWindow) {
     EXPECT_EQ(CloseBrowser(1), 1);
     EXPECT_FALSE(KillTimer(g.BrowserWindow, BrowserTimerTick));
     EXPECT_FALSE(KillTimer(g.BrowserWindow, BrowserTimerClock));
-    EXPECT_EQ(BrowserLaterCallCount("DrawListView"), 5); // one a frame
     EXPECT_EQ(GetForegroundWindow(), settings);
     EXPECT_FALSE(IsWindowVisible(g.BrowserWindow));
     EXPECT_EQ(g.ThumbnailAbort, 1);
@@ -69,8 +68,8 @@ TEST_F(ShellTest, TheRegistrationAndTheStartSlide) {
     g.StartPending = 1;
     StartBrowsing();
     EXPECT_EQ(g.StartPending, 0);
-    EXPECT_EQ(BrowserLaterCallCount("LoadTN"), 1);
-    EXPECT_EQ(BrowserLaterCallCount("DrawListView"), 5);
+    EXPECT_EQ(g.ViewMode, ViewGrid);
+    EXPECT_GT(g.lists.GridImageHeight, 0); // the grid of the folder was built
     EXPECT_TRUE(KillTimer(g.BrowserWindow, BrowserTimerTick));
 }
 
@@ -79,7 +78,7 @@ TEST_F(ShellTest, TheWorkerPassesOnRequestAndEndsOnTheStopEvent) {
     ClearBrowserLaterCalls();
     ASSERT_TRUE(StartThumbnailWorker());
     RequestThumbnailPass();
-    EXPECT_TRUE(WaitFor([] { return BrowserLaterCallCount("DrawThumbnailPass") >= 1; }));
+    EXPECT_TRUE(WaitFor([&] { return g.lists.PassCount >= 1; }));
     EXPECT_EQ(StopThumbnailWorker(), 1);
     EXPECT_EQ(g.ThumbnailThread, 0u);
     EXPECT_EQ(g.DrawThumbnailEvent, 0u);

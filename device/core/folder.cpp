@@ -108,6 +108,16 @@ bool FolderInstallSuite(const std::string& folder, std::string& error) {
             return false;
         }
     }
+    // The language pack, so that the Language page has languages on a fresh phone.
+    fs::path pack = fs::path(VEYRA_THEME_DIR) / "VeyraLanguagePack.zip";
+    if (fs::exists(pack)) {
+        fs::copy_file(pack, fs::path(dir) / "VeyraLanguagePack.zip",
+                      fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            error = "cannot copy the language pack: " + ec.message();
+            return false;
+        }
+    }
     return true;
 }
 

@@ -109,3 +109,11 @@ DEVICE_OP(OP_EVENT_MODIFY, "event.modify", OpEventModify);
 DEVICE_STATUS(EventsStatus);
 
 } // namespace
+
+void EventSetObject(uint32_t obj) {
+    auto it = g_events.find(obj);
+    if (it == g_events.end()) return;
+    it->second.signaled = true;
+    WaitsSettle(HK_EVENT, obj);
+    DeviceKick();
+}

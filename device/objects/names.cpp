@@ -40,3 +40,11 @@ void NameRemove(DevHandleKind kind, uint32_t obj) {
             ++it;
     }
 }
+
+bool NameFind(const std::u16string& name, DevHandleKind* kind, uint32_t* obj) {
+    auto it = g_names.find(name);
+    if (it == g_names.end()) return false;
+    *kind = it->second.kind;
+    *obj = it->second.obj;
+    return true;
+}

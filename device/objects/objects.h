@@ -22,3 +22,8 @@ bool MutexAbandoned(uint32_t obj);
 // auto-reset event is taken by the first). How a pulse reaches exactly the threads
 // waiting at that instant.
 void WaitsSettle(DevHandleKind kind, uint32_t obj);
+
+// The object a name stands for; false when no object has it.
+bool NameFind(const std::u16string& name, DevHandleKind* kind, uint32_t* obj);
+// Sets an event as SetEvent would (the notification queue sets named events).
+void EventSetObject(uint32_t obj);

@@ -2,6 +2,7 @@
 // coordinates; keys go to the focused window, except the soft keys, Talk and End, which
 // the shell keeps unless a program has taken every key.
 #include "core/device.h"
+#include "power/power_device.h"
 #include "screen/screen_device.h"
 #include "screen/screen_ops.h"
 #include "shell/shell_device.h"
@@ -40,6 +41,7 @@ int64_t PackPoint(int32_t x, int32_t y) {
 uint32_t OpTouch(DevConn&, WireReader& in, WireWriter& out) {
     ScrTouch t = ScrGetTouch(in);
     if (!in.ok || t.action > TOUCH_UP) return LINK_BAD_REQUEST;
+    PowerUserInput();
     ScrPutPair(out, ScrPair{ScreenDeviceTouch(t.action, t.x, t.y), 0}, false);
     return LINK_OK;
 }
@@ -51,6 +53,7 @@ uint32_t OpDrag(DevConn& c, WireReader& in, WireWriter& out) {
     int32_t x1 = d.x1, y1 = d.y1, x2 = d.x2, y2 = d.y2;
     uint32_t ms = d.ms;
     if (!in.ok || ms > 600000) return LINK_BAD_REQUEST;
+    PowerUserInput();
     uint32_t hwnd = ScreenDeviceTouch(TOUCH_DOWN, x1, y1);
     const uint32_t steps = ms / 20 > 0 ? ms / 20 : 1;
     auto done = std::make_shared<bool>(false);
@@ -84,6 +87,7 @@ uint32_t OpKey(DevConn& c, WireReader& in, WireWriter& out) {
     uint32_t vk = e.vk;
     bool down = e.down != 0;
     if (!in.ok || vk == 0 || vk > 0xFF) return LINK_BAD_REQUEST;
+    PowerUserInput();
     const bool injected = (e.flags & KEY_INJECTED) != 0;
     if (injected) ShellKeyInjected(c.pid, vk, down);
     struct Routed {

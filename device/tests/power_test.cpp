@@ -1,11 +1,13 @@
 // The phone's power as programs see it and as devicectl changes it.
 #include "ipc/link.h"
+#include "kernel/kernel.h"
 #include "power/power.h"
 #include "power/power_ops.h"
 #include "test_phone.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -101,6 +103,171 @@ TEST(DevicePower, WithoutAPhoneCallsFail) {
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_DEVICE_NOT_CONNECTED);
     NLED_COUNT_INFO count{};
     EXPECT_FALSE(NLedGetDeviceInfo(NLED_COUNT_INFO_ID, &count));
+}
+
+} // namespace
+
+namespace {
+
+struct Broadcast {
+    DWORD message = 0, flags = 0;
+    std::u16string name;
+    BYTE line = 0, percent = 0;
+};
+
+// Reads every broadcast waiting in the queue.
+std::vector<Broadcast> Drain(HANDLE q) {
+    std::vector<Broadcast> out;
+    BYTE data[64];
+    DWORD bytes = 0, flags = 0;
+    while (WaitForSingleObject(q, 0) == WAIT_OBJECT_0 &&
+           ReadMsgQueue(q, data, sizeof data, &bytes, 0, &flags)) {
+        Broadcast b;
+        memcpy(&b.message, data, 4);
+        memcpy(&b.flags, data + 4, 4);
+        if (b.message == PBT_POWERINFOCHANGE) {
+            b.line = data[32];
+            b.percent = data[34];
+        } else {
+            for (DWORD i = 12; i + 1 < bytes; i += 2) {
+                char16_t c;
+                memcpy(&c, data + i, 2);
+                if (!c) break;
+                b.name += c;
+            }
+        }
+        out.push_back(b);
+    }
+    return out;
+}
+
+HANDLE PowerQueue(DWORD kinds) {
+    MSGQUEUEOPTIONS o{};
+    o.dwSize = sizeof o;
+    o.cbMaxMessage = 44;
+    o.bReadAccess = TRUE;
+    HANDLE q = CreateMsgQueue(nullptr, &o);
+    if (q && !RequestPowerNotifications(q, kinds)) {
+        CloseMsgQueue(q);
+        return 0;
+    }
+    return q;
+}
+
+TEST(DevicePowerManager, TheButtonAndTheSwitchesBroadcastTheirStates) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    HANDLE q = PowerQueue(PBT_TRANSITION);
+    ASSERT_NE(q, 0u);
+    EXPECT_EQ(WaitForSingleObject(q, 0), (DWORD)WAIT_TIMEOUT); // empty: not signalled
+
+    struct Step {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::u16string, DWORD>> states;
+    } steps[] = {
+        {{"power", "button"}, {{u"suspend", 0x00200000}}}, // no holder
+        {{"power", "button"}, {{u"resuming", 0}, {u"on", 0x00010000}}},
+        {{"power", "display", "off"}, {{u"screenoff", 0x00100000}}},
+        {{"power", "activity"}, {{u"on", 0x00010000}}},
+        {{"power", "activity"}, {}}, // already on
+        {{"power", "suspend"}, {{u"suspend", 0x00200000}}},
+        {{"power", "display", "on"}, {}}, // suspended: only the button wakes it
+    };
+    for (const Step& st : steps) {
+        ASSERT_EQ(TestPhoneCtl(p.phone, st.args), 0) << st.args[1];
+        std::vector<Broadcast> got = Drain(q);
+        ASSERT_EQ(got.size(), st.states.size()) << st.args[1];
+        for (size_t i = 0; i < got.size(); i++) {
+            EXPECT_EQ(got[i].message, PBT_TRANSITION);
+            EXPECT_TRUE(got[i].name == st.states[i].first) << st.args[1] << " " << i;
+            EXPECT_EQ(got[i].flags, st.states[i].second) << st.args[1] << " " << i;
+        }
+    }
+    std::string report;
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power"}, &report), 0);
+    EXPECT_NE(report.find("state suspend 0x00200000"), std::string::npos) << report;
+    EXPECT_NE(report.find(" screenoff 0x00100000 control"), std::string::npos) << report;
+    EXPECT_NE(report.find(" suspend 0x00200000 button"), std::string::npos) << report;
+    EXPECT_TRUE(CloseMsgQueue(q));
+}
+
+TEST(DevicePowerManager, AHolderKeepsThePhoneUnattendedUntilItLetsGo) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "freeze"}), 0);
+    HANDLE q = PowerQueue(PBT_TRANSITION | PBT_POWERINFOCHANGE);
+    ASSERT_NE(q, 0u);
+    ASSERT_EQ(PowerPolicyNotify(PPN_UNATTENDEDMODE, TRUE), TRUE);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "button"}), 0);
+    std::vector<Broadcast> got = Drain(q);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0].name == u"unattended");
+    ASSERT_EQ(PowerPolicyNotify(PPN_UNATTENDEDMODE, FALSE), TRUE);
+    EXPECT_TRUE(Drain(q).empty()); // 1000 ms later, not at once
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "advance", "1000"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(q, 0) == WAIT_OBJECT_0; }));
+    got = Drain(q);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0].name == u"suspend");
+
+    // The battery and the external power broadcast the power information.
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"ac", "unknown"}), 0);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"battery", "42"}), 0);
+    got = Drain(q);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].message, PBT_POWERINFOCHANGE);
+    EXPECT_EQ(got[1].line, 255);
+    EXPECT_EQ(got[1].percent, 42);
+
+    // A notification coming due wakes the suspended phone into unattended mode.
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"notify", "add", "2000-01-01T00:00", "\\Windows\\x.exe"}), 0);
+    got = Drain(q);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[0].name == u"resuming");
+    EXPECT_TRUE(got[1].name == u"unattended");
+
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "fail", "queue", "on"}), 0);
+    EXPECT_EQ(PowerQueue(PBT_TRANSITION), 0u);
+    CloseMsgQueue(q);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DevicePowerManager, IdleTimesStepTheDisplayDownAndInputBringsItBack) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "freeze"}), 0);
+    HANDLE q = PowerQueue(PBT_TRANSITION);
+    ASSERT_NE(q, 0u);
+    std::string shown;
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "timeouts"}, &shown), 0);
+    EXPECT_EQ(shown, "battery 0 0 0\nac 0 0 0\n"); // a test phone stays still
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "timeouts", "battery", "1000", "2000", "0"}), 0);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "activity"}), 0);
+    auto next = [&] {
+        std::vector<Broadcast> got;
+        WaitFor([&] {
+            got = Drain(q);
+            return !got.empty();
+        });
+        return got.empty() ? std::u16string() : got[0].name;
+    };
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "advance", "1000"}), 0);
+    EXPECT_TRUE(next() == u"backlightoff");
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "advance", "1000"}), 0);
+    EXPECT_TRUE(next() == u"screenoff");
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "activity"}), 0);
+    EXPECT_TRUE(next() == u"on");
+    // `power idle` runs the time out now, up to the step named.
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "idle", "display"}), 0);
+    std::vector<Broadcast> got = Drain(q);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[0].name == u"backlightoff");
+    EXPECT_TRUE(got[1].name == u"screenoff");
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "timeouts", "battery", "1", "2"}), 1);
+    CloseMsgQueue(q);
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "gdi/gdi_objects.h"
 
 #include "base/errors.h"
+#include "ipc/link.h"
+#include "ipc/profile.h"
+#include "power/power_ops.h"
 #include "screen/screen.h"
 
 #include <cstring>
@@ -35,7 +38,29 @@ int GetDeviceCaps(HDC dc, int index) {
     }
 }
 
-int ExtEscape(HDC dc, int escape, int, LPCSTR, int output_bytes, LPSTR output) {
+// The display's power switch (SETPOWERMANAGEMENT), where the profile's screen has one:
+// the panel goes off or on without a power-state broadcast.
+static int DisplayPowerEscape(int escape, int input_bytes, LPCSTR input) {
+    constexpr int kQueryEscSupport = 8;
+    constexpr int kSetPowerManagement = 6147;
+    if (!ProfileBool(LinkProfile(), "screen.power_escape", true)) return 0;
+    if (escape == kQueryEscSupport) {
+        DWORD asked = 0;
+        if (!input || input_bytes < (int)sizeof asked) return 0;
+        memcpy(&asked, input, sizeof asked);
+        return asked == (DWORD)kSetPowerManagement ? 1 : 0;
+    }
+    // {length 12, DPMS version 1, power state 1 on or 4 off}
+    DWORD vpm[3] = {};
+    if (!input || input_bytes < (int)sizeof vpm) return 0;
+    memcpy(vpm, input, sizeof vpm);
+    if (vpm[0] != sizeof vpm || (vpm[2] != 1 && vpm[2] != 4)) return 0;
+    WireWriter w;
+    PowerPutValue(w, PowerValue{vpm[2] == 1 ? 1u : 0u});
+    return LinkCall(OP_POWER_PANEL, w) ? 1 : 0;
+}
+
+int ExtEscape(HDC dc, int escape, int input_bytes, LPCSTR input, int output_bytes, LPSTR output) {
     {
         std::lock_guard<std::mutex> hold(GdiLock());
         if (!GdiFind(dc, GK_DC)) {
@@ -43,6 +68,7 @@ int ExtEscape(HDC dc, int escape, int, LPCSTR, int output_bytes, LPSTR output) {
             return 0;
         }
     }
+    if (escape == 8 || escape == 6147) return DisplayPowerEscape(escape, input_bytes, input);
     if (escape != GETRAWFRAMEBUFFER) return 0;
     ScreenPage* page = ScreenMap();
     if (!page || ScreenGetSwitch(SW_RAW_UNSUPPORTED)) return 0;

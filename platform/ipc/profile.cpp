@@ -80,8 +80,9 @@ PhoneProfile ProfileParse(const std::string& text) {
     p.platform_type = ProfileValue(p, "system.platform", p.platform_type);
     std::string os = ProfileValue(p, "system.os", "6.1");
     p.wm65 = os == "6.5";
-    p.os_major = 5;
-    p.os_minor = 2;
+    // Windows Mobile 2003 reports 4.21; 6.x reports 5.2.
+    p.os_major = os == "4.21" ? 4 : 5;
+    p.os_minor = os == "4.21" ? 21 : 2;
     p.os_build = ProfileInt(p, "system.build", p.wm65 ? 23090 : 21234);
     p.battery_percent = ProfileInt(p, "battery.percent", p.battery_percent);
     p.ac_line = ProfileInt(p, "battery.ac", p.ac_line);

@@ -1,9 +1,11 @@
 #include "power/power.h"
 
 #include "ipc/link.h"
+#include "kernel/kernel.h"
 #include "power/power_ops.h"
 
 #include <cstring>
+#include <vector>
 
 BOOL GetSystemPowerStatusEx(PSYSTEM_POWER_STATUS_EX pstatus, BOOL) {
     if (!pstatus) {
@@ -94,5 +96,96 @@ DWORD SetSystemPowerState(LPCWSTR pwsSystemState, DWORD StateFlags, DWORD) {
     WireWriter w;
     PowerPutValue(w, PowerValue{StateFlags});
     if (!LinkCall(OP_POWER_REQUEST, w)) return ERROR_DEVICE_NOT_CONNECTED;
+    return ERROR_SUCCESS;
+}
+
+BOOL PowerPolicyNotify(DWORD dwMessage, DWORD dwData) {
+    if (dwMessage != PPN_UNATTENDEDMODE) return FALSE;
+    WireWriter w;
+    PowerPutLedSet(w, PowerLedSet{dwMessage, dwData ? 1u : 0u});
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_POWER_POLICY, w, reply)) return FALSE;
+    WireReader r = WireReaderOf(reply);
+    PowerValue v = PowerGetValue(r);
+    return r.ok && v.value == 1 ? TRUE : FALSE;
+}
+
+HANDLE CreateMsgQueue(LPCWSTR lpszName, MSGQUEUEOPTIONS* lpOptions) {
+    if (lpszName && lpszName[0]) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return 0;
+    }
+    if (!lpOptions || lpOptions->dwSize < sizeof(MSGQUEUEOPTIONS)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    WireWriter w;
+    PowerPutValue(w, PowerValue{lpOptions->cbMaxMessage});
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_MSGQUEUE_CREATE, w, reply)) {
+        SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+        return 0;
+    }
+    WireReader r = WireReaderOf(reply);
+    PowerValue v = PowerGetValue(r);
+    if (!r.ok || v.value == 0) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    return (HANDLE)v.value;
+}
+
+BOOL ReadMsgQueue(HANDLE hMsgQ, LPVOID lpBuffer, DWORD cbBufferSize, LPDWORD lpNumberOfBytesRead,
+                  DWORD, DWORD* pdwFlags) {
+    if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
+    if (pdwFlags) *pdwFlags = 0;
+    WireWriter w;
+    PowerPutLedSet(w, PowerLedSet{(uint32_t)hMsgQ, cbBufferSize});
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_MSGQUEUE_READ, w, reply)) {
+        SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+        return FALSE;
+    }
+    WireReader r = WireReaderOf(reply);
+    uint32_t error = WireGetU32(r);
+    std::vector<uint8_t> data = WireGetBytes(r);
+    if (!r.ok) error = ERROR_INVALID_PARAMETER;
+    if (error == ERROR_SUCCESS && data.size() > cbBufferSize) error = ERROR_INSUFFICIENT_BUFFER;
+    if (error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return FALSE;
+    }
+    if (!data.empty()) memcpy(lpBuffer, data.data(), data.size());
+    if (lpNumberOfBytesRead) *lpNumberOfBytesRead = (DWORD)data.size();
+    return TRUE;
+}
+
+BOOL CloseMsgQueue(HANDLE hMsgQ) {
+    return CloseHandle(hMsgQ);
+}
+
+HANDLE RequestPowerNotifications(HANDLE hMsgQ, DWORD Flags) {
+    WireWriter w;
+    PowerPutLedSet(w, PowerLedSet{(uint32_t)hMsgQ, Flags});
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_POWER_NOTIFY, w, reply)) {
+        SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+        return 0;
+    }
+    WireReader r = WireReaderOf(reply);
+    PowerValue v = PowerGetValue(r);
+    if (!r.ok || v.value != ERROR_SUCCESS) {
+        SetLastError(r.ok ? v.value : ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    // The notification is the queue's: stopping it asks for no kinds.
+    return hMsgQ;
+}
+
+DWORD StopPowerNotifications(HANDLE h) {
+    WireWriter w;
+    PowerPutLedSet(w, PowerLedSet{(uint32_t)h, 0});
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_POWER_NOTIFY, w, reply)) return ERROR_DEVICE_NOT_CONNECTED;
     return ERROR_SUCCESS;
 }

@@ -7,6 +7,8 @@
 #include "base/errors.h"
 #include "base/types.h"
 
+#include <cstddef>
+
 // ACLineStatus.
 #define AC_LINE_OFFLINE 0
 #define AC_LINE_ONLINE 1
@@ -85,6 +87,77 @@ void SystemIdleTimerReset();
 #define POWER_STATE_USERIDLE 0x01000000u
 #define POWER_STATE_PASSWORD 0x10000000u
 #define POWER_FORCE 0x00001000u
+
+// ---- Power notifications ----
+#define PBT_TRANSITION 0x00000001u
+#define PBT_POWERINFOCHANGE 0x00000008u
+#define POWER_NOTIFY_ALL 0xFFFFFFFFu
+
+// One broadcast of a power-notification queue: for a transition the new state's name
+// (UTF-16, with its terminator) follows the header, for an information change a
+// POWER_BROADCAST_POWER_INFO.
+struct POWER_BROADCAST {
+    DWORD Message;
+    DWORD Flags;
+    DWORD Length; // bytes after the header
+    WCHAR SystemPowerState[1];
+};
+
+struct POWER_BROADCAST_POWER_INFO {
+    DWORD dwNumLevels;
+    DWORD dwBatteryLifeTime;
+    DWORD dwBatteryFullLifeTime;
+    DWORD dwBackupBatteryLifeTime;
+    DWORD dwBackupBatteryFullLifeTime;
+    BYTE bACLineStatus;
+    BYTE bBatteryFlag;
+    BYTE bBatteryLifePercent;
+    BYTE bBackupBatteryFlag;
+    BYTE bBackupBatteryLifePercent;
+};
+
+constexpr size_t POWER_BROADCAST_HEADER_BYTES = 12;
+static_assert(offsetof(POWER_BROADCAST, SystemPowerState) == POWER_BROADCAST_HEADER_BYTES);
+static_assert(offsetof(POWER_BROADCAST_POWER_INFO, bACLineStatus) == 20,
+              "line status at byte 32 of a broadcast");
+static_assert(offsetof(POWER_BROADCAST_POWER_INFO, bBatteryLifePercent) == 22,
+              "percent at byte 34 of a broadcast");
+
+// ---- Message queues (power notifications) ----
+#define MSGQUEUE_NOALTERNATE 0x00000001u
+#define MSGQUEUE_ALLOW_BROKEN 0x00000002u
+#define PBT_ALL_NOTIFICATIONS 0xFFFFFFFFu
+
+struct MSGQUEUEOPTIONS {
+    DWORD dwSize; // at least sizeof(MSGQUEUEOPTIONS)
+    DWORD dwFlags;
+    DWORD dwMaxMessages; // 0: no limit here beyond the phone's own bound
+    DWORD cbMaxMessage;
+    BOOL bReadAccess;
+};
+
+// A queue the phone writes broadcasts into: a waitable handle, signalled while the queue
+// is not empty. A name is not supported here (0 with ERROR_NOT_SUPPORTED).
+HANDLE CreateMsgQueue(LPCWSTR lpszName, MSGQUEUEOPTIONS* lpOptions);
+// Takes the oldest message without waiting (dwTimeout must be 0): FALSE with
+// ERROR_TIMEOUT when empty, ERROR_INSUFFICIENT_BUFFER (the message stays) when it does
+// not fit.
+BOOL ReadMsgQueue(HANDLE hMsgQ, LPVOID lpBuffer, DWORD cbBufferSize, LPDWORD lpNumberOfBytesRead,
+                  DWORD dwTimeout, DWORD* pdwFlags);
+BOOL CloseMsgQueue(HANDLE hMsgQ);
+// Asks for the broadcasts of the kinds (PBT_TRANSITION, PBT_POWERINFOCHANGE) in the
+// queue; the handle ends them. 0 on failure.
+HANDLE RequestPowerNotifications(HANDLE hMsgQ, DWORD Flags);
+DWORD StopPowerNotifications(HANDLE h);
+
+// ---- Power policy ----
+#define PPN_UNATTENDEDMODE 3
+
+// PPN_UNATTENDEDMODE with TRUE holds the phone in unattended mode (running with the
+// display off) instead of suspending, FALSE lets one hold go; the phone counts holds per
+// program and drops a program's holds when it ends. 1 when done, 0 when refused (other
+// kinds are refused too).
+BOOL PowerPolicyNotify(DWORD dwMessage, DWORD dwData);
 
 // Asks the phone for a power state by its flags (a name is not supported here and must
 // be null). The phone records the request; ERROR_SUCCESS or an error code.

@@ -30,3 +30,44 @@ HRESULT SHNotificationRemove(const CLSID* pclsid, DWORD dwID);
 // an empty text; cut to the whole entries that fit in count characters. E_FAIL when the
 // phone has no list (or there is no phone).
 HRESULT SHGetEmergencyCallList(LPWSTR buffer, UINT count);
+
+// ---- The notification queue ----
+#include "time/time.h"
+
+#define CNT_EVENT 1
+#define CNT_TIME 2
+#define CNT_PERIOD 3
+#define CNT_CLASSICTIME 4
+
+struct CE_NOTIFICATION_TRIGGER {
+    DWORD dwSize; // sizeof(CE_NOTIFICATION_TRIGGER)
+    DWORD dwType; // CNT_TIME only here
+    DWORD dwEvent;
+    LPWSTR lpszApplication; // "\\.\Notifications\NamedEvents\NAME" sets that event
+    LPWSTR lpszArguments;
+    SYSTEMTIME stStartTime; // local time
+    SYSTEMTIME stEndTime;
+};
+
+struct CE_USER_NOTIFICATION; // the user-facing part: not supported here (null)
+
+struct CE_NOTIFICATION_INFO_HEADER {
+    HANDLE hNotification;
+    DWORD dwStatus;
+    CE_NOTIFICATION_TRIGGER* pcent; // into the same buffer
+    CE_USER_NOTIFICATION* pceun;    // always null here
+};
+
+// Arms a one-shot notification at the trigger's local start time (one already past
+// fires at once); 0 on failure (ERROR_NOT_SUPPORTED for types other than CNT_TIME,
+// ERROR_INVALID_PARAMETER for a wrong size). Closing the handle leaves it armed.
+HANDLE CeSetUserNotificationEx(HANDLE hNotification, CE_NOTIFICATION_TRIGGER* pcnt,
+                               CE_USER_NOTIFICATION* pceun);
+// The handles of every armed notification; with no room, only the count.
+BOOL CeGetUserNotificationHandles(HANDLE* rghNotifications, DWORD cHandles,
+                                  LPDWORD pcHandlesNeeded);
+// The record: the header, its trigger and the trigger's strings, pointers into pBuffer.
+// With a buffer too small (or none), FALSE with ERROR_INSUFFICIENT_BUFFER and the size.
+BOOL CeGetUserNotification(HANDLE hNotification, UINT cBufferSize, LPDWORD pcBytesNeeded,
+                           LPBYTE pBuffer);
+BOOL CeClearUserNotification(HANDLE hNotification);

@@ -11,7 +11,40 @@ enum : uint32_t {
     OP_SHELL_FULLSCREEN = OP_RANGE_SHELL + 40,     // ShellWireFullScreen -> u32 error
     OP_SHELL_NOTIFY_REMOVE = OP_RANGE_SHELL + 41,  // ShellWireNotifyRemove -> u32 HRESULT
     OP_SHELL_EMERGENCY_LIST = OP_RANGE_SHELL + 42, // -> u32 HRESULT, str16 "112,911"
+    // The notification queue. Set: ShellWireNotification -> u32 error, u32 handle; handles:
+    // -> u32 count, u32 each; get: u32 handle -> u32 error, ShellWireNotification; clear:
+    // u32 handle -> u32 error; report: -> text (devicectl notify list); fail (control):
+    // u32 which (1 set, 2 clear), u32 on.
+    OP_SHELL_NOTIFICATION_SET = OP_RANGE_SHELL + 43,
+    OP_SHELL_NOTIFICATION_HANDLES = OP_RANGE_SHELL + 44,
+    OP_SHELL_NOTIFICATION_GET = OP_RANGE_SHELL + 45,
+    OP_SHELL_NOTIFICATION_CLEAR = OP_RANGE_SHELL + 46,
+    OP_SHELL_NOTIFICATION_REPORT = OP_RANGE_SHELL + 47,
+    OP_SHELL_NOTIFICATION_FAIL = OP_RANGE_SHELL + 48,
 };
+
+// A time-triggered notification: its start in local milliseconds since 1970.
+struct ShellWireNotification {
+    uint32_t replaces = 0; // an earlier handle to replace, 0: none
+    int64_t start_local_ms = 0;
+    std::u16string application, arguments;
+};
+
+inline void ShellPutNotification(WireWriter& w, const ShellWireNotification& n) {
+    WirePutU32(w, n.replaces);
+    WirePutI64(w, n.start_local_ms);
+    WirePutStr16(w, n.application);
+    WirePutStr16(w, n.arguments);
+}
+
+inline ShellWireNotification ShellGetNotification(WireReader& r) {
+    ShellWireNotification n;
+    n.replaces = WireGetU32(r);
+    n.start_local_ms = WireGetI64(r);
+    n.application = WireGetStr16(r);
+    n.arguments = WireGetStr16(r);
+    return n;
+}
 
 struct ShellWireFullScreen {
     uint32_t hwnd = 0;

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "ipc/link.h"
+#include "process/modules.h"
 #include "sound/sound_ops.h"
 
 BOOL sndPlaySoundW(LPCWSTR lpszSound, UINT fuSound) {
@@ -37,3 +38,15 @@ BOOL MessageBeep(UINT uType) {
     }
     return TRUE;
 }
+
+HRESULT SndStop(int scope, void*) {
+    // Only the sound of this program can be stopped.
+    if (scope != SND_SCOPE_PROCESS) return E_INVALIDARG;
+    return sndPlaySoundW(nullptr, 0) ? S_OK : E_FAIL;
+}
+
+namespace {
+// "aygshell.dll" offers SndStop to programs that look it up at run time.
+const bool s_aygshell_registered =
+    (PlatformRegisterModule(u"aygshell.dll", {{"SndStop", (void*)&SndStop}}), true);
+} // namespace

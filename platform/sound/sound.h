@@ -20,3 +20,7 @@
 BOOL sndPlaySoundW(LPCWSTR lpszSound, UINT fuSound);
 // The system sound of that type (MB_OK, MB_ICONHAND, ...): 300 ms of phone time.
 BOOL MessageBeep(UINT uType);
+
+constexpr int SND_SCOPE_PROCESS = 1;
+// "aygshell.dll" SndStop: stops the sound this program plays (as sndPlaySoundW(NULL, ...)).
+HRESULT SndStop(int scope, void* reserved);

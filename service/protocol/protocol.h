@@ -291,6 +291,11 @@ inline constexpr const WCHAR SLEEP_TIMER_STOP_EVENT[] = u"CorvelNotifyStop";
 // event's name.
 inline constexpr const WCHAR NAMED_EVENT_APP_PREFIX[] = u"\\\\.\\Notifications\\NamedEvents\\";
 
+// ---- Named mutex of the theme swap ----
+// Held by the settings program while a theme load changes the gfx folder, and by every
+// program that puts an interrupted swap right at its start.
+inline constexpr const WCHAR THEME_SWAP_MUTEX[] = u"VeyraThemeSwap";
+
 // ---- Command-line switches ----
 // A switch matches when the command line begins with it, compared without regard to case
 // over a fixed number of characters, so any text may follow. Switches are ASCII, so

@@ -210,23 +210,22 @@ TEST_F(ServiceWindowTest, CountsKeptAndForwarded) {
 }
 
 TEST_F(ServiceWindowTest, FlagsFromTheLockScreen) {
-    ServiceGlobals& g = g_service;
     struct Case {
         UINT msg;
         WPARAM w;
-        BYTE ServiceGlobals::*flag;
+        BYTE (*flag)();
         BYTE expected;
     } cases[] = {
-        {WM_EmergencyPad, 1, &ServiceGlobals::EmergencyPadUp, 1},
-        {WM_EmergencyPad, 2, &ServiceGlobals::EmergencyPadUp, 0},
-        {WM_ShutDown, 0, &ServiceGlobals::PowerOffScreenUp, 1},
-        {WM_ShutDown, 2, &ServiceGlobals::PowerOffScreenUp, 0},
-        {WM_VolumeControl, 1, &ServiceGlobals::VolumeOverlayUp, 1},
-        {WM_VolumeControl, 0, &ServiceGlobals::VolumeOverlayUp, 0},
+        {WM_EmergencyPad, 1, []() -> BYTE { return g_service.EmergencyPadUp; }, 1},
+        {WM_EmergencyPad, 2, []() -> BYTE { return g_service.EmergencyPadUp; }, 0},
+        {WM_ShutDown, 0, []() -> BYTE { return g_service.PowerOffScreenUp; }, 1},
+        {WM_ShutDown, 2, []() -> BYTE { return g_service.PowerOffScreenUp; }, 0},
+        {WM_VolumeControl, 1, []() -> BYTE { return g_service.VolumeOverlayUp; }, 1},
+        {WM_VolumeControl, 0, []() -> BYTE { return g_service.VolumeOverlayUp; }, 0},
     };
     for (const Case& c : cases) {
         Feed(c.msg, c.w);
-        EXPECT_EQ(g.*c.flag, c.expected) << ProtocolMessageName(c.msg) << " " << c.w;
+        EXPECT_EQ(c.flag(), c.expected) << ProtocolMessageName(c.msg) << " " << c.w;
     }
 }
 

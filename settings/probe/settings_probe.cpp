@@ -7,7 +7,19 @@
 //   sleep H M | sleep cancel  the sleep timer started for H hours M minutes, or cancelled
 //   restart                   the service and the lock screen restarted
 //   browse REQUEST [PATH]     the browser asked for request 0..6
+//   theme save                the save button, then the messages until the done step
+//   theme load PATH [--hold-at STEP]
+//                             a theme chosen in the browser; with --hold-at the load job
+//                             stops for good at that milestone ("held at STEP")
+//   theme recover             only the recovery every run makes first
+//   language NAME             lang.ini from the pack's file of that language
+//   exception list | add NAME | delete NAME
+//                             the Exceptions page's rows, a program chosen, a row deleted
+// Theme jobs print each change of progress ("progress 89.0") and state ("state 1") and
+// each task handed to the interface thread.
 #include "device_queries.h"
+#include "exception_list.h"
+#include "language_pack.h"
 #include "programs.h"
 #include "settings_log.h"
 #include "sleep_timer.h"
@@ -15,8 +27,13 @@
 #include "store_reset.h"
 #include "store_save.h"
 #include "store_ui.h"
+#include "store_tasks.h"
 #include "store_values.h"
+#include "theme_package.h"
+#include "theme_swap.h"
 
+#include "kernel/thread.h"
+#include "registry/state.h"
 #include "text/utf.h"
 #include "window/message.h"
 #include "window/window.h"
@@ -32,10 +49,100 @@ namespace {
 constexpr const WCHAR PROBE_CLASS[] = u"VeyraSettingsProbe";
 
 const char* kUsage = "usage: settings_probe load | save [NAME=VALUE ...] | reset save|discard |\n"
-                     "       sleep H M | sleep cancel | restart | browse REQUEST [PATH]\n";
+                     "       sleep H M | sleep cancel | restart | browse REQUEST [PATH] |\n"
+                     "       theme save | theme load PATH [--hold-at STEP] | theme recover |\n"
+                     "       language NAME | exception list | exception add NAME |\n"
+                     "       exception delete NAME\n";
+
+constexpr UINT_PTR SAVE_DONE_TIMER = 1036, LOAD_DONE_TIMER = 1037;
+int g_hold_at = -1; // the milestone a load stops at for good
 
 LRESULT CALLBACK ProbeProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_TIMER && (wp == SAVE_DONE_TIMER || wp == LOAD_DONE_TIMER)) {
+        KillTimer(w, wp);
+        if (wp == SAVE_DONE_TIMER)
+            SaveThemeDone();
+        else
+            LoadThemeDone();
+        PostQuitMessage(0);
+        return 0;
+    }
     return DefWindowProcW(w, msg, wp, lp);
+}
+
+void PrintProgress(double p) {
+    printf("progress %.1f\n", p);
+}
+void PrintState(BYTE s) {
+    printf("state %u\n", (unsigned)s);
+}
+void PrintTask(const StoreUiTask& t) {
+    printf("%s\n", DescribeStoreUiTask(t).c_str());
+}
+void HoldAt(ThemeMilestone m) {
+    if ((int)m != g_hold_at) return;
+    printf("held at %s\n", ThemeMilestoneName(m));
+    fflush(stdout);
+    for (;;)
+        Sleep(1000); // until the test kills the probe
+}
+
+// The worker threads, the request, then the messages until the done step.
+int RunThemeJob(bool save) {
+    ThemeJob& job = g_theme_job;
+    g_theme_progress_hook = PrintProgress;
+    g_theme_state_hook = PrintState;
+    g_theme_milestone_hook = HoldAt;
+    g_store_task_echo = PrintTask;
+    CreateThemeEventPair(&job.SaveStartEvent, &job.SaveQuitEvent);
+    CreateThemeEventPair(&job.LoadStartEvent, &job.LoadQuitEvent);
+    if (StartSaveThemeEvent() != 0 || StartLoadThemeEvent() != 0) return 1;
+    bool started = save ? RequestThemeSave() : LoadChosenTheme();
+    if (started) {
+        MSG msg{};
+        while (GetMessageW(&msg, 0, 0, 0))
+            DispatchMessageW(&msg);
+    }
+    bool failed = !started || (save ? job.SaveFailed != 0 : job.LoadFailed != 0);
+    printf("state %u\n", (unsigned)job.ThemeJobState.load());
+    job.SaveFailed = job.LoadFailed = 1;
+    StopThemeThread(&job.SaveThread, job.SaveQuitEvent);
+    StopThemeThread(&job.LoadThread, job.LoadQuitEvent);
+    return failed ? 1 : 0;
+}
+
+int RunTheme(const std::vector<std::string>& args) {
+    if (args.size() == 2 && args[1] == "save") return RunThemeJob(true);
+    if (args.size() == 2 && args[1] == "recover") return 0; // done at the start of every run
+    if (args.size() >= 3 && args[1] == "load") {
+        if (args.size() == 5 && args[3] == "--hold-at") {
+            for (int m = 0; m <= (int)ThemeMilestone::Imported; m++)
+                if (args[4] == ThemeMilestoneName((ThemeMilestone)m)) g_hold_at = m;
+            if (g_hold_at < 0) return 2;
+        } else if (args.size() != 3) {
+            return 2;
+        }
+        RegistrySetString(HKEY_CURRENT_USER, SETTINGS_KEY, u"LoadTheme",
+                          Utf8ToUtf16(args[2]).c_str());
+        return RunThemeJob(false);
+    }
+    return 2;
+}
+
+int RunException(const std::vector<std::string>& args) {
+    if (args.size() == 2 && args[1] == "list") {
+        for (const std::u16string& row : ExceptionRows())
+            printf("%s\n", Utf16ToUtf8(row).c_str());
+        return 0;
+    }
+    if (args.size() != 3) return 2;
+    std::u16string name = Utf8ToUtf16(args[2]);
+    if (args[1] == "add") {
+        RegistrySetString(HKEY_CURRENT_USER, SETTINGS_KEY, u"TempExceptionEXE", name.c_str());
+        return AddException() ? 0 : 1;
+    }
+    if (args[1] == "delete") return DeleteException(name.c_str()) ? 0 : 1;
+    return 2;
 }
 
 void PrintCall(const std::string& call) {
@@ -115,6 +222,13 @@ int Run(const std::vector<std::string>& args) {
         RestartCorvel2();
         return 0;
     }
+    if (cmd == "theme" || cmd == "exception") {
+        int rc = cmd == "theme" ? RunTheme(args) : RunException(args);
+        if (rc == 2) fputs(kUsage, stderr);
+        return rc;
+    }
+    if (cmd == "language" && args.size() == 2)
+        return ChangeLanguageTo(Utf8ToUtf16(args[1]).c_str()) ? 0 : 1;
     int request = 0;
     if (cmd == "browse" && (args.size() == 2 || args.size() == 3) &&
         ParseInt(args[1].c_str(), &request) && request >= 0 &&
@@ -141,6 +255,8 @@ int main(int argc, char** argv) {
     GetExeDirectory();
     OpenSettingsLogFile(g_settings_log, SETTINGS_LOG_NAME);
     InstallSettingsLog();
+    // An interrupted theme swap is put right first, as at the settings program's start.
+    RecoverThemeSwap(g_store.ProgramFolder);
     StandInSetEcho(PrintCall);
 
     WNDCLASSW wc{};

@@ -3,6 +3,7 @@
 
 #include "store_values.h"
 #include "text_file.h"
+#include "theme_swap.h"
 
 #include "common/host.h"
 #include "protocol/suite_texts.h"
@@ -15,8 +16,16 @@
 
 LogFile g_settings_log;
 
+namespace {
+void ThemeSwapLine(LPCWSTR text) {
+    WriteSettingsLogLine(g_settings_log, text);
+}
+} // namespace
+
 void OpenSettingsLogFile(LogFile& log, LPCWSTR name) {
     OpenFreshLogFile(log, name);
+    // The recovery of a theme swap runs before anything else and always says what it did.
+    if (&log == &g_settings_log) g_theme_swap_log = ThemeSwapLine;
 }
 
 void WriteSettingsLogLine(LogFile& log, LPCWSTR text) {

@@ -5,6 +5,7 @@
 #include "store_values.h"
 
 #include "registry/state.h"
+#include "text/utf.h"
 #include "text/wstring.h"
 
 #include <map>
@@ -128,6 +129,22 @@ void StandInRefresh(StoreRefresh label) {
     }
 }
 
+void StandInThemeText(ThemeTextLine which, LPCWSTR text) {
+    Record(std::string("theme_text(") + ThemeTextLineName(which) + ", " + Utf16ToUtf8(text) + ")");
+}
+
+void StandInOverlayStart() {
+    Record("theme_overlay_start()");
+}
+
+void StandInKeepAwake(bool on) {
+    Record(on ? "keep_awake(1)" : "keep_awake(0)");
+}
+
+void StandInFinishAndQuit() {
+    Record("finish_and_quit()");
+}
+
 } // namespace
 
 void SetStoreUi(const StoreUi& ui) {
@@ -164,10 +181,16 @@ const char* StoreRefreshName(StoreRefresh label) {
     return names[(int)label];
 }
 
+const char* ThemeTextLineName(ThemeTextLine which) {
+    static const char* const names[] = {"status", "file", "message"};
+    return names[(int)which];
+}
+
 void UseStandInStoreUi() {
     StandInClearItems();
     StandInClearCalls();
-    SetStoreUi({StandInGetItem, StandInSetItem, StandInSelect, StandInRefresh});
+    SetStoreUi({StandInGetItem, StandInSetItem, StandInSelect, StandInRefresh, StandInThemeText,
+                StandInOverlayStart, StandInKeepAwake, StandInFinishAndQuit});
 }
 
 const std::vector<std::string>& StandInCalls() {

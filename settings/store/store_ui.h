@@ -32,6 +32,9 @@ enum class StoreRefresh {
     UpdateSleepTimerLabel,
 };
 
+// The three text lines of the Theme page's overlay.
+enum class ThemeTextLine { Status, File, Message };
+
 // Index 99 of a picker: find the stored text among the presets (keeping it).
 constexpr int PICKER_FIND_STORED = 99;
 
@@ -42,6 +45,11 @@ struct StoreUi {
     // Sets the value from the index, redraws its label; the index the item keeps.
     int (*select)(StorePicker picker, int index);
     void (*refresh)(StoreRefresh label);
+    // The theme jobs' entries; an empty entry does nothing. An empty text resets its line.
+    void (*theme_text)(ThemeTextLine which, LPCWSTR text);
+    void (*theme_overlay_start)();
+    void (*keep_awake)(bool on);
+    void (*finish_and_quit)();
 };
 
 void SetStoreUi(const StoreUi& ui);
@@ -49,6 +57,7 @@ const StoreUi& GetStoreUi();
 
 const char* StorePickerName(StorePicker picker);
 const char* StoreRefreshName(StoreRefresh label);
+const char* ThemeTextLineName(ThemeTextLine which);
 
 // ---- The stand-in the store uses until the pages fill the table (tests, the probe) ----
 // Items live in a map by name; setters and pickers set the value from the built-in

@@ -14,31 +14,32 @@
     X(Autostart)                                                                                   \
     X(PasswordLock)                                                                                \
     X(LockNotification)                                                                            \
-    X(AutoDismissNotification) X(ShowSMSPreview) X(ShowMMSPreview) X(ShowEmailPreview) X(          \
-        AutoMarkReadSMS) X(AutoMarkReadEmail) X(Slide2Dismiss) X(BlankStart) X(IdleStart)          \
-        X(OffLCD) X(BlankScreen) X(BlankOnTalk) X(InCallLock) X(ACBlankStart) X(ACIdleStart) X(    \
-            ACOffLCD) X(ACBlankScreen) X(ACBlankOnTalk) X(ACInCallLock) X(ShowAlarm) X(ShowTask)   \
-            X(ShowMMS) X(ShowWeather) X(ShowOwnerInfo) X(DigitalBattery) X(ShowAppointment)        \
-                X(AppointmentDays) X(ShowAllDay) X(ShowTodayPast) X(AppointmentLine) X(            \
-                    AlignAppointment) X(CallerID) X(Slide2Answer) X(Slide2End) X(S2AAnsKey)        \
-                    X(S2AEndKey) X(PowerButtonEndCall) X(SendBusySMS) X(CanonicalFormat) X(        \
-                        VolumeControl) X(TransparentVC) X(NoVolumeKeyLock) X(InCallVolumeControl)  \
-                        X(ShowBattery) X(BatteryOnTop) X(GifSpeed) X(GifEndless) X(                \
-                            WallpaperChangeTime) X(WallpaperRandom) X(NoSoftKey) X(SliderPosition) \
-                            X(SlideTextMirror) X(TopmostCurtain) X(TopCurtain) X(BottomCurtain)    \
-                                X(CurtainAlpha) X(TextShadow) X(TextSize) X(PavoControl)           \
-                                    X(HPstartPavo) X(HPclosePavo) X(NoPavo) X(PavoAlbum)           \
-                                        X(SliderInertia) X(VibrationLED) X(HapticFeedback)         \
-                                            X(VibrateOnConnect) X(DpadOn) X(UnlockOnRotate)        \
-                                                X(ActionOnAC) X(StylusOutUnlock) X(StylusInLock)   \
-                                                    X(KeyboardOpenUnlock) X(KeyboardCloseLock)     \
-                                                        X(Unlock2Home) X(IgnoreScreenRotation)     \
-                                                            X(NoPowerSuspend) X(DisplayMode) X(    \
-                                                                KoreanSMSpatch) X(NoKeyBoardHook)  \
-                                                                X(NoManilaLock) X(NoSystemLock)    \
-                                                                    X(Replace65Lock)               \
-                                                                        X(ExceptionEXEisFG)        \
-                                                                            X(DebugOn)
+    X(AutoDismissNotification)                                                                     \
+    X(ShowSMSPreview) X(ShowMMSPreview) X(ShowEmailPreview) X(AutoMarkReadSMS) X(                  \
+        AutoMarkReadEmail) X(Slide2Dismiss) X(BlankStart) X(IdleStart) X(OffLCD) X(BlankScreen)    \
+        X(BlankOnTalk) X(InCallLock) X(ACBlankStart) X(ACIdleStart) X(ACOffLCD) X(ACBlankScreen)   \
+            X(ACBlankOnTalk) X(ACInCallLock) X(ShowAlarm) X(ShowTask) X(ShowMMS) X(ShowWeather) X( \
+                ShowOwnerInfo) X(DigitalBattery) X(ShowAppointment) X(AppointmentDays)             \
+                X(ShowAllDay) X(ShowTodayPast) X(AppointmentLine) X(AlignAppointment) X(CallerID)  \
+                    X(Slide2Answer) X(Slide2End) X(S2AAnsKey) X(S2AEndKey) X(PowerButtonEndCall)   \
+                        X(SendBusySMS) X(CanonicalFormat) X(VolumeControl) X(TransparentVC) X(     \
+                            NoVolumeKeyLock) X(InCallVolumeControl) X(ShowBattery) X(BatteryOnTop) \
+                            X(GifSpeed) X(GifEndless) X(WallpaperChangeTime) X(WallpaperRandom) X( \
+                                NoSoftKey) X(SliderPosition) X(SlideTextMirror) X(TopmostCurtain)  \
+                                X(TopCurtain) X(BottomCurtain) X(CurtainAlpha) X(TextShadow)       \
+                                    X(TextSize) X(PavoControl) X(HPstartPavo) X(HPclosePavo)       \
+                                        X(NoPavo) X(PavoAlbum) X(SliderInertia) X(VibrationLED)    \
+                                            X(HapticFeedback) X(VibrateOnConnect) X(DpadOn)        \
+                                                X(UnlockOnRotate) X(ActionOnAC) X(StylusOutUnlock) \
+                                                    X(StylusInLock) X(KeyboardOpenUnlock) X(       \
+                                                        KeyboardCloseLock) X(Unlock2Home)          \
+                                                        X(IgnoreScreenRotation) X(NoPowerSuspend)  \
+                                                            X(DisplayMode) X(KoreanSMSpatch)       \
+                                                                X(NoKeyBoardHook) X(NoManilaLock)  \
+                                                                    X(NoSystemLock)                \
+                                                                        X(Replace65Lock)           \
+                                                                            X(ExceptionEXEisFG)    \
+                                                                                X(DebugOn)
 
 #define VEYRA_DWORD_VALUES(X)                                                                      \
     X(PasswordTime) X(CanonicalPrefix) X(WakeupDelayMS) X(BlankOnTalkDelayMS) X(DelayBootUpMS)
@@ -48,9 +49,10 @@
     X(TimeFormat, 20)                                                                              \
     X(Time2Format, 20)                                                                             \
     X(DateFormat, 50)                                                                              \
-    X(AppointmentTimeFormat, 20) X(AppointmentDateFormat, 50) X(ClockPath, 50) X(Clock2Path, 50)   \
-        X(Wallpaper, MAX_PATH) X(WallpaperL, MAX_PATH) X(LockSound, MAX_PATH)                      \
-            X(UnlockSound, MAX_PATH) X(UnlockRunEXE, MAX_PATH)
+    X(AppointmentTimeFormat, 20)                                                                   \
+    X(AppointmentDateFormat, 50) X(ClockPath, 50) X(Clock2Path, 50) X(Wallpaper, MAX_PATH)         \
+        X(WallpaperL, MAX_PATH) X(LockSound, MAX_PATH) X(UnlockSound, MAX_PATH)                    \
+            X(UnlockRunEXE, MAX_PATH)
 
 constexpr size_t SLEEP_TIMER_BYTES = 8;
 // The most of SavedPassword the program keeps (a record is 49 bytes).

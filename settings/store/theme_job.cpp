@@ -9,4 +9,6 @@ void ResetThemeJob(ThemeJob& job) {
     job.LoadFailed = 0;
     job.SaveStartEvent = job.SaveQuitEvent = job.SaveThread = 0;
     job.LoadStartEvent = job.LoadQuitEvent = job.LoadThread = 0;
+    job.ThemePath[0] = 0;
+    job.SaveValues = ThemeRegValues{};
 }

@@ -2,6 +2,8 @@
 // reads it: whole values, so each is an atomic of its own.
 #pragma once
 
+#include "theme_reg_text.h"
+
 #include "base/types.h"
 
 #include <atomic>
@@ -21,6 +23,10 @@ struct ThemeJob {
     // The two workers, each with its start and quit events (0 while not made).
     HANDLE SaveStartEvent = 0, SaveQuitEvent = 0, SaveThread = 0;
     HANDLE LoadStartEvent = 0, LoadQuitEvent = 0, LoadThread = 0;
+    // Written by the requester before it signals, read by the job: the package to load,
+    // and the settings the save packs (taken on the interface thread).
+    WCHAR ThemePath[MAX_PATH] = {};
+    ThemeRegValues SaveValues{};
 };
 
 extern ThemeJob g_theme_job;

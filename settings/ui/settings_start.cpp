@@ -15,6 +15,7 @@
 
 #include "common/log.h"
 #include "common/scale.h"
+#include "common/system_error.h"
 #include "gdi/gdi.h"
 #include "kernel/handle.h"
 #include "kernel/sync.h"
@@ -35,16 +36,6 @@ constexpr LPCWSTR BOX_CAPTION = u"Veyra";
 
 bool StartsWith(LPCWSTR line, LPCWSTR text, size_t n) {
     return line && _wcsnicmp(line, text, n) == 0;
-}
-
-void ShowSystemError(DWORD code) {
-    LPWSTR text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                       FORMAT_MESSAGE_FROM_SYSTEM,
-                   nullptr, code, 0, (LPWSTR)&text, 0, nullptr);
-    WriteLog(u"%s", text ? text : u"");
-    MessageBoxW(0, text ? text : u"", BOX_CAPTION, MB_OK);
-    if (text) LocalFree(text);
 }
 
 void ReportMissingImage(SettingsGlobals& g, LPCWSTR missing) {
@@ -125,7 +116,7 @@ int InitInstance(HINSTANCE instance, int) {
              ui.ScreenOrientation, mode);
     // Every failure of the display is negative, and a success is 1: anything else fails too.
     if (opened <= 0) {
-        ShowSystemError(display_error);
+        ShowSystemError(display_error, BOX_CAPTION);
         return 0;
     }
 

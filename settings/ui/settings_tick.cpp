@@ -4,6 +4,7 @@
 #include "page_drawing.h"
 #include "press_release.h"
 #include "settings_globals.h"
+#include "store_tasks.h"
 #include "ui_later.h"
 
 namespace {
@@ -28,6 +29,7 @@ void SnapBothWheels() {
 
 void SettingsTick() {
     PageUiState& ui = g_settings.ui;
+    RunStoreUiTasks(); // what the theme workers handed over, before the frame
     if (ui.RedrawPending) DrawSettingsFrame();
     ui.LastTickRepeated = RepeatHeldButton() ? 1 : 0;
     const bool sleep_page = ui.PageState == State_SleepTimer;

@@ -150,6 +150,7 @@ void OnBrowserAnswer(UINT msg) {
         LoadChosenTheme();
     } else if (msg == WM_ExceptionChosen && out == RequestExceptionExe) {
         AddException(); // the browser stays open for more picks
+        BuildExceptionList();
     } else if (DebugLog()) {
         WriteLog(u"ignored 0x%X", msg);
     }

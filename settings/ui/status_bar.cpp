@@ -20,11 +20,6 @@
 #include "text/wstring.h"
 #include "window/message.h"
 
-const StatusIconSpan StatusIconTable[STATUS_ICON_CODES] = {
-    {0, 21},   {23, 18},  {45, 18},  {66, 18},  {89, 13},
-    {110, 21}, {152, 17}, {170, 18}, {188, 17}, {206, 17},
-};
-
 namespace {
 
 constexpr LPCWSTR PHONE_STATE = u"System\\State\\Phone";
@@ -57,11 +52,6 @@ bool LoadOperatorLogo(Image& image, LPCWSTR name) {
 }
 
 // Longer than limit characters: its first limit - 2 and "...".
-void ShortenName(WCHAR* text, size_t limit) {
-    if (wcslen(text) <= limit) return;
-    StringCchCopyW(text + limit - 2, 4, u"...");
-}
-
 void SetIcon(int slot, bool on, BYTE code) {
     g_settings.ui.StatusIcons[slot] = on ? code : 0;
 }
@@ -72,19 +62,13 @@ LONG s(LONG n) {
 
 void DrawStripIcon(BYTE code, LONG x) {
     SettingsGlobals& g = g_settings;
-    const StatusIconSpan& span = StatusIconTable[code];
-    DrawImageRect(g.images.StatusIconStrip, g.display, x, 0, s(span.width),
-                  GetImageSize(g.images.StatusIconStrip).cy, s(span.x), 0, BlitColorKey, 28);
+    DrawStripIcon(g.display, g.images.StatusIconStrip, code, x, 28);
 }
 
 void DrawSignalBars() {
     SettingsGlobals& g = g_settings;
     SelectBrush(g.display, &g.brushes.SelectionBrush);
-    LONG x = s(1);
-    for (int k = 0; k < 5; k++, x += s(4)) {
-        LONG top = k < g.ui.SignalBars ? s(10) - k * s(2) : s(11);
-        FillDisplayRect(g.display, x, top, x + s(3), s(12), 28);
-    }
+    FillSignalBars(g.display, g.ui.SignalBars, 28);
 }
 
 void DrawOperator() {

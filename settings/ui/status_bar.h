@@ -3,12 +3,7 @@
 #pragma once
 
 #include "base/types.h"
-
-constexpr int STATUS_ICON_CODES = 10;
-struct StatusIconSpan {
-    BYTE x, width; // design pixels in stsystem.png
-};
-extern const StatusIconSpan StatusIconTable[STATUS_ICON_CODES];
+#include "common/status_strip.h"
 
 void SetRedrawFlag();
 void SetBatteryState(BYTE level, BYTE power);

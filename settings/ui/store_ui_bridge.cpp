@@ -1,5 +1,6 @@
 // The store's seam filled with the pages: rows by setting name, the setters and pickers,
 // and the refreshes.
+#include "keep_awake.h"
 #include "settings_globals.h"
 #include "settings_shell.h"
 #include "table_rows.h"
@@ -84,8 +85,17 @@ void Refresh(StoreRefresh label) {
     }
 }
 
+void KeepAwake(bool on) {
+    if (on)
+        StartKeepAwakeTimer();
+    else
+        StopKeepAwakeTimer();
+}
+
 } // namespace
 
 void InstallStoreUi() {
-    SetStoreUi(StoreUi{GetItem, SetItem, Select, Refresh});
+    // theme_text and theme_overlay_start stay empty until the Theme page draws them.
+    SetStoreUi(
+        StoreUi{GetItem, SetItem, Select, Refresh, nullptr, nullptr, KeepAwake, FinishAndQuit});
 }

@@ -49,17 +49,19 @@ void UnloadKeypadGraphics();
 void UnloadSleepTimerGraphics();
 int LoadThemePageGraphics();
 
-// Theme packages, the language and exception lists.
-void RecoverThemeSwap(LPCWSTR install_folder);
-bool CreateThemeEventPair(HANDLE* start, HANDLE* quit);
-int StartSaveThemeEvent();
-int StartLoadThemeEvent();
-void StopThemeThread(HANDLE* thread, HANDLE quit_event);
-void SaveThemeDone();
-void LoadThemeDone();
-void LoadChosenTheme();
+// Theme packages and the list pages' store halves.
+#include "exception_list.h"
+#include "language_pack.h"
+#include "theme_package.h"
+#include "theme_swap.h"
+
+// The language and exception lists (language_page.cpp, exception_page.cpp).
 int BuildLanguageList();
+struct PageUiState;
+// A list page's scroll limits: rows (plus one) of row_height; below the button bar the
+// list does not scroll, else up to a quarter screen past its end.
+void SetListScrollLimits(PageUiState& ui, LONG rows, LONG row_height, bool reset_offset);
 int BuildExceptionList();
-void AddException();
+// The selected row's language / program, after the question was confirmed.
 void ChangeLanguage();
 void DeleteException();

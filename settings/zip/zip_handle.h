@@ -25,4 +25,6 @@ struct ZipEntryInfo {
     FILETIME modificationTime;
     int32_t compressedSize;
     int32_t uncompressedSize;
+    // The name rules rewrote the stored name (a drive, a leading separator, "..").
+    bool nameChanged;
 };

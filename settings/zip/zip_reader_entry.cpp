@@ -45,6 +45,7 @@ ZipResult ReaderDescribeCurrent(ZipReader* reader, int index, ZipEntryInfo* info
     if (!StoredNameAcceptable(raw, fi.size_filename)) return ZipCorrupt;
     std::u16string name;
     if (!DecodeStoredName(raw, fi.size_filename, (fi.flag & 0x0800) != 0, &name)) return ZipCorrupt;
+    std::u16string stored = name;
     SanitiseEntryName(&name);
 
     int err = unzOpenCurrentFile2(reader->archive, nullptr, nullptr, 1);
@@ -60,6 +61,7 @@ ZipResult ReaderDescribeCurrent(ZipReader* reader, int index, ZipEntryInfo* info
 
     ClearInfo(info, index);
     std::memcpy(info->name, name.data(), name.size() * sizeof(WCHAR));
+    info->nameChanged = name != stored;
     info->attributes = EntryAttributes(fi);
     if (!name.empty() && (name.back() == u'/' || name.back() == u'\\'))
         info->attributes |= 0x10; // a folder, whatever its attributes say

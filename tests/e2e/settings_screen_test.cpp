@@ -245,7 +245,8 @@ TEST(SettingsScreen, OnlyTheCreditLineAndTheClockMove) {
     ASSERT_TRUE(ss.Ctl({"clock", "advance", "1000"}));
     uint32_t before = ScreenFramesPresented();
     ASSERT_TRUE(ss.Ctl({"clock", "advance", "60"}));
-    ASSERT_TRUE(WaitFor([&] { return ScreenFramesPresented() > before + 1; }));
+    // One frame after the step is enough: the one the long step drew may already be in.
+    ASSERT_TRUE(WaitFor([&] { return ScreenFramesPresented() > before; }));
     ASSERT_TRUE(TakeShot(p, second));
     bool ticker_moved = false;
     for (int y = 0; y < H; y++)

@@ -93,6 +93,14 @@ static bool WaitForDevice(TestPhone& phone) {
     return phone.device_pid > 0 && stat(sock.c_str(), &st) == 0;
 }
 
+// A test phone never dims or sleeps by itself: a test that wants idle power sets its
+// own times.
+static bool StillPower(TestPhone& phone) {
+    for (const char* source : {"battery", "ac"})
+        if (TestPhoneCtl(phone, {"power", "timeouts", source, "0", "0", "0"}) != 0) return false;
+    return true;
+}
+
 bool TestPhoneStart(TestPhone& phone, const std::string& profile, bool install,
                     const std::vector<std::string>& device_args) {
     phone.folder = TestMakeTempFolder("phone");
@@ -108,7 +116,7 @@ bool TestPhoneStart(TestPhone& phone, const std::string& profile, bool install,
     phone.device_pid = Spawn(device, args, "", -1);
     if (!WaitForDevice(phone)) return false;
     LinkSetDeviceFolder(phone.folder);
-    return true;
+    return StillPower(phone);
 }
 
 void TestPhoneKill(TestPhone& phone) {
@@ -133,6 +141,7 @@ bool TestPhoneRestart(TestPhone& phone, const std::vector<std::string>& device_a
     phone.device_pid = Spawn(TestBinDir() + "/device", args, "", -1);
     if (!WaitForDevice(phone)) return false;
     LinkSetDeviceFolder(phone.folder);
+    if (!StillPower(phone)) return false;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "test_pictures.h"
 
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -44,14 +45,58 @@ TestPicture CoordinatePicture(unsigned width, unsigned height) {
     return p;
 }
 
-bool WritePhonePicture(const TestPhone& phone, const std::string& phone_path,
-                       const TestPicture& picture, PictureFormat format) {
+std::string PhoneHostPath(const TestPhone& phone, const std::string& phone_path) {
     std::string rel = phone_path;
     for (char& c : rel)
         if (c == '\\') c = '/';
     while (!rel.empty() && rel[0] == '/')
         rel.erase(0, 1);
-    std::filesystem::path host = std::filesystem::path(phone.folder) / "fs" / rel;
+    return (std::filesystem::path(phone.folder) / "fs" / rel).string();
+}
+
+bool WriteDamagedPicture(const TestPhone& phone, const std::string& phone_path,
+                         DamagedPicture kind) {
+    std::filesystem::path host = PhoneHostPath(phone, phone_path);
+    std::error_code ec;
+    std::filesystem::create_directories(host.parent_path(), ec);
+    Bytes bytes;
+    TestPicture picture = SolidTestPicture(64, 64, 0xF800);
+    switch (kind) {
+    case DamagedPicture::CutShort:
+        bytes = JpegBytes(picture);
+        bytes.resize(bytes.size() / 3);
+        break;
+    case DamagedPicture::GarbageAfterHeader:
+        bytes = PngBytes(picture, false);
+        bytes.resize(33); // signature and IHDR
+        for (int i = 0; i < 200; i++)
+            bytes.push_back((uint8_t)(i * 37 + 11));
+        break;
+    case DamagedPicture::ZeroBytes:
+        break;
+    case DamagedPicture::HugeBmpHeader: {
+        bytes = BmpBytes(picture);
+        bytes.resize(54);
+        auto put32 = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; i++)
+                bytes[at + i] = (uint8_t)(v >> (8 * i));
+        };
+        put32(18, 20000);
+        put32(22, 20000);
+        break;
+    }
+    case DamagedPicture::TextAsGif: {
+        const char* text = "this is not a picture\n";
+        bytes.assign(text, text + strlen(text));
+        break;
+    }
+    }
+    return WriteBytes(host.string(), bytes);
+}
+
+bool WritePhonePicture(const TestPhone& phone, const std::string& phone_path,
+                       const TestPicture& picture, PictureFormat format) {
+    std::filesystem::path host = PhoneHostPath(phone, phone_path);
     std::error_code ec;
     std::filesystem::create_directories(host.parent_path(), ec);
     Bytes bytes;

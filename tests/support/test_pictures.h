@@ -32,3 +32,16 @@ inline uint16_t CoordinatePixel(unsigned x, unsigned y) {
 // missing folders are made. False when it cannot be written (a GIF takes 255 colours).
 bool WritePhonePicture(const TestPhone& phone, const std::string& phone_path,
                        const TestPicture& picture, PictureFormat format);
+
+// Files that pass for pictures by their names but cannot be decoded.
+enum class DamagedPicture {
+    CutShort,           // a JPEG cut after a third of its bytes
+    GarbageAfterHeader, // a PNG's signature and header followed by noise
+    ZeroBytes,
+    HugeBmpHeader, // a BMP header claiming 20000 x 20000 with no pixels behind it
+    TextAsGif,     // plain text named as a GIF
+};
+bool WriteDamagedPicture(const TestPhone& phone, const std::string& phone_path,
+                         DamagedPicture kind);
+// The host path of a phone path (".jpg" -> "<phone>/fs/a/b.jpg").
+std::string PhoneHostPath(const TestPhone& phone, const std::string& phone_path);

@@ -16,3 +16,7 @@ uint32_t ScreenFramesPresented();
 bool WaitForStillScreen(uint32_t frames_before, ScreenPicture* shot,
                         const std::function<bool(const ScreenPicture&)>& want,
                         int timeout_ms = 15000);
+
+// Fills the phone's screen memory with one RGB565 colour, as a frame drawn before would
+// have left it; false without a phone.
+bool FillScreenMemory(uint16_t colour);

@@ -2,6 +2,7 @@
 #include "sound/sound.h"
 
 #include "ipc/link.h"
+#include "process/modules.h"
 #include "test_phone.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,21 @@ TEST(Sounds, LengthsNoStopCutsAndBeeps) {
     EXPECT_EQ(SoundLines(p.phone), want);
     ASSERT_EQ(TestPhoneCtl(p.phone, {"sounds", "clear"}), 0);
     EXPECT_TRUE(SoundLines(p.phone).empty());
+}
+
+TEST(Sounds, SndStopOfTheShellLibraryStopsThisProgramsSound) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok && WaitFor([] { return LinkAvailable(); }));
+    HMODULE shell = LoadLibraryW(u"aygshell.dll");
+    ASSERT_NE(shell, 0u);
+    auto stop = reinterpret_cast<HRESULT (*)(int, void*)>(
+        reinterpret_cast<void*>(GetProcAddressW(shell, u"SndStop")));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop(2, nullptr), E_INVALIDARG); // another scope: nothing stopped
+    EXPECT_EQ(stop(SND_SCOPE_PROCESS, nullptr), S_OK);
+    std::vector<std::string> want = {"stop platform_sound_tests"};
+    EXPECT_EQ(SoundLines(p.phone), want);
+    FreeLibrary(shell);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // posts STANDIN_USER_UNLOCK to it to unlock as a user sliding the knob would.
 #include "entry/entry.h"
 #include "file/files.h"
+#include "gdi/gdi.h"
 #include "kernel/kernel.h"
 #include "process/modules.h"
 #include "process/process.h"
@@ -72,8 +73,26 @@ bool IsRecorded(UINT msg) {
 LRESULT CALLBACK StandInProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (IsRecorded(msg)) Record(msg, wparam, lparam);
     switch (msg) {
+    case WM_PAINT: {
+        // One colour (RGB565 0xF81F) over the whole window: a test sees the first frame
+        // as it would the lock screen's.
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        HDC dc = GetDC(hwnd);
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        HBRUSH brush = CreateSolidBrush(RGB(255, 0, 255));
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+        ReleaseDC(hwnd, dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
     case WM_SHOWWINDOW:
-        if (wparam) Lock();
+        if (wparam) {
+            InvalidateRect(hwnd, nullptr, FALSE);
+            Lock();
+        }
         return 0;
     case WM_LOCK_PASSWORD:
         Lock();

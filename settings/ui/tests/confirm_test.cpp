@@ -135,13 +135,12 @@ TEST_F(ConfirmTest, TheSpecialPagesLetOnlyExitAndAnIdleBackThrough) {
     EXPECT_EQ(LaterCallCount("UnloadThemePageGraphics"), 1);
 }
 
-TEST_F(ConfirmTest, ALanguageTapAsksAndYesChangesSavesAndQuits) {
+TEST_F(ConfirmTest, YesOnTheLanguageQuestionSavesAndQuitsOnTheDeleteQuestionCloses) {
     PageUiState& ui = g_settings.ui;
     ui.PageState = State_Language;
     ui.PendingConfirm = ConfirmLanguage;
     ui.ConfirmYesPressed = 0;
     Yes();
-    EXPECT_EQ(LaterCallCount("ChangeLanguage"), 1);
     EXPECT_EQ(ui.Quitting, 1);
     Ctl({"clock", "run"}); // the quit timer fades the screen on the phone's clock
     ASSERT_TRUE(PumpUntil([&] { return !SeenBy(lock, WM_CLOSE).empty(); }));
@@ -150,8 +149,8 @@ TEST_F(ConfirmTest, ALanguageTapAsksAndYesChangesSavesAndQuits) {
     ui.PageState = State_Exception;
     ui.PendingConfirm = ConfirmDelete;
     Yes();
-    EXPECT_EQ(LaterCallCount("DeleteException"), 1);
     EXPECT_EQ(ui.PendingConfirm, ConfirmNone);
+    EXPECT_EQ(ui.Quitting, 0);
 }
 
 } // namespace

@@ -8,6 +8,12 @@
 
 #include "common/scale.h"
 #include "store_reset.h"
+#include "store_tasks.h"
+
+#include "file/files.h"
+#include "kernel/handle.h"
+#include "registry/registry.h"
+#include "registry/state.h"
 
 void SettingsWindowTest::StopRegistryNotificationsForTest() {
     StopRegistryNotifications();
@@ -54,35 +60,61 @@ TEST_F(SettingsWindowTest, ServiceBroadcastsReachTheStatusState) {
     EXPECT_EQ(ui.StatusIcons[4], 7);
 }
 
+// A theme answer starts a load (the job's state), an exception answer adds the program.
 TEST_F(SettingsWindowTest, BrowserAnswersCountOnlyWhileTheirRequestIsOut) {
     BYTE& out = g_store.BrowseRequestOut;
+    ThemeJob& job = g_theme_job;
+    GetExeDirectory();
+    HANDLE f =
+        CreateFileW(u"\\My Documents\\t.veyra", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, 0);
+    CloseHandle(f);
+    RegistrySetString(HKEY_CURRENT_USER, SETTINGS_KEY, u"LoadTheme", u"\\My Documents\\t.veyra");
+    auto pick = [](LPCWSTR program) {
+        RegistrySetString(HKEY_CURRENT_USER, SETTINGS_KEY, u"TempExceptionEXE", program);
+    };
+    pick(u"a.exe");
     Send(WM_BrowseMode, 0);
     Send(WM_ExceptionChosen, 0);
-    EXPECT_EQ(LaterCallCount("LoadChosenTheme"), 0);
-    EXPECT_EQ(LaterCallCount("AddException"), 0);
+    EXPECT_EQ(job.ThemeJobState, ThemeIdle);
+    EXPECT_TRUE(ExceptionRows().empty());
 
     out = RequestTheme;
     Send(WM_ExceptionChosen, 0);
-    EXPECT_EQ(LaterCallCount("AddException"), 0);
+    EXPECT_TRUE(ExceptionRows().empty());
     Send(WM_BrowseMode, 0);
-    Send(WM_BrowseMode, 0);
-    EXPECT_EQ(LaterCallCount("LoadChosenTheme"), 1);
+    EXPECT_EQ(job.ThemeJobState, ThemeLoading);
     EXPECT_EQ(out, BROWSE_REQUEST_NONE);
+    job.ThemeJobState = ThemeIdle;
+    Send(WM_BrowseMode, 0);
+    EXPECT_EQ(job.ThemeJobState, ThemeIdle);
 
+    // The slots are created as the service would; the page reads them back.
+    for (int i = 0; i < 3; i++) {
+        WCHAR name[16];
+        ExceptionValueName(i, name, 16);
+        HKEY key = 0;
+        RegCreateKeyExW(HKEY_CURRENT_USER, SETTINGS_EXCEPTIONS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr);
+        RegSetValueExW(key, name, 0, REG_SZ, (const BYTE*)u"", 0);
+        RegCloseKey(key);
+    }
     out = RequestExceptionExe;
     Send(WM_ExceptionChosen, 0);
+    pick(u"b.exe");
     Send(WM_ExceptionChosen, 0);
     Send(WM_BrowseMode, 0);
-    EXPECT_EQ(LaterCallCount("AddException"), 2);
-    EXPECT_EQ(LaterCallCount("LoadChosenTheme"), 1);
+    EXPECT_EQ(ExceptionRows(), (std::vector<std::u16string>{u"a.exe", u"b.exe"}));
+    EXPECT_EQ(job.ThemeJobState, ThemeIdle);
 
     // The focus coming back drops the request once what was posted before is read.
+    pick(u"c.exe");
     PostMessageW(window, WM_ExceptionChosen, 0, 0);
     Send(WM_SETFOCUS);
     PostMessageW(window, WM_ExceptionChosen, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return out == BROWSE_REQUEST_NONE; }));
+    pick(u"d.exe");
     PumpMessages();
-    EXPECT_EQ(LaterCallCount("AddException"), 3);
+    EXPECT_EQ(ExceptionRows().size(), 3u);
 }
 
 TEST_F(SettingsWindowTest, ARotationRebuildsThePageShown) {
@@ -109,14 +141,16 @@ TEST_F(SettingsWindowTest, ARotationRebuildsThePageShown) {
         {State_Password, 0, "UnloadKeypadGraphics", &im.PageBackground, State_Settings},
         {State_SleepTimer, 7, "UnloadSleepTimerGraphics", &im.PageBackground, State_Settings},
         {State_Theme, 9, "LoadThemePageGraphics", nullptr, State_Theme},
-        {State_Language, 10, "BuildLanguageList", nullptr, State_Language},
-        {State_Exception, 12, "BuildExceptionList", nullptr, State_Exception},
+        // The list pages are built for real: their rows are there again.
+        {State_Language, 10, nullptr, nullptr, State_Language},
+        {State_Exception, 12, nullptr, nullptr, State_Exception},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((int)c.state);
         ClearLaterCalls();
         ResetImage(im.MenuBackground, FALSE);
         ResetImage(im.PageBackground, FALSE);
+        im.List.items.clear();
         ui.ButtonBarTop = -1;
         ui.DeviceOrientation = (BYTE)(GetScreenAngle() == 0 ? 1 : 0);
         ui.PageState = c.state;
@@ -127,6 +161,9 @@ TEST_F(SettingsWindowTest, ARotationRebuildsThePageShown) {
         EXPECT_GT(im.MenuBackground.width, 0); // the menu is always built again
         if (c.step) {
             EXPECT_EQ(LaterCallCount(c.step), 1);
+        }
+        if (c.state == State_Language) {
+            EXPECT_EQ(im.List.items.size(), (size_t)LANGUAGE_COUNT);
         }
         if (c.built) {
             EXPECT_GT(c.built->width, 0);
@@ -142,15 +179,23 @@ TEST_F(SettingsWindowTest, TimersRunTheirSteps) {
     ui.HighlightedRow = 3;
     Send(WM_TIMER, SettingsTimerHighlight);
     EXPECT_EQ(ui.HighlightedRow, NO_ROW);
+    // The done steps of failed jobs: progress back to 0, the program stays.
+    g_theme_job.SaveFailed = g_theme_job.LoadFailed = 1;
+    g_theme_job.ThemeProgress = 50.0;
     Send(WM_TIMER, SettingsTimerSaveDone);
+    EXPECT_EQ(g_theme_job.ThemeProgress, 0.0);
+    g_theme_job.ThemeProgress = 50.0;
     Send(WM_TIMER, SettingsTimerLoadDone);
-    EXPECT_EQ(LaterCallCount("SaveThemeDone"), 1);
-    EXPECT_EQ(LaterCallCount("LoadThemeDone"), 1);
-    // The tick draws a frame while a redraw is pending (the status bar at the top).
+    EXPECT_EQ(g_theme_job.ThemeProgress, 0.0);
+    EXPECT_TRUE(IsWindow(window));
+    // The tick runs what the workers handed over first, then draws a frame while a redraw
+    // is pending (the status bar at the top).
+    PostKeepAwake(true);
     WORD& corner = LogicalPixel(g_settings.display, 0, 0);
     ui.RedrawPending = 0;
     corner = 0x1234;
     Send(WM_TIMER, SettingsTimerTick);
+    EXPECT_EQ(PendingStoreUiTasks(), 0u);
     EXPECT_EQ(corner, 0x1234);
     ui.RedrawPending = 1;
     Send(WM_TIMER, SettingsTimerTick);

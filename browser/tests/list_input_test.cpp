@@ -1,0 +1,256 @@
+// Taps on the lists and the grid, the menus and the choice bars, and what each choice hands
+// to the settings program.
+#include "browser_fixture.h"
+
+#include "browser/browser_list_view.h"
+#include "browser/browser_lists.h"
+
+#include "registry/state.h"
+#include "test_pictures.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class ListInputTest : public BrowserTest {
+  protected:
+    void File(const std::string& phone_path) {
+        std::filesystem::path host = PhoneHostPath(phone.phone, phone_path);
+        std::filesystem::create_directories(host.parent_path());
+        std::ofstream(host, std::ios::binary) << "x";
+    }
+    // A press held held_ms, moved by (dx, dy) before the release.
+    void Tap(LONG x, LONG y, DWORD held_ms = 120, LONG dx = 0, LONG dy = 0) {
+        BrowserPenDown(x, y);
+        g.PressTick = GetTickCount() - held_ms;
+        BrowserPenUp(x + dx, y + dy);
+    }
+    LONG RowY(LONG row) { return 48 + 28 * row + 14; }
+    void TapMenuRow(int row) {
+        Tap(g.ScreenWidth / 2, g.MenuTop + 4 + row * (g.MenuRowHeight + 4) + g.MenuRowHeight / 2);
+    }
+    void TapChoice(LONG left) { Tap(left + g.ButtonWidth / 2, g.layout.ChoiceButtonTop + 5); }
+    std::u16string Value(LPCWSTR name) {
+        WCHAR text[MAX_PATH] = {};
+        RegistryGetString(HKEY_CURRENT_USER, SETTINGS_KEY, name, text, MAX_PATH);
+        return text;
+    }
+    // A file request listing the files below folder.
+    void Files(LPCWSTR folder, BYTE theme, BYTE program, BYTE exception) {
+        // The window of the case before, with its close timer, goes first.
+        if (g.BrowserWindow && IsWindow(g.BrowserWindow)) {
+            KillTimer(g.BrowserWindow, BrowserTimerClose);
+            DestroyWindow(g.BrowserWindow);
+        }
+        Open();
+        LayoutThumbnailGrid();
+        g.IsThemeList = theme;
+        g.IsProgramList = program;
+        g.IsExceptionList = exception;
+        StringCchCopyW(g.BrowsedFolder, MAX_PATH, folder);
+        StringCchCopyW(g.SavedFolder, MAX_PATH, u"\\");
+        LoadFileList();
+        g.ViewMode = ViewFiles;
+        g.FileListMode = 1;
+        BrowserSeen().clear();
+    }
+};
+
+TEST_F(ListInputTest, AFileRowActsOnlyOnAFirmStillPress) {
+    File("\\S\\a.wav");
+    File("\\S\\b.wav");
+    struct Case {
+        DWORD held;
+        LONG moved;
+        bool opens;
+    } cases[] = {{80, 0, false}, {81, 0, true}, {120, 10, false}, {120, 9, true}};
+    for (const Case& c : cases) {
+        Files(u"\\S", 0, 0, 0);
+        Tap(50, RowY(1), c.held, 0, c.moved);
+        EXPECT_EQ(g.MenuState == MenuSound, c.opens) << c.held << " " << c.moved;
+        if (c.opens) {
+            EXPECT_EQ(Str(g.lists.SelectedPath), u"\\S\\b.wav");
+        }
+    }
+    // Two pixels into a row choose that row, not the one above.
+    Files(u"\\S", 0, 0, 0);
+    Tap(50, 48 + 28 + 2);
+    EXPECT_EQ(Str(g.lists.SelectedPath), u"\\S\\b.wav");
+}
+
+TEST_F(ListInputTest, SoundsPlayStopAndBecomeTheLockSound) {
+    File("\\S\\a.wav");
+    Files(u"\\S", 0, 0, 0);
+    Tap(50, RowY(0));
+    ASSERT_EQ(g.MenuState, MenuSound);
+    ASSERT_EQ(g.MenuOpen, 1);
+    TapMenuRow(0);
+    EXPECT_EQ(g.MenuState, MenuSoundTarget);
+    EXPECT_EQ(g.MenuOpen, 0);
+    TapChoice(g.layout.ChoiceLeftX);
+    EXPECT_EQ(Value(u"LockSound"), u"\\S\\a.wav");
+    EXPECT_EQ(g.MenuState, MenuNone);
+    EXPECT_EQ(g.CloseRequested, 1);
+    // Unlock, then Cancel writes nothing.
+    Files(u"\\S", 0, 0, 0);
+    Tap(50, RowY(0));
+    TapMenuRow(0);
+    TapChoice(g.layout.ChoiceMiddleX);
+    EXPECT_EQ(Value(u"UnlockSound"), u"\\S\\a.wav");
+    Files(u"\\S", 0, 0, 0);
+    RegistrySetString(HKEY_CURRENT_USER, SETTINGS_KEY, u"LockSound", u"kept");
+    Tap(50, RowY(0));
+    TapMenuRow(0);
+    TapChoice(g.layout.ChoiceRightX);
+    EXPECT_EQ(g.MenuState, MenuNone);
+    EXPECT_EQ(Value(u"LockSound"), u"kept");
+    EXPECT_EQ(g.CloseRequested, 0);
+}
+
+TEST_F(ListInputTest, ThemeAndProgramChoices) {
+    File("\\T\\x.veyra");
+    Files(u"\\T", 1, 0, 0);
+    Tap(50, RowY(0));
+    ASSERT_EQ(g.MenuState, MenuTheme);
+    TapChoice(g.layout.OkButtonX);
+    EXPECT_EQ(Value(u"LoadTheme"), u"\\T\\x.veyra");
+    PumpMessages();
+    EXPECT_EQ(SeenBy(settings, WM_BrowseMode).size(), 1u);
+    EXPECT_EQ(g.CloseRequested, 1);
+
+    File("\\E\\b.exe");
+    File("\\E\\a.exe");
+    Files(u"\\E", 0, 1, 0);
+    Tap(50, RowY(0));
+    ASSERT_EQ(g.MenuState, MenuRunProgram);
+    TapChoice(g.layout.OkButtonX);
+    EXPECT_EQ(Value(u"UnlockRunEXE"), u"\\E\\a.exe");
+    PumpMessages();
+    EXPECT_TRUE(SeenBy(settings, WM_BrowseMode).empty());
+}
+
+TEST_F(ListInputTest, ExceptionsStayOpenAndDimTheirRows) {
+    File("\\E\\a.exe");
+    File("\\E\\b.exe");
+    Files(u"\\E", 0, 0, 1);
+    for (LONG row : {0, 1}) {
+        Tap(50, RowY(row));
+        ASSERT_EQ(g.MenuState, MenuExceptionProgram);
+        TapChoice(g.layout.OkButtonX);
+        EXPECT_EQ(Value(u"TempExceptionEXE"), row == 0 ? u"a.exe" : u"b.exe");
+    }
+    PumpMessages();
+    EXPECT_EQ(SeenBy(settings, WM_ExceptionChosen).size(), 2u);
+    EXPECT_EQ(g.CloseRequested, 0);
+    EXPECT_TRUE(IsRowAdded(0));
+    EXPECT_TRUE(IsRowAdded(1));
+    // An added row cannot be chosen again.
+    Tap(50, RowY(0));
+    EXPECT_EQ(g.MenuState, MenuNone);
+    // Done closes and writes nothing.
+    SIZE done = GetImageSize(g.images.DoneButtonImage);
+    Tap(g.layout.DoneButtonX + done.cx / 2, g.layout.DoneButtonY + done.cy / 2);
+    EXPECT_EQ(g.CloseRequested, 1);
+    EXPECT_EQ(Value(u"TempExceptionEXE"), u"b.exe");
+}
+
+TEST_F(ListInputTest, TheDoneButtonOnlyInTheExceptionList) {
+    File("\\E\\a.exe");
+    Files(u"\\E", 0, 1, 0);
+    SIZE done = GetImageSize(g.images.DoneButtonImage);
+    Tap(g.layout.DoneButtonX + done.cx / 2, g.layout.DoneButtonY + done.cy / 2);
+    EXPECT_EQ(g.CloseRequested, 0);
+}
+
+TEST_F(ListInputTest, TheCornerMinimisesAndWritesNothing) {
+    File("\\S\\a.wav");
+    Files(u"\\S", 0, 0, 0);
+    ShowWindow(g.BrowserWindow, SW_SHOW);
+    Tap(g.ScreenWidth - 10, 10);
+    EXPECT_FALSE(IsWindowVisible(g.BrowserWindow));
+    EXPECT_EQ(g.CloseRequested, 0);
+    EXPECT_EQ(g.MenuState, MenuNone);
+}
+
+TEST_F(ListInputTest, GridMenuSortsAndFolderWallpaper) {
+    Open();
+    LayoutThumbnailGrid();
+    File("\\P\\a.png");
+    StringCchCopyW(g.BrowsedFolder, MAX_PATH, u"\\P");
+    LoadTN(0);
+    g.ViewMode = ViewGrid;
+    struct Case {
+        LONG row;
+        BYTE by_time, ascending;
+    } cases[] = {{2, 1, 1}, {2, 1, 0}, {1, 0, 1}, {1, 0, 0}};
+    for (const Case& c : cases) {
+        g.MenuState = MenuFolder;
+        g.MenuOpen = 1;
+        BuildMenuRows();
+        HandleMenuChoice(c.row);
+        EXPECT_EQ(g.SortByTime, c.by_time);
+        EXPECT_EQ(g.SortAscending, c.ascending);
+        EXPECT_EQ(g.MenuOpen, 0);
+    }
+    // Without pictures the sort stays and the menu still closes.
+    g.PictureCount = 0;
+    g.MenuOpen = 1;
+    HandleMenuChoice(2);
+    EXPECT_EQ(g.SortByTime, 0);
+    EXPECT_EQ(g.MenuOpen, 0);
+    // The folder as the portrait wallpaper.
+    g.MenuState = MenuFolder;
+    HandleMenuChoice(0);
+    EXPECT_EQ(g.MenuState, MenuFolderOrientation);
+    TapChoice(g.layout.ChoiceLeftX);
+    EXPECT_EQ(Value(u"Wallpaper"), u"\\P\\");
+    EXPECT_EQ(g.CloseRequested, 1);
+}
+
+TEST_F(ListInputTest, AThumbnailTapFindsItsIndex) {
+    Open();
+    LayoutThumbnailGrid();
+    for (int i = 0; i < 6; i++)
+        File("\\P\\p" + std::to_string(i) + ".png");
+    StringCchCopyW(g.BrowsedFolder, MAX_PATH, u"\\P");
+    LoadTN(0);
+    g.ViewMode = ViewGrid;
+    // Row 1, column 1 on the screen: index 5.
+    BrowserPenDown(60 + 30, 50 + 60 + 30);
+    EXPECT_EQ(g.lists.PressedThumbnail, 5);
+    EXPECT_EQ(g.press.Thumbnail, 1);
+    g.PressTick = GetTickCount() - 120;
+    BrowserPenUp(60 + 30, 50 + 60 + 30);
+    EXPECT_EQ(BrowserLaterCallCount("OpenViewer"), 1);
+    // Past the last picture nothing is marked.
+    BrowserPenDown(180 + 30, 50 + 60 + 30);
+    EXPECT_EQ(g.press.Thumbnail, 0);
+    BrowserPenUp(180 + 30, 50 + 60 + 30);
+}
+
+TEST_F(ListInputTest, ALongTapInTheViewerTogglesTheBars) {
+    Open();
+    g.ViewMode = ViewPicture;
+    struct Case {
+        DWORD held;
+        BYTE shown_after;
+    } cases[] = {{200, 1}, {201, 0}};
+    for (const Case& c : cases) {
+        g.BarsShown = 1;
+        Tap(120, 160, c.held);
+        EXPECT_EQ(g.BarsShown, c.shown_after) << c.held;
+    }
+}
+
+TEST_F(ListInputTest, BackInTheRootFolderListKeepsTheRoot) {
+    Open();
+    g.ViewMode = ViewFolders;
+    StringCchCopyW(g.ParentFolder, MAX_PATH, u"\\");
+    ScanSubFolders();
+    Tap(g.layout.BackButtonX + 2, g.layout.BottomBarTop + 5);
+    EXPECT_EQ(Str(g.ParentFolder), u"\\");
+    EXPECT_EQ(g.ViewMode, ViewFolders);
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+// What the power areas of the phone share: the history of `devicectl power`, the
+// unattended holds, and the broadcasts of the power information.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One line "TICK TEXT" of the power history.
+void PowerRecord(const std::string& text);
+// Programs holding unattended mode, all holds together.
+uint32_t PowerUnattendedHolds();
+// The last hold was let go (the manager suspends an unattended phone a little later).
+void PowerHoldsReleased();
+// A program asked for a power state (SetSystemPowerState).
+void PowerStateRequested(uint32_t flags, const std::string& module);
+// The battery or the external power changed: a broadcast of the power information.
+void PowerBroadcastInfo(uint32_t ac, uint32_t percent);
+// A notification came due: a suspended phone wakes into unattended mode for it.
+void PowerWakeForNotification();
+// A key or touch of the user: the idle times restart, a dim or dark display comes on.
+void PowerUserInput();
+// SystemIdleTimerReset: only the suspend countdown restarts.
+void PowerIdleTimerReset();
+// The external power line (0, 1, 255), for the idle times of the power source.
+uint32_t PowerAcLine();
+// "battery B D S" and "ac B D S" lines.
+std::string PowerTimeoutsReport();
+// The manager's state for `devicectl power`: "state NAME 0xFLAGS display ..." lines.
+std::string PowerManagerReport();
