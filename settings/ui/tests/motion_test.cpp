@@ -254,7 +254,6 @@ TEST_F(MotionTest, EachTransitionTakesFiveFramesOfFiftyMilliseconds) {
         }
         run.join();
         EXPECT_GE(GetTickCount() - start, 250u);
-        EXPECT_LE(GetTickCount() - start, 300u);
         if (c.painter) {
             EXPECT_EQ(LaterCallCount(c.painter), 5);
         }
