@@ -20,20 +20,60 @@ void Count(const char* name) {
 }
 } // namespace
 
-void SettingsPenDown(LONG, LONG) {
-    Count("SettingsPenDown");
+int LoadKeypadGraphics() {
+    Count("LoadKeypadGraphics");
+    return 1;
 }
-void SettingsPenMove(LONG, LONG) {
-    Count("SettingsPenMove");
+void KeypadPenDown(LONG, LONG) {
+    Count("KeypadPenDown");
 }
-void SettingsPenUp(LONG, LONG) {
-    Count("SettingsPenUp");
+void CheckReleaseKeypad(LONG, LONG) {
+    Count("CheckReleaseKeypad");
 }
-void SettingsKeyDown(WPARAM, LPARAM) {
-    Count("SettingsKeyDown");
+void ReleaseKeypadKey(WPARAM) {
+    Count("ReleaseKeypadKey");
 }
-void SettingsKeyUp(WPARAM, LPARAM) {
-    Count("SettingsKeyUp");
+LONG KeypadBoxWidth() {
+    Count("KeypadBoxWidth");
+    return 0;
+}
+void ReplaceKeypadPrompt(LPCWSTR) {
+    Count("ReplaceKeypadPrompt");
+}
+int LoadSleepTimerGraphics() {
+    Count("LoadSleepTimerGraphics");
+    return 1;
+}
+void SleepTimerPenDown(LONG, LONG) {
+    Count("SleepTimerPenDown");
+}
+void SleepTimerPenUp(LONG, LONG) {
+    Count("SleepTimerPenUp");
+}
+bool InsideWheelBand(LONG) {
+    Count("InsideWheelBand");
+    return false;
+}
+void ScrollWheel(LONG, LONG) {
+    Count("ScrollWheel");
+}
+void SnapHourWheel() {
+    Count("SnapHourWheel");
+}
+void SnapMinuteWheel() {
+    Count("SnapMinuteWheel");
+}
+void ThemePagePenDown(LONG, LONG) {
+    Count("ThemePagePenDown");
+}
+void ThemePagePenUp(LONG, LONG) {
+    Count("ThemePagePenUp");
+}
+void ClearSpecialPagePresses() {
+    Count("ClearSpecialPagePresses");
+}
+void UnloadThemePageGraphics() {
+    Count("UnloadThemePageGraphics");
 }
 void DrawKeypadPage(LONG) {
     Count("DrawKeypadPage");

@@ -13,12 +13,32 @@ std::map<std::string, int>& LaterCalls();
 int LaterCallCount(const char* name);
 void ClearLaterCalls();
 
-// Input.
-void SettingsPenDown(LONG x, LONG y);
-void SettingsPenMove(LONG x, LONG y);
-void SettingsPenUp(LONG x, LONG y);
-void SettingsKeyDown(WPARAM key, LPARAM data);
-void SettingsKeyUp(WPARAM key, LPARAM data);
+// The keypad page's loading and input.
+int LoadKeypadGraphics();
+void KeypadPenDown(LONG x, LONG y);
+void CheckReleaseKeypad(LONG x, LONG y);
+void ReleaseKeypadKey(WPARAM key);
+// The width of one entry box (pwbox.png); the prompt strip's new text with the entered
+// digits cleared.
+LONG KeypadBoxWidth();
+void ReplaceKeypadPrompt(LPCWSTR text);
+
+// The sleep-timer page's loading, input and wheels.
+int LoadSleepTimerGraphics();
+void SleepTimerPenDown(LONG x, LONG y);
+void SleepTimerPenUp(LONG x, LONG y);
+// True while y lies strictly inside the wheels' vertical band.
+bool InsideWheelBand(LONG y);
+void ScrollWheel(LONG x, LONG dy);
+void SnapHourWheel();
+void SnapMinuteWheel();
+
+// The Theme page's input.
+void ThemePagePenDown(LONG x, LONG y);
+void ThemePagePenUp(LONG x, LONG y);
+void UnloadThemePageGraphics();
+// The pen-up clears the sleep-timer and Theme pages' pressed buttons.
+void ClearSpecialPagePresses();
 
 // The special pages.
 void DrawKeypadPage(LONG x);
