@@ -24,3 +24,7 @@ UINT ImmGetVirtualKey(HWND hwnd) {
     uint32_t vk = WireGetU32(r);
     return r.ok ? vk : 0;
 }
+
+BOOL ImmDisableIME(DWORD) {
+    return TRUE;
+}

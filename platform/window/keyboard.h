@@ -16,3 +16,6 @@ void keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, DWORD dwExtraInfo);
 // The phone has no input method: the virtual key of the last key-down the phone routed
 // to the window, 0 when none.
 UINT ImmGetVirtualKey(HWND hwnd);
+
+// The phone has no input method to switch off: TRUE, nothing done.
+BOOL ImmDisableIME(DWORD thread_id);

@@ -66,12 +66,13 @@ void WrongEntry() {
     }
     const int doublings = std::min(k.WrongEntries - KEYPAD_FREE_TRIES - 1, 16);
     k.WaitLength = std::min<DWORD>(KEYPAD_FIRST_WAIT_MS << doublings, KEYPAD_LONGEST_WAIT_MS);
-    k.WaitStart = GetTickCount();
     k.Waiting = 1;
-    k.ShownWaitSeconds = KeypadWaitSecondsLeft();
+    k.ShownWaitSeconds = (int)(k.WaitLength / 1000);
     WCHAR text[64];
     WaitText(k.ShownWaitSeconds, text, 64);
     ShowKeypadMessage(text);
+    // The wait runs from when its message stands.
+    k.WaitStart = GetTickCount();
 }
 
 void FinishEntry() {

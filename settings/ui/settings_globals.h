@@ -96,6 +96,10 @@ struct PageUiState {
     // The rest of the scroll state, and the menu's copy of it for the way back.
     LONG OverscrollMargin, ScrollBarRange, ScrollBarLength;
     LONG MenuScrollMin, MenuScrollBarRange, MenuOverscrollMargin;
+    // The menu's offset while a page opened from it is shown, and the settings page's own
+    // range while the Exceptions page (opened from it) is shown.
+    LONG SavedMenuScroll;
+    LONG PageScrollMin, PageOverscrollMargin, PageScrollBarRange, PageScrollBarLength;
     BYTE ScrollBarAlpha;
     // The screen layout, from the size and the pictures' sizes.
     LONG ButtonBarTop, BottomBarTop, TickerY, ConfirmButtonY;

@@ -4,6 +4,7 @@
 #include "layout.h"
 #include "settings_globals.h"
 #include "settings_ids.h"
+#include "settings_input.h"
 #include "settings_shell.h"
 #include "settings_tick.h"
 #include "status_bar.h"
@@ -189,13 +190,13 @@ LRESULT CALLBACK SettingsWndProc(HWND window, UINT msg, WPARAM wparam, LPARAM lp
     case WM_ERASEBKGND:
         return 1;
     case WM_KEYDOWN:
-        SettingsKeyDown(wparam, lparam);
+        SettingsKeyDown(wparam);
         return 0;
     case WM_KEYUP:
-        SettingsKeyUp(wparam, lparam);
+        SettingsKeyUp(wparam);
         return 0;
     case WM_LBUTTONDOWN:
-        SettingsPenDown(PenX(lparam), PenY(lparam));
+        SettingsPenDown(PenX(lparam), PenY(lparam), wparam);
         return 0;
     case WM_MOUSEMOVE:
         if (ui.Dragging) SettingsPenMove(PenX(lparam), PenY(lparam));

@@ -13,35 +13,3 @@ int LaterCallCount(const char* name) {
 void ClearLaterCalls() {
     LaterCalls().clear();
 }
-
-namespace {
-void Count(const char* name) {
-    LaterCalls()[name]++;
-}
-} // namespace
-
-void SettingsPenDown(LONG, LONG) {
-    Count("SettingsPenDown");
-}
-void SettingsPenMove(LONG, LONG) {
-    Count("SettingsPenMove");
-}
-void SettingsPenUp(LONG, LONG) {
-    Count("SettingsPenUp");
-}
-void SettingsKeyDown(WPARAM, LPARAM) {
-    Count("SettingsKeyDown");
-}
-void SettingsKeyUp(WPARAM, LPARAM) {
-    Count("SettingsKeyUp");
-}
-void SlideBackFromKeypad() {
-    Count("SlideBackFromKeypad");
-}
-void SlideBackFromSleepTimer() {
-    Count("SlideBackFromSleepTimer");
-}
-void ShowKeypadMessage(LPCWSTR text) {
-    Count("ShowKeypadMessage");
-    ReplaceKeypadPrompt(text);
-}

@@ -13,19 +13,9 @@ std::map<std::string, int>& LaterCalls();
 int LaterCallCount(const char* name);
 void ClearLaterCalls();
 
-// Input.
-void SettingsPenDown(LONG x, LONG y);
-void SettingsPenMove(LONG x, LONG y);
-void SettingsPenUp(LONG x, LONG y);
-void SettingsKeyDown(WPARAM key, LPARAM data);
-void SettingsKeyUp(WPARAM key, LPARAM data);
-
-// The special pages (special_pages.h), and the slides they leave by.
+// The special pages and the slides between the pages.
 #include "special_pages.h"
-void SlideBackFromKeypad();
-void SlideBackFromSleepTimer();
-// The keypad's prompt strip replaced by text (here without the slide).
-void ShowKeypadMessage(LPCWSTR text);
+#include "transitions.h"
 
 // Theme packages and the list pages' store halves.
 #include "exception_list.h"

@@ -64,6 +64,9 @@ TEST(Keyboard, MadeKeysTakeTheKeyRoute) {
     EXPECT_EQ(ImmGetVirtualKey(0xDEAD), 0u);
     ASSERT_EQ(TestPhoneCtl(p.phone, {"key", "down"}), 0);
     EXPECT_EQ(ImmGetVirtualKey(win.hwnd), 0x28u);
+    // Switching the absent input method off changes nothing.
+    EXPECT_TRUE(ImmDisableIME(0));
+    EXPECT_EQ(ImmGetVirtualKey(win.hwnd), 0x28u);
     // A key of the world outside has no journal line of a program.
     EXPECT_FALSE(HasLine(p.phone, " 0x28 down"));
 
