@@ -1,17 +1,8 @@
-// Steps of the settings program that later work fills: layout and drawing, input, the
-// special pages and the theme jobs. Each does nothing yet (a page build succeeds) and
-// counts its calls by name, so the routing tests see what was reached.
+// The pages' steps that the window, the input and the tick reach: the special pages, the
+// slides between pages, and the list pages with the store halves they call.
 #pragma once
 
 #include "base/types.h"
-
-#include <map>
-#include <string>
-
-// Calls of the empty steps since the last clear, by name.
-std::map<std::string, int>& LaterCalls();
-int LaterCallCount(const char* name);
-void ClearLaterCalls();
 
 // The special pages and the slides between the pages.
 #include "special_pages.h"

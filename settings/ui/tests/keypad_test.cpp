@@ -128,7 +128,6 @@ TEST_F(KeypadTest, SequencesSetClearOrRefuseThePassword) {
         SettingsTable& tb = g_settings.table;
         LocatedItem(tb, tb.PasswordLockItem)->value = c.stored == None ? 0 : 1;
         const int item_before = LockItem();
-        ClearLaterCalls();
         Open();
         EXPECT_EQ(k.KeypadStage, c.stored == None ? 1 : 0);
         EXPECT_TRUE(PromptIs(c.stored == None ? t.EnterNewPwText : t.EnterOldPwText));

@@ -247,7 +247,6 @@ TEST_F(MotionTest, EachTransitionTakesFiveFramesOfFiftyMilliseconds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearLaterCalls();
         const DWORD start = GetTickCount();
         std::atomic<bool> done{false};
         std::thread run([&] {
