@@ -138,6 +138,10 @@ void FadeInStart() {
     SetAllTimer();
 }
 
-void PressKeypadKey(WPARAM) {
+void PressKeypadKey(WPARAM key) {
+    // A held key repeats its key-down: only the first one starts the press.
+    KeypadPage& k = g_settings.special.keypad;
+    if (k.HeldKey == key) return;
+    k.HeldKey = key;
     g_settings.ui.PenDownTick = GetTickCount();
 }

@@ -54,6 +54,7 @@ void ResetSettingsGlobals() {
     memset(&g.ui, 0, sizeof g.ui);
     g.brushes = SettingsBrushes{};
     ResetImages(g.images);
+    ResetSpecialPages(g.special);
     g.ui.PageState = State_Settings; // start-up sets the menu
     g.ui.HighlightedRow = NO_ROW;
     g.ui.RedrawPending = 1;

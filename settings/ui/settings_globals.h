@@ -8,6 +8,7 @@
 #include "common/image.h"
 #include "registry/state.h"
 #include "settings_table.h"
+#include "special_pages.h"
 #include "store_values.h"
 #include "text_list.h"
 #include "theme_job.h"
@@ -61,6 +62,7 @@ struct UiTexts {
     WCHAR ExceptionsTitle[50], ExceptionHintText[50];
     WCHAR SaveText[10], CancelText[10];
     WCHAR EnterNewPwText[50], ReenterPwText[50], EnterOldPwText[50], WrongPwText[50];
+    WCHAR PwWaitText[50]; // one %d: the seconds left
     WCHAR SleepTimerTitle[50];
     WCHAR SleepStartText[10], InText[10], HourText[10], HoursText[10], MinText[10], MinsText[10];
     WCHAR ChangeToText[20], DeleteText[10], SettingsText[50];
@@ -178,6 +180,7 @@ struct SettingsGlobals {
     PageUiState ui;
     PageImages images;
     SettingsBrushes brushes;
+    SpecialPages special;
 };
 
 extern SettingsGlobals g_settings;

@@ -59,12 +59,9 @@ void CloseEvent(HANDLE& event) {
 }
 
 void StopWorkers(ThemeJob& job) {
-    job.SaveFailed = 1; // a running save stops at its next check
-    if (job.SaveThread) StopThemeThread(&job.SaveThread, job.SaveQuitEvent);
+    EndThemeJobs();
     CloseEvent(job.SaveStartEvent);
     CloseEvent(job.SaveQuitEvent);
-    job.LoadFailed = 1;
-    if (job.LoadThread) StopThemeThread(&job.LoadThread, job.LoadQuitEvent);
     CloseEvent(job.LoadStartEvent);
     CloseEvent(job.LoadQuitEvent);
 }

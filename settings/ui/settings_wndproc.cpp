@@ -114,6 +114,7 @@ void OnTimer(HWND window, UINT_PTR id) {
         break;
     case SettingsTimerClock:
         UpdateTimeSamples();
+        if (ui.PageState == State_Password) RefreshKeypadWait();
         break;
     case SettingsTimerStarting:
         if (DebugLog()) WriteLog(u"WM_Starting");

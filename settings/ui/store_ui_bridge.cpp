@@ -3,6 +3,7 @@
 #include "keep_awake.h"
 #include "settings_globals.h"
 #include "settings_shell.h"
+#include "special_pages.h"
 #include "table_rows.h"
 #include "value_labels.h"
 
@@ -92,10 +93,13 @@ void KeepAwake(bool on) {
         StopKeepAwakeTimer();
 }
 
+void ThemeText(ThemeTextLine which, LPCWSTR text) {
+    SetThemeText((int)which, text);
+}
+
 } // namespace
 
 void InstallStoreUi() {
-    // theme_text and theme_overlay_start stay empty until the Theme page draws them.
-    SetStoreUi(
-        StoreUi{GetItem, SetItem, Select, Refresh, nullptr, nullptr, KeepAwake, FinishAndQuit});
+    SetStoreUi(StoreUi{GetItem, SetItem, Select, Refresh, ThemeText, StartThemeOverlay, KeepAwake,
+                       FinishAndQuit});
 }

@@ -11,10 +11,25 @@
 #include "font/font.h"
 #include "gdi/gdi.h"
 #include "text/wprintf.h"
+#include "text/wstring.h"
 
 #include <cstdio>
 
 namespace {
+
+constexpr LPCWSTR PW_WAIT_DEFAULT = u"Try again in %d s";
+
+// Exactly one "%d" and no other conversion: safe to hand one int to the formatter.
+bool IsOneNumberFormat(const WCHAR* text) {
+    int numbers = 0;
+    for (const WCHAR* p = text; *p; p++) {
+        if (*p != u'%') continue;
+        if (p[1] != u'd') return false;
+        numbers++;
+        p++;
+    }
+    return numbers == 1;
+}
 
 enum TextStyle { StyleA, StyleB, StyleC, StyleD, StyleE, StyleF };
 
@@ -155,6 +170,9 @@ void LoadUiTexts() {
     ReadLangString(lang, u"s_EnterOldPw=", t.EnterOldPwText, u"Enter the Password to turn it off",
                    50);
     ReadLangString(lang, u"s_EnterWrongPw=", t.WrongPwText, u"Wrong Password, please re-enter", 50);
+    ReadLangString(lang, u"s_PwWait=", t.PwWaitText, PW_WAIT_DEFAULT, 50);
+    // The text is a format: anything but exactly one %d falls back to the default.
+    if (!IsOneNumberFormat(t.PwWaitText)) StringCchCopyW(t.PwWaitText, 50, PW_WAIT_DEFAULT);
     ReadLangString(lang, u"s_SleepPavo=", t.SleepTimerTitle, u"Sleep Pavo", 50);
     ReadLangString(lang, u"s_Start=", t.SleepStartText, u"Start", 10);
     ReadLangString(lang, u"s_In=", t.InText, u"in", 10);

@@ -130,9 +130,10 @@ TEST_F(ConfirmTest, TheSpecialPagesLetOnlyExitAndAnIdleBackThrough) {
     Ask(0);
     EXPECT_EQ(ui.PageState, State_Theme);
     g_theme_job.ThemeJobState = ThemeIdle;
+    ASSERT_TRUE(LoadThemePageGraphics());
     Touch(BarX(0), BarY(), 50, true);
     EXPECT_EQ(ui.PageState, State_Menu);
-    EXPECT_EQ(LaterCallCount("UnloadThemePageGraphics"), 1);
+    EXPECT_EQ(g_settings.images.SpecialPageImage.width, 0) << "the Theme page unloaded";
 }
 
 TEST_F(ConfirmTest, YesOnTheLanguageQuestionSavesAndQuitsOnTheDeleteQuestionCloses) {

@@ -87,10 +87,13 @@ TEST_F(FrameTest, AQuestionDimsThePageAndShowsYesAndNo) {
 
 TEST_F(FrameTest, TheKeypadPageHasNoBottomBar) {
     PageUiState& ui = g_settings.ui;
+    ASSERT_TRUE(LoadKeypadGraphics());
     ui.PageState = State_Password;
-    Fill(kRed);
     DrawSettingsFrame();
-    EXPECT_EQ(Px(ui.ScreenWidth / 2, ui.BottomBarTop + 2), kRed);
+    const LONG x = ui.ScreenWidth / 2, y = ui.BottomBarTop + 2;
+    const WORD key = g_settings.images.SpecialPageImage.pixels[y * ui.ScreenWidth + x];
+    EXPECT_EQ(Px(x, y), key) << "the key grid, not the bar";
+    Fill(kRed);
     ui.PageState = State_Menu;
     DrawSettingsFrame();
     EXPECT_NE(Px(ui.ScreenWidth / 2, ui.BottomBarTop + 2), kRed);

@@ -28,7 +28,6 @@ class InputTest : public SettingsWindowTest {
         g_settings.ui.ScrollOffset = 0;
         Ctl({"clock", "freeze"});
         SeenMessages().clear();
-        ClearLaterCalls();
     }
     // The way out fades the screen on the phone's clock.
     void TearDown() override {

@@ -191,15 +191,22 @@ TEST_F(MotionTest, KeypadKeysAndPointsStayOutOfTheLog) {
     OpenSettingsLogFile(g_settings_log, SETTINGS_LOG_NAME);
     g_values.DebugOn = 1;
     InstallSettingsLog();
+    ASSERT_TRUE(LoadKeypadGraphics());
     ui.PageState = State_Password;
+    const KeypadPage& pad = g_settings.special.keypad;
     Send(WM_LBUTTONDOWN, 0, At(123, 456));
     Send(WM_KEYDOWN, 0x37);
-    EXPECT_EQ(LaterCallCount("KeypadPenDown"), 1);
     EXPECT_EQ(ui.PenDownTick, GetTickCount()) << "the key-down stamps the press";
     Send(WM_KEYUP, 0x37);
-    EXPECT_EQ(LaterCallCount("ReleaseKeypadKey"), 1);
-    Up(123, 456);
-    EXPECT_EQ(LaterCallCount("CheckReleaseKeypad"), 1);
+    EXPECT_EQ(pad.KeypadDigits[0], u'7') << "the key reached the keypad";
+    // A tap on the grid's 4 (second row from the top, first column) reaches it too.
+    const LONG kw = pad.PasswordKeyImage.width, kh = pad.PasswordKeyImage.height;
+    const LONG x4 = (ui.ScreenWidth - 3 * kw) / 2 + kw / 2;
+    const LONG y4 = ui.ScreenHeight - 3 * kh + kh / 2;
+    Send(WM_LBUTTONDOWN, 0, At(x4, y4));
+    Up(x4, y4);
+    EXPECT_EQ(pad.KeypadDigits[1], u'4');
+    UnloadKeypadGraphics();
     ui.PageState = State_Menu;
     Down(77, -5); // above the screen: negative
     EXPECT_EQ(ui.PenDownPoint[1], -5);
@@ -225,23 +232,21 @@ TEST_F(MotionTest, EachTransitionTakesFiveFramesOfFiftyMilliseconds) {
     struct Case {
         const char* name;
         void (*slide)();
-        const char* painter; // a counted page painter drawn once a frame, or null
     };
     const Case cases[] = {
-        {"SlideToLanguagePage", SlideToLanguagePage, nullptr},
-        {"SlideToSettingsPage", SlideToSettingsPage, nullptr},
-        {"SlideToMenu", SlideToMenu, nullptr},
-        {"SlideToThemePage", SlideToThemePage, "DrawThemePage"},
-        {"SlideToSleepTimerPage", SlideToSleepTimerPage, "DrawSleepTimerPage"},
-        {"SlideBackFromSleepTimer", SlideBackFromSleepTimer, "DrawSleepTimerPage"},
-        {"SlideToKeypad", SlideToKeypad, "DrawKeypadPage"},
-        {"SlideBackFromKeypad", SlideBackFromKeypad, "DrawKeypadPage"},
-        {"SlideToExceptionPage", SlideToExceptionPage, nullptr},
-        {"SlideBackFromExceptions", SlideBackFromExceptions, nullptr},
+        {"SlideToLanguagePage", SlideToLanguagePage},
+        {"SlideToSettingsPage", SlideToSettingsPage},
+        {"SlideToMenu", SlideToMenu},
+        {"SlideToThemePage", SlideToThemePage},
+        {"SlideToSleepTimerPage", SlideToSleepTimerPage},
+        {"SlideBackFromSleepTimer", SlideBackFromSleepTimer},
+        {"SlideToKeypad", SlideToKeypad},
+        {"SlideBackFromKeypad", SlideBackFromKeypad},
+        {"SlideToExceptionPage", SlideToExceptionPage},
+        {"SlideBackFromExceptions", SlideBackFromExceptions},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearLaterCalls();
         const DWORD start = GetTickCount();
         std::atomic<bool> done{false};
         std::thread run([&] {
@@ -254,9 +259,6 @@ TEST_F(MotionTest, EachTransitionTakesFiveFramesOfFiftyMilliseconds) {
         }
         run.join();
         EXPECT_GE(GetTickCount() - start, 250u);
-        if (c.painter) {
-            EXPECT_EQ(LaterCallCount(c.painter), 5);
-        }
         EXPECT_EQ(ui.ScrollBarAlpha, 0);
     }
 }

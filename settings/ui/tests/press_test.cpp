@@ -150,7 +150,7 @@ TEST_F(PressTest, TheLanguageRowWithoutItsPackTellsTheUser) {
     Touch(200, MenuRowY(LanguageCategoryNumber - 1), 150);
     answer.join();
     EXPECT_EQ(ui.PageState, State_Menu);
-    EXPECT_EQ(LaterCallCount("BuildLanguageList"), 0);
+    EXPECT_TRUE(g_settings.images.List.items.empty()) << "no list built";
 }
 
 TEST_F(PressTest, SubPageAndBrowseRowsWaitForTheirPressDelay) {
@@ -161,11 +161,11 @@ TEST_F(PressTest, SubPageAndBrowseRowsWaitForTheirPressDelay) {
     const LONG top = RowTop(pw.second);
     ASSERT_GT(top, 0);
     Touch(100, top + 5, 100);
-    EXPECT_EQ(LaterCallCount("LoadKeypadGraphics"), 0);
+    EXPECT_EQ(ui.PageState, State_Settings);
+    EXPECT_EQ(g_settings.images.SpecialPageImage.width, 0);
     Touch(100, top + 5, 150, true);
-    EXPECT_EQ(LaterCallCount("LoadKeypadGraphics"), 1);
-    EXPECT_EQ(LaterCallCount("DrawKeypadPage"), 5) << "five frames";
     EXPECT_EQ(ui.PageState, State_Password);
+    EXPECT_EQ(g_settings.images.SpecialPageImage.width, ui.ScreenWidth) << "the keypad loaded";
 }
 
 TEST_F(PressTest, TheLockSoundSwitchAsksTheBrowserAndClearsItsPath) {
@@ -251,7 +251,8 @@ TEST_F(PressTest, TheSleepTimerRowCancelsARunningTimer) {
     EXPECT_EQ(Item(at).value, 0);
     EXPECT_EQ(g_values.SleepTimer[0], 0);
     ASSERT_TRUE(PumpUntil([&] { return !SeenBy(service, WM_ADD_SLEEPTIMER).empty(); }));
-    EXPECT_EQ(LaterCallCount("LoadSleepTimerGraphics"), 0);
+    EXPECT_EQ(g_settings.ui.PageState, State_Settings) << "the page is not opened";
+    EXPECT_EQ(g_settings.images.SpecialPageImage.width, 0);
     (void)t;
 }
 

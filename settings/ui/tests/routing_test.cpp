@@ -52,7 +52,6 @@ TEST_F(SettingsWindowTest, ServiceBroadcastsReachTheStatusState) {
     Send(WM_CHANGE_CELLSYSTEMCONNECTED, 0x103);
     EXPECT_EQ(ui.DataClass, 3);
     // +0x2B is the landscape wallpaper's watch, +0x2C the connection count.
-    ClearLaterCalls();
     ui.StatusIcons[4] = 0;
     Send(WM_WatchWallpaperL);
     EXPECT_EQ(ui.StatusIcons[4], 0);
@@ -131,23 +130,21 @@ TEST_F(SettingsWindowTest, ARotationRebuildsThePageShown) {
 
     struct Case {
         BYTE state, category;
-        const char* step; // a later step it reaches, or null
-        Image* built;     // the background it builds, or null
+        Image* built; // the background it builds, or null
         BYTE after;
     };
     const Case cases[] = {
-        {State_Menu, 0, nullptr, nullptr, State_Menu},
-        {State_Settings, 3, nullptr, &im.PageBackground, State_Settings},
-        {State_Password, 0, "UnloadKeypadGraphics", &im.PageBackground, State_Settings},
-        {State_SleepTimer, 7, "UnloadSleepTimerGraphics", &im.PageBackground, State_Settings},
-        {State_Theme, 9, "LoadThemePageGraphics", nullptr, State_Theme},
+        {State_Menu, 0, nullptr, State_Menu},
+        {State_Settings, 3, &im.PageBackground, State_Settings},
+        {State_Password, 0, &im.PageBackground, State_Settings},
+        {State_SleepTimer, 7, &im.PageBackground, State_Settings},
+        {State_Theme, 9, &im.SpecialPageImage, State_Theme},
         // The list pages are built for real: their rows are there again.
-        {State_Language, 10, nullptr, nullptr, State_Language},
-        {State_Exception, 12, nullptr, nullptr, State_Exception},
+        {State_Language, 10, nullptr, State_Language},
+        {State_Exception, 12, nullptr, State_Exception},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((int)c.state);
-        ClearLaterCalls();
         ResetImage(im.MenuBackground, FALSE);
         ResetImage(im.PageBackground, FALSE);
         im.List.items.clear();
@@ -159,9 +156,6 @@ TEST_F(SettingsWindowTest, ARotationRebuildsThePageShown) {
         Send(WM_SIZE);
         EXPECT_EQ(ui.ButtonBarTop, laid_out);
         EXPECT_GT(im.MenuBackground.width, 0); // the menu is always built again
-        if (c.step) {
-            EXPECT_EQ(LaterCallCount(c.step), 1);
-        }
         if (c.state == State_Language) {
             EXPECT_EQ(im.List.items.size(), (size_t)LANGUAGE_COUNT);
         }
@@ -200,14 +194,18 @@ TEST_F(SettingsWindowTest, TimersRunTheirSteps) {
     ui.RedrawPending = 1;
     Send(WM_TIMER, SettingsTimerTick);
     EXPECT_NE(corner, 0x1234);
-    // The slide-in: a first frame and sixteen more, the keypad page drawn in each.
+    // The slide-in draws the page shown (the keypad's grid at the bottom), once.
+    ASSERT_TRUE(LoadKeypadGraphics());
     ui.PageState = State_Password;
-    ClearLaterCalls();
+    const LONG key_x = ui.ScreenWidth / 2, key_y = ui.ScreenHeight - 2;
+    const WORD key = g_settings.images.SpecialPageImage.pixels[key_y * ui.ScreenWidth + key_x];
+    LogicalPixel(g_settings.display, key_x, key_y) = (WORD)~key;
     Send(WM_TIMER, SettingsTimerStarting);
     EXPECT_EQ(ui.UiReady, 1);
-    EXPECT_EQ(LaterCallCount("DrawKeypadPage"), 17);
+    EXPECT_EQ(LogicalPixel(g_settings.display, key_x, key_y), key);
+    LogicalPixel(g_settings.display, key_x, key_y) = (WORD)~key;
     Send(WM_TIMER, SettingsTimerStarting);
-    EXPECT_EQ(LaterCallCount("DrawKeypadPage"), 17) << "the slide runs once";
+    EXPECT_EQ(LogicalPixel(g_settings.display, key_x, key_y), (WORD)~key) << "the slide runs once";
     Send(WM_TIMER, SettingsTimerTaskBar);
     EXPECT_EQ(Send(WM_ERASEBKGND), 1);
     Send(WM_TIMER, SettingsTimerQuit);

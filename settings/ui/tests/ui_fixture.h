@@ -20,7 +20,6 @@
 
 inline void PrepareUi() {
     ResetSettingsGlobals();
-    ClearLaterCalls();
     StringCchCopyW(g_store.ProgramFolder, MAX_PATH, u"\\Program Files\\Veyra");
     MakeTestDisplay(g_settings.display, 480, 800);
     g_settings.ui.ScreenWidth = 480;

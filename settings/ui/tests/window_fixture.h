@@ -57,7 +57,6 @@ class SettingsWindowTest : public UiTest {
         Build();
         PumpMessages();
         SeenMessages().clear();
-        ClearLaterCalls();
     }
 
     void TearDown() override {
