@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -217,6 +218,97 @@ TEST(BrowserGrid, TheTopRightCornerMinimisesAndChangesNothing) {
     TestPhoneCtl(p, {"reg", "dump", "HKCU\\Software\\Kestrin\\Veyra"}, &after);
     EXPECT_EQ(after, before);
     EXPECT_FALSE(RecordHolds(p, "Watch"));
+}
+
+// Waits until the screen has not changed for half a second (several frames of the
+// browser's tick): an animation has ended.
+bool WaitForStillScreen(TestPhone& p) {
+    Shot last;
+    auto since = std::chrono::steady_clock::now();
+    return WaitFor([&] {
+        Shot shot;
+        if (!TakeShot(p, shot)) return false;
+        auto now = std::chrono::steady_clock::now();
+        if (shot.pixels != last.pixels) {
+            last = shot;
+            since = now;
+            return false;
+        }
+        return now - since >= std::chrono::milliseconds(500);
+    });
+}
+
+// The grid's menu on this screen: its rows' middles.
+constexpr int kMenuButtonX = 240, kBottomBarY = 750;
+constexpr int kWallpaperFolderRowY = 415, kSortByTimeRowY = 575;
+// The choice bar's buttons.
+constexpr int kPortraitX = 100, kLandscapeX = 240;
+
+// A value of the settings key as `devicectl reg get` prints it (sz "TEXT\0").
+std::string Setting(TestPhone& p, const std::string& name) {
+    std::string out;
+    TestPhoneCtl(p, {"reg", "get", "HKCU\\Software\\Kestrin\\Veyra", name}, &out);
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+void SetModified(TestPhone& p, const std::string& name, int minutes_ago) {
+    std::filesystem::last_write_time(PhoneHostPath(p, kPictures + "\\" + name),
+                                     std::filesystem::file_time_type::clock::now() -
+                                         std::chrono::minutes(minutes_ago));
+}
+
+bool TapMenuRow(TestPhone& p, int y) {
+    if (!WaitForStillScreen(p)) return false;
+    if (TestPhoneCtl(p, {"touch", std::to_string(kMenuButtonX), std::to_string(kBottomBarY)}) != 0)
+        return false;
+    return WaitForStillScreen(p) && TestPhoneCtl(p, {"touch", "240", std::to_string(y)}) == 0;
+}
+
+TEST(BrowserGrid, MenuSortsByTimeAndSetsTheWallpaperFolder) {
+    GridPhone g;
+    ASSERT_TRUE(g.ok);
+    TestPhone& p = g.p;
+    ASSERT_TRUE(Picture(p, "blue.png", kBlue, PictureFormat::Png));
+    ASSERT_TRUE(Picture(p, "green.png", kGreen, PictureFormat::Png));
+    ASSERT_TRUE(Picture(p, "red.png", kRed, PictureFormat::Png));
+    SetModified(p, "red.png", 30);
+    SetModified(p, "blue.png", 20);
+    SetModified(p, "green.png", 10);
+    ASSERT_TRUE(g.Start(kPictures));
+    ASSERT_TRUE(WaitForCells(p, {{0, kBlue}, {1, kGreen}, {2, kRed}}));
+
+    // By time, oldest first; again, newest first.
+    ASSERT_TRUE(TapMenuRow(p, kSortByTimeRowY));
+    EXPECT_TRUE(WaitForCells(p, {{0, kRed}, {1, kBlue}, {2, kGreen}}));
+    ASSERT_TRUE(TapMenuRow(p, kSortByTimeRowY));
+    EXPECT_TRUE(WaitForCells(p, {{0, kGreen}, {1, kBlue}, {2, kRed}}));
+
+    // The folder as the portrait wallpaper: written once, and the browser steps aside.
+    ASSERT_TRUE(TapMenuRow(p, kWallpaperFolderRowY));
+    ASSERT_TRUE(WaitForStillScreen(p));
+    ASSERT_EQ(TestPhoneCtl(p, {"touch", std::to_string(kPortraitX), std::to_string(kBottomBarY)}),
+              0);
+    ASSERT_TRUE(WaitFor([&] { return RecordHolds(p, "WatchWallpaper "); }));
+    EXPECT_EQ(Setting(p, "Wallpaper"), R"(sz "\\My Documents\\My Pictures\\\0")");
+    EXPECT_TRUE(WaitFor([&] { return FlagsOf(p, "VeyraSettings").foreground; }));
+    EXPECT_TRUE(WaitFor([&] { return !FlagsOf(p, "VeyraC").visible; }));
+    EXPECT_EQ(CountRecorded(p, "WatchWallpaper "), 1);
+    EXPECT_EQ(CountRecorded(p, "WatchWallpaperL "), 0);
+
+    // Asked for the landscape wallpaper, the browser comes back on the folder of the
+    // stored one (none yet: the theme's gfx folder); Landscape writes WallpaperL.
+    HWND settings = FindWindowW(u"VeyraSettings", u"VeyraSettings");
+    ASSERT_TRUE(PostMessageW(settings, STANDIN_BROWSE_REQUEST, RequestWallpaperL, 0));
+    ASSERT_TRUE(WaitFor([&] { return FlagsOf(p, "VeyraC").foreground; }));
+    ASSERT_TRUE(TapMenuRow(p, kWallpaperFolderRowY));
+    ASSERT_TRUE(WaitForStillScreen(p));
+    ASSERT_EQ(TestPhoneCtl(p, {"touch", std::to_string(kLandscapeX), std::to_string(kBottomBarY)}),
+              0);
+    ASSERT_TRUE(WaitFor([&] { return RecordHolds(p, "WatchWallpaperL "); }));
+    EXPECT_EQ(Setting(p, "WallpaperL"), R"(sz "\\Program Files\\Veyra\\gfx\\\0")");
+    EXPECT_EQ(CountRecorded(p, "WatchWallpaper "), 1);
 }
 
 } // namespace
