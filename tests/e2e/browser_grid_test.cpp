@@ -1,17 +1,16 @@
 // End-to-end: the browser's thumbnail grid on the default phone (480 x 800, four cells of
 // 116 pixels a row, cell (c, r) at (2 + 120c, 100 + 120r)): the pictures in name order,
 // damaged files shown as such, the grid following files that come and go, the way back
-// to the folder list, and the corner that minimises.
-#include "browser_phone.h"
+// to the folder list, the corner that minimises, the menu's sorts and wallpaper folder, and
+// a fling.
+#include "browser_taps.h"
 #include "file/files.h"
 #include "screen_checks.h"
 #include "test_pictures.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -33,11 +32,6 @@ bool Near(uint16_t a, uint16_t b) {
     return std::abs(d[0]) <= 2 && std::abs(d[1]) <= 4 && std::abs(d[2]) <= 2;
 }
 
-bool CellCentreIs(TestPhone& p, int index, uint16_t colour) {
-    Shot shot;
-    return TakeShot(p, shot) && Near(shot.at(CellX(index) + 58, CellY(index) + 58), colour);
-}
-
 // Waits until every listed cell shows its colour at its centre.
 bool WaitForCells(TestPhone& p, const std::vector<std::pair<int, uint16_t>>& cells) {
     return WaitFor([&] {
@@ -52,36 +46,6 @@ bool WaitForCells(TestPhone& p, const std::vector<std::pair<int, uint16_t>>& cel
 bool Picture(TestPhone& p, const std::string& name, uint16_t colour, PictureFormat format,
              const std::string& folder = kPictures) {
     return WritePhonePicture(p, folder + "\\" + name, SolidTestPicture(200, 200, colour), format);
-}
-
-int PressesDelivered(const TestPhone& p) {
-    int n = 0;
-    for (const std::string& line : TestPhoneJournal(p))
-        if (line.find(" input ") != std::string::npos &&
-            line.find(" VeyraC 0x201 ") != std::string::npos)
-            n++;
-    return n;
-}
-
-// A press held ms phone milliseconds, timed on the frozen clock: once the press has
-// reached the browser the clock steps in small steps until the device lifts the pen; then
-// the clock runs again.
-bool HeldTap(TestPhone& p, int x, int y, int ms = 120) {
-    if (TestPhoneCtl(p, {"clock", "freeze"}) != 0) return false;
-    int before = PressesDelivered(p);
-    std::atomic<bool> done{false};
-    int rc = -1;
-    std::thread pen([&] {
-        rc = TestPhoneCtl(p, {"touch", std::to_string(x), std::to_string(y), std::to_string(ms)});
-        done = true;
-    });
-    bool pressed = WaitFor([&] { return PressesDelivered(p) > before; });
-    for (int step = 0; pressed && !done && step < 10000; step++) {
-        TestPhoneCtl(p, {"clock", "advance", "10"});
-        WaitFor([&] { return done.load(); }, 5);
-    }
-    pen.join();
-    return TestPhoneCtl(p, {"clock", "run"}) == 0 && pressed && rc == 0;
 }
 
 struct GridPhone {
@@ -220,38 +184,11 @@ TEST(BrowserGrid, TheTopRightCornerMinimisesAndChangesNothing) {
     EXPECT_FALSE(RecordHolds(p, "Watch"));
 }
 
-// Waits until the screen has not changed for half a second (several frames of the
-// browser's tick): an animation has ended.
-bool WaitForStillScreen(TestPhone& p) {
-    Shot last;
-    auto since = std::chrono::steady_clock::now();
-    return WaitFor([&] {
-        Shot shot;
-        if (!TakeShot(p, shot)) return false;
-        auto now = std::chrono::steady_clock::now();
-        if (shot.pixels != last.pixels) {
-            last = shot;
-            since = now;
-            return false;
-        }
-        return now - since >= std::chrono::milliseconds(500);
-    });
-}
-
 // The grid's menu on this screen: its rows' middles.
 constexpr int kMenuButtonX = 240, kBottomBarY = 750;
 constexpr int kWallpaperFolderRowY = 415, kSortByTimeRowY = 575;
 // The choice bar's buttons.
 constexpr int kPortraitX = 100, kLandscapeX = 240;
-
-// A value of the settings key as `devicectl reg get` prints it (sz "TEXT\0").
-std::string Setting(TestPhone& p, const std::string& name) {
-    std::string out;
-    TestPhoneCtl(p, {"reg", "get", "HKCU\\Software\\Kestrin\\Veyra", name}, &out);
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
-}
 
 void SetModified(TestPhone& p, const std::string& name, int minutes_ago) {
     std::filesystem::last_write_time(PhoneHostPath(p, kPictures + "\\" + name),
@@ -309,6 +246,37 @@ TEST(BrowserGrid, MenuSortsByTimeAndSetsTheWallpaperFolder) {
     ASSERT_TRUE(WaitFor([&] { return RecordHolds(p, "WatchWallpaperL "); }));
     EXPECT_EQ(Setting(p, "WallpaperL"), R"(sz "\\Program Files\\Veyra\\gfx\\\0")");
     EXPECT_EQ(CountRecorded(p, "WatchWallpaper "), 1);
+}
+
+TEST(BrowserGrid, AFlingKeepsTheGridMovingAfterThePenLifts) {
+    GridPhone g;
+    ASSERT_TRUE(g.ok);
+    TestPhone& p = g.p;
+    // The first two rows red and green, the rest blue and yellow.
+    for (int i = 0; i < 100; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "p%03d.png", i);
+        uint16_t colour = i < 8 ? (i % 2 ? kGreen : kRed) : (i % 2 ? kYellow : kBlue);
+        ASSERT_TRUE(WritePhonePicture(p, kPictures + "\\" + name, SolidTestPicture(64, 64, colour),
+                                      PictureFormat::Png));
+    }
+    ASSERT_TRUE(g.Start(kPictures));
+    ASSERT_TRUE(WaitForCells(p, {{0, kRed}, {1, kGreen}, {4, kRed}, {7, kGreen}}));
+    ASSERT_TRUE(WaitForStillScreen(p));
+
+    // A fast upward drag, released at once: the grid goes on moving by itself.
+    ASSERT_EQ(TestPhoneCtl(p, {"drag", "240", "600", "240", "250", "60"}), 0);
+    Shot first, later;
+    ASSERT_TRUE(TakeShot(p, first));
+    EXPECT_TRUE(WaitFor([&] { return TakeShot(p, later) && later.pixels != first.pixels; }));
+    // It comes to rest more than two rows down, where only blue and yellow cells are.
+    ASSERT_TRUE(WaitForStillScreen(p));
+    Shot rest;
+    ASSERT_TRUE(TakeShot(p, rest));
+    for (int cell = 0; cell < 8; cell++) {
+        uint16_t px = rest.at(CellX(cell) + 58, CellY(cell) + 58);
+        EXPECT_FALSE(Near(px, kRed) || Near(px, kGreen)) << cell;
+    }
 }
 
 } // namespace
