@@ -163,8 +163,12 @@ uint32_t OpRegister(DevConn& c, WireReader& in, WireWriter& out) {
         error = ERROR_PATH_NOT_FOUND;
     }
     if (!error) {
-        Drop(r.hwnd);
+        // The same folder again gives the same watch: release the old one only after the
+        // new registration holds it.
+        auto it = g_change.by_window.find(r.hwnd);
+        int old = it != g_change.by_window.end() ? it->second.wd : -1;
         g_change.by_window[r.hwnd] = Registration{c.pid, r.event_mask, wd};
+        if (old != wd) ReleaseWatch(old);
     }
     WirePutU32(out, error);
     return LINK_OK;

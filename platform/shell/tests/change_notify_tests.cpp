@@ -175,6 +175,11 @@ TEST_F(WatchFixture, OneUnreadMessageForManyChanges) {
 }
 
 TEST_F(WatchFixture, DeregisterAndReplace) {
+    // Registered again on the same folder, the window still hears of it.
+    ASSERT_TRUE(Register(hwnd, u"\\Watched"));
+    WriteHostFile(fs + "/Watched/same.jpg");
+    Settle("s0");
+    EXPECT_EQ(CountQueued(hwnd), 1);
     // A second registration of the window replaces the first.
     ASSERT_TRUE(Register(hwnd, u"\\Watched\\Sub"));
     WriteHostFile(fs + "/Watched/a.jpg");
