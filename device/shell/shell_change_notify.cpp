@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -203,10 +204,15 @@ void Stop(uint32_t) {
     g_change = ChangeNotify{};
 }
 
+std::string Status() {
+    return "folder-watches " + std::to_string(g_change.by_window.size()) + "\n";
+}
+
 DEVICE_HOOK(HOOK_START, 50, Stop);
 DEVICE_HOOK(HOOK_STOP, 50, Stop);
 DEVICE_HOOK(HOOK_PROCESS_END, 50, ProcessEnded);
 DEVICE_OP(OP_SHELL_CHANGE_REGISTER, "shell.change_register", OpRegister);
 DEVICE_OP(OP_SHELL_CHANGE_DEREGISTER, "shell.change_deregister", OpDeregister);
+DEVICE_STATUS(Status);
 
 } // namespace

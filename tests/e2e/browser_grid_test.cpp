@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -277,6 +278,23 @@ TEST(BrowserGrid, AFlingKeepsTheGridMovingAfterThePenLifts) {
         uint16_t px = rest.at(CellX(cell) + 58, CellY(cell) + 58);
         EXPECT_FALSE(Near(px, kRed) || Near(px, kGreen)) << cell;
     }
+}
+
+TEST(BrowserGrid, AProgramsEndDropsItsFolderWatch) {
+    GridPhone g;
+    ASSERT_TRUE(g.ok);
+    TestPhone& p = g.p;
+    ASSERT_TRUE(g.Start(kPictures));
+    EXPECT_EQ(TestPhoneStatusCount("folder-watches"), 1);
+    // Killed, the browser cannot deregister: the phone drops the watch at its end.
+    int host_pid = 0;
+    for (const std::string& line : CtlLines(p, {"processes"}))
+        if (line.find("VeyraC.exe") != std::string::npos &&
+            line.find("running") != std::string::npos)
+            host_pid = std::stoi(line.substr(line.find('\t') + 1));
+    ASSERT_GT(host_pid, 0);
+    ASSERT_EQ(kill(host_pid, SIGKILL), 0);
+    EXPECT_TRUE(WaitFor([] { return TestPhoneStatusCount("folder-watches") == 0; }));
 }
 
 } // namespace
