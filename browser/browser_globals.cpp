@@ -43,8 +43,15 @@ void ComputeBrowserStartupValues() {
     g_browser.ListFontHeight = (BYTE)(14 << s);
 }
 
+void InitBrowserLocks() {
+    BrowserGlobals& g = g_browser;
+    if (!g.GridLock.host) InitializeCriticalSection(&g.GridLock);
+    if (!g.PassLock.host) InitializeCriticalSection(&g.PassLock);
+}
+
 void ResetBrowserGlobals() {
     BrowserGlobals& g = g_browser;
+    InitBrowserLocks();
     // The images and the Display keep their own buffers: they are emptied, not rebuilt.
     BrowserTexts texts{};
     g.texts = texts;

@@ -8,10 +8,10 @@
 #include "common/draw.h"
 #include "common/image.h"
 #include "common/status_strip.h"
+#include "kernel/critical_section.h"
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -212,10 +212,10 @@ struct BrowserGlobals {
     LONG GridCellSize, GridThumbSize, FolderRowHeight;
     LONG GridColumns, GridTop;
     BrowserLists lists;
-    // Held by the worker while it draws a cell and by the interface thread while it reads
-    // or rebuilds the grid image.
-    std::mutex GridLock;
-    HANDLE PassEndedEvent; // set by the worker at the end of every pass
+    // Held by the worker while it reads an item or draws a cell and by the interface thread
+    // while it reads or rebuilds the grid image. PassLock is held by the worker for a whole
+    // pass, so taking it waits for the pass to end. Both live as long as the program.
+    CRITICAL_SECTION GridLock, PassLock;
     BYTE NoThumbnailCache;
     BYTE ViewerCurrent;
     LONG ViewerDragX, ViewerPictureX;
@@ -232,6 +232,8 @@ extern LogFile g_browser_log; // "veyrac.log"
 // Every field to its load value, the start-up values computed again (tests start each
 // case from here).
 void ResetBrowserGlobals();
+// Makes the grid and pass locks once; later calls do nothing.
+void InitBrowserLocks();
 // The start-up values that depend only on the screen's dpi.
 void ComputeBrowserStartupValues();
 // Points the common library at the browser's globals and log.

@@ -22,15 +22,6 @@ void Count(const char* name) {
 }
 } // namespace
 
-int StartFolderWatch(HWND, LPCWSTR) {
-    Count("StartFolderWatch");
-    return 0;
-}
-void StopFolderWatch() {
-    Count("StopFolderWatch");
-    g_browser.WatchActive = 0;
-}
-
 void OpenViewer(LONG) {
     Count("OpenViewer");
 }

@@ -23,8 +23,6 @@
 #include "kernel/kernel.h"
 #include "window/window.h"
 
-#include <mutex>
-
 namespace {
 
 LONG s(LONG n) {
@@ -214,9 +212,10 @@ void DrawListView() {
         DrawFolderList(g.ScrollOffset);
         break;
     default: {
-        std::lock_guard<std::mutex> hold(g.GridLock);
+        EnterCriticalSection(&g.GridLock);
         DrawImageRect(g.images.ThumbnailGrid, g.display, 0, g.ScrollOffset - g.ScreenHeight / 2, 0,
                       0, 0, 0, BlitSrcCopy, 32);
+        LeaveCriticalSection(&g.GridLock);
         break;
     }
     }

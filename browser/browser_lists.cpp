@@ -376,7 +376,7 @@ void LoadTN(BYTE resort_only) {
         }
         g.PictureCount = (LONG)l.PictureList.size();
     }
-    std::lock_guard<std::mutex> hold(g.GridLock);
+    EnterCriticalSection(&g.GridLock);
     if (g.PictureCount) MergeSortList(l.PictureList, ComparePictures);
     NormalCursor();
 
@@ -411,6 +411,7 @@ void LoadTN(BYTE resort_only) {
     if (!g.PictureCount)
         DrawImageIntoImage(g.images.ThumbnailGrid, g.display, g.images.NoPictureImage, s(8),
                            s(55) + H / 2, 0, 0, 0, 0, BlitColorKey, 32);
+    LeaveCriticalSection(&g.GridLock);
     DebugLog(u"nTB=%d MCY=%d", g.PictureCount, g.ScrollLimit);
 }
 

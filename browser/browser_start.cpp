@@ -210,6 +210,7 @@ DWORD WINAPI DrawThumbnailThread(LPVOID param) {
 
 bool StartThumbnailWorker() {
     BrowserGlobals& g = g_browser;
+    InitBrowserLocks();
     g.DrawThumbnailEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     g.StopThumbnailEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!g.DrawThumbnailEvent || !g.StopThumbnailEvent) {

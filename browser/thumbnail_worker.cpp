@@ -1,9 +1,9 @@
 // The grid's geometry, the worker's pass over the pictures and the thumbnail cache files.
 //
 // The interface thread and the worker share PictureList and ThumbnailGrid. The worker holds
-// GridLock while it reads an item or draws a cell, and the pass lock for the whole pass;
-// every rebuild first calls AbortThumbnails, which waits on the pass lock, so nothing is
-// rebuilt under a running pass.
+// GridLock while it reads an item or draws a cell, and PassLock for the whole pass; every
+// rebuild first calls AbortThumbnails, which waits on PassLock, so nothing is rebuilt under
+// a running pass.
 #include "browser/thumbnail_worker.h"
 
 #include "browser/browser_globals.h"
@@ -27,11 +27,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 namespace {
-
-std::mutex g_pass_lock;
 
 LONG s(LONG n) {
     return ScaleForDpi(n);
@@ -48,37 +45,46 @@ double StampDate(const FILETIME& stamp) {
 // The item's path and time, read under the grid lock; false past the list's end.
 bool TakeItem(size_t index, WCHAR* path, double* modified) {
     BrowserGlobals& g = g_browser;
-    std::lock_guard<std::mutex> hold(g.GridLock);
-    if (g.ThumbnailAbort || index >= g.lists.PictureList.size()) return false;
-    StringCchCopyW(path, MAX_PATH, g.lists.PictureList[index].text.c_str());
-    *modified = g.lists.PictureList[index].modified;
-    return true;
+    EnterCriticalSection(&g.GridLock);
+    bool taken = !g.ThumbnailAbort && index < g.lists.PictureList.size();
+    if (taken) {
+        StringCchCopyW(path, MAX_PATH, g.lists.PictureList[index].text.c_str());
+        *modified = g.lists.PictureList[index].modified;
+    }
+    LeaveCriticalSection(&g.GridLock);
+    return taken;
 }
 
 // The scratch image into the cell, cut from its centre when larger; false on an abort.
 bool DrawCell(size_t index, LONG x, LONG y) {
     BrowserGlobals& g = g_browser;
-    std::lock_guard<std::mutex> hold(g.GridLock);
-    if (g.ThumbnailAbort || index >= g.lists.PictureList.size()) return false;
-    const Image& scratch = g.images.ThumbnailScratch;
-    LONG thumb = g.GridThumbSize;
-    LONG sx = scratch.width > thumb ? (scratch.width - thumb) / 2 : 0;
-    LONG sy = scratch.height > thumb ? (scratch.height - thumb) / 2 : 0;
-    DrawImageIntoImage(g.images.ThumbnailGrid, g.display, scratch, x, y, thumb, thumb, sx, sy,
-                       BlitSrcCopy, 32);
-    return true;
+    EnterCriticalSection(&g.GridLock);
+    bool drawn = !g.ThumbnailAbort && index < g.lists.PictureList.size();
+    if (drawn) {
+        const Image& scratch = g.images.ThumbnailScratch;
+        LONG thumb = g.GridThumbSize;
+        LONG sx = scratch.width > thumb ? (scratch.width - thumb) / 2 : 0;
+        LONG sy = scratch.height > thumb ? (scratch.height - thumb) / 2 : 0;
+        DrawImageIntoImage(g.images.ThumbnailGrid, g.display, scratch, x, y, thumb, thumb, sx, sy,
+                           BlitSrcCopy, 32);
+    }
+    LeaveCriticalSection(&g.GridLock);
+    return drawn;
 }
 
 void SetItemFlag(size_t index, BYTE flag) {
     BrowserGlobals& g = g_browser;
-    std::lock_guard<std::mutex> hold(g.GridLock);
+    EnterCriticalSection(&g.GridLock);
     if (index < g.lists.PictureList.size()) g.lists.PictureList[index].flag = flag;
+    LeaveCriticalSection(&g.GridLock);
 }
 
 BYTE ItemFlag(size_t index) {
     BrowserGlobals& g = g_browser;
-    std::lock_guard<std::mutex> hold(g.GridLock);
-    return index < g.lists.PictureList.size() ? g.lists.PictureList[index].flag : 0;
+    EnterCriticalSection(&g.GridLock);
+    BYTE flag = index < g.lists.PictureList.size() ? g.lists.PictureList[index].flag : 0;
+    LeaveCriticalSection(&g.GridLock);
+    return flag;
 }
 
 bool CacheName(LPCWSTR path, WCHAR* out) {
@@ -125,7 +131,7 @@ void ThumbnailCellOrigin(LONG index, LONG* x, LONG* y) {
 
 void DrawThumbnailPass() {
     BrowserGlobals& g = g_browser;
-    std::lock_guard<std::mutex> pass(g_pass_lock);
+    EnterCriticalSection(&g.PassLock);
     g.ThumbnailBusy = 1;
     WCHAR path[MAX_PATH], cache[MAX_PATH];
     double modified = 0;
@@ -159,6 +165,7 @@ void DrawThumbnailPass() {
     }
     g.ThumbnailBusy = 0;
     g.lists.PassCount++;
+    LeaveCriticalSection(&g.PassLock);
 }
 
 void AbortThumbnails() {
@@ -166,19 +173,21 @@ void AbortThumbnails() {
     g.ThumbnailAbort = 1;
     // A pass asked for but not begun would start on what the caller is about to rebuild.
     if (g.DrawThumbnailEvent) ResetEvent(g.DrawThumbnailEvent);
-    std::lock_guard<std::mutex> wait_for_pass(g_pass_lock);
+    EnterCriticalSection(&g.PassLock);
+    LeaveCriticalSection(&g.PassLock);
 }
 
 void ShiftThumbnailCell(LONG index) {
     BrowserGlobals& g = g_browser;
-    std::lock_guard<std::mutex> hold(g.GridLock);
     LONG fx, fy, tx, ty;
     ThumbnailCellOrigin(index + 1, &fx, &fy);
     ThumbnailCellOrigin(index, &tx, &ty);
     Image cell;
-    if (!CropImage(cell, g.images.ThumbnailGrid, g.GridCellSize, g.GridCellSize, fx, fy, 0)) return;
-    DrawImageIntoImage(g.images.ThumbnailGrid, g.display, cell, tx, ty, 0, 0, 0, 0, BlitSrcCopy,
-                       32);
+    EnterCriticalSection(&g.GridLock);
+    if (CropImage(cell, g.images.ThumbnailGrid, g.GridCellSize, g.GridCellSize, fx, fy, 0))
+        DrawImageIntoImage(g.images.ThumbnailGrid, g.display, cell, tx, ty, 0, 0, 0, 0, BlitSrcCopy,
+                           32);
+    LeaveCriticalSection(&g.GridLock);
 }
 
 bool MakeThumbnailCacheName(LPCWSTR path, LPWSTR name) {

@@ -253,4 +253,99 @@ TEST_F(ListInputTest, BackInTheRootFolderListKeepsTheRoot) {
     EXPECT_EQ(g.ViewMode, ViewFolders);
 }
 
+TEST_F(ListInputTest, HeaderAndFolderRowsBrowseOrOpenTheFolder) {
+    File("\\r.png");
+    File("\\A\\a.png");
+    File("\\A\\B\\b.png");
+    File("\\C\\c.png");
+    struct Case {
+        const char* what;
+        const char16_t* row; // nullptr: the header row
+        bool arrow;
+        DWORD held;
+        BYTE view;
+        const char16_t* folder; // BrowsedFolder in the grid, ParentFolder in the list
+    } cases[] = {
+        {"the header row browses the folder shown", nullptr, false, 120, ViewGrid, u"\\"},
+        {"a row browses its folder", u"\\A", false, 120, ViewGrid, u"\\A"},
+        {"the arrow opens a folder with sub-folders", u"\\A", true, 120, ViewFolders, u"\\A"},
+        {"the arrow of a folder without any browses it", u"\\C", true, 120, ViewGrid, u"\\C"},
+        {"a press of 80 ms does nothing", u"\\A", false, 80, ViewFolders, u"\\"},
+    };
+    for (const Case& c : cases) {
+        if (g.BrowserWindow && IsWindow(g.BrowserWindow)) DestroyWindow(g.BrowserWindow);
+        Open();
+        LayoutThumbnailGrid();
+        g.ViewMode = ViewFolders;
+        StringCchCopyW(g.ParentFolder, MAX_PATH, u"\\");
+        ScanSubFolders();
+        LONG y = g.StatusBarHeight + 5;
+        if (c.row) {
+            LONG row = 0;
+            while (row < g.SubFolderCount && g.lists.SubFolderList[row] != c.row)
+                row++;
+            ASSERT_LT(row, g.SubFolderCount) << c.what;
+            y = g.StatusBarHeight + g.HeaderBandHeight + g.ScrollOffset + row * 28 + 14;
+        }
+        Tap(c.arrow ? g.ScreenWidth - 10 : 60, y, c.held);
+        EXPECT_EQ(g.ViewMode, c.view) << c.what;
+        EXPECT_EQ(Str(c.view == ViewGrid ? g.BrowsedFolder : g.ParentFolder), c.folder) << c.what;
+    }
+}
+
+TEST_F(ListInputTest, PortraitForALandscapeRequestWritesWallpaper) {
+    Open();
+    LayoutThumbnailGrid();
+    Send(WM_BrowseMode, RequestWallpaperL);
+    File("\\P\\a.png");
+    StringCchCopyW(g.BrowsedFolder, MAX_PATH, u"\\P");
+    LoadTN(0);
+    g.ViewMode = ViewGrid;
+    g.MenuState = MenuFolder;
+    HandleMenuChoice(0);
+    ASSERT_EQ(g.MenuState, MenuFolderOrientation);
+    TapChoice(g.layout.ChoiceLeftX);
+    EXPECT_EQ(Value(u"Wallpaper"), u"\\P\\");
+    EXPECT_EQ(Value(u"WallpaperL"), u"");
+}
+
+TEST_F(ListInputTest, EachMessageFollowsTheWriteItAnnounces) {
+    // The settings window watches the values as the settings program does.
+    const UINT kWatch = PROTOCOL_BASE + 0x300;
+    HREGNOTIFY watches[2] = {};
+    ASSERT_EQ(RegistryNotifyWindow(HKEY_CURRENT_USER, SETTINGS_KEY, u"LoadTheme", settings, kWatch,
+                                   0, nullptr, &watches[0]),
+              S_OK);
+    ASSERT_EQ(RegistryNotifyWindow(HKEY_CURRENT_USER, SETTINGS_KEY, u"TempExceptionEXE", settings,
+                                   kWatch, 0, nullptr, &watches[1]),
+              S_OK);
+    auto watch_then = [&](UINT msg) {
+        int watch_at = -1, msg_at = -1, i = 0;
+        EXPECT_TRUE(WaitFor([&] {
+            PumpMessages();
+            return !SeenBy(settings, msg).empty();
+        }));
+        for (const WindowMessageSeen& seen : BrowserSeen()) {
+            if (seen.hwnd == settings && seen.msg == kWatch && watch_at < 0) watch_at = i;
+            if (seen.hwnd == settings && seen.msg == msg && msg_at < 0) msg_at = i;
+            i++;
+        }
+        EXPECT_GE(watch_at, 0);
+        EXPECT_LT(watch_at, msg_at);
+    };
+    File("\\T\\x.veyra");
+    Files(u"\\T", 1, 0, 0);
+    Tap(50, RowY(0));
+    TapChoice(g.layout.OkButtonX);
+    watch_then(WM_BrowseMode);
+
+    File("\\E\\a.exe");
+    Files(u"\\E", 0, 0, 1);
+    Tap(50, RowY(0));
+    TapChoice(g.layout.OkButtonX);
+    watch_then(WM_ExceptionChosen);
+    for (HREGNOTIFY h : watches)
+        RegistryCloseNotification(h);
+}
+
 } // namespace

@@ -168,3 +168,7 @@ void DeviceLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // ---- The loop. ----
 bool DeviceServe(const std::string& folder); // blocks until shutdown; false on set-up failure
 void DeviceRequestStop();
+// Has the loop poll a host descriptor of an area (inotify); on_input runs on the loop
+// whenever it is readable and must read without blocking.
+void DeviceWatchFd(int fd, void (*on_input)(int fd));
+void DeviceUnwatchFd(int fd);

@@ -33,6 +33,8 @@ constexpr uint32_t EXIT_CODE_DROPPED = 0xC0000000u | SIGPIPE;
 
 int g_listen = -1;
 int g_signals = -1;
+// Host descriptors other areas have the loop watch (inotify), with what to run on input.
+std::vector<std::pair<int, void (*)(int)>> g_watched_fds;
 bool g_kicked = false;
 uint32_t g_next_handle = 0x100;
 RotatingLog g_log;
@@ -156,9 +158,9 @@ void Dispatch(DevConn& c, uint32_t op, std::vector<uint8_t>& body) {
 
 // Sends, reads and dispatches on the connections poll reported. conns may change while
 // handling; walk a copy of the pointers that were polled.
-void ServePolled(const std::vector<pollfd>& fds) {
+void ServePolled(const std::vector<pollfd>& fds, size_t conn_count) {
     std::vector<std::pair<DevConn*, short>> polled;
-    for (size_t i = 2; i < fds.size(); i++)
+    for (size_t i = 2; i < 2 + conn_count; i++)
         if (fds[i].revents) polled.push_back({g_device.conns[i - 2], fds[i].revents});
     for (auto [c, revents] : polled)
         if (std::find(g_device.conns.begin(), g_device.conns.end(), c) != g_device.conns.end())
@@ -360,6 +362,15 @@ uint32_t DeviceNewHandleValue() {
     return h;
 }
 
+void DeviceWatchFd(int fd, void (*on_input)(int fd)) {
+    DeviceUnwatchFd(fd);
+    g_watched_fds.push_back({fd, on_input});
+}
+
+void DeviceUnwatchFd(int fd) {
+    std::erase_if(g_watched_fds, [fd](const auto& w) { return w.first == fd; });
+}
+
 void DeviceRequestStop() {
     g_device.stopping = true;
 }
@@ -392,11 +403,20 @@ bool DeviceServe(const std::string& folder) {
         fds.push_back({g_signals, POLLIN, 0});
         for (DevConn* c : g_device.conns)
             fds.push_back({c->fd, ConnPollEvents(*c), 0});
+        size_t conn_count = g_device.conns.size();
+        auto watched = g_watched_fds;
+        for (auto& [fd, fn] : watched)
+            fds.push_back({fd, POLLIN, 0});
         int rc = poll(fds.data(), fds.size(), ConnWakeMs(PollTimeoutMs()));
         if (rc < 0 && errno != EINTR) break;
         if (fds[1].revents) HandleSignals();
         if (fds[0].revents & POLLIN) ConnAcceptAll(g_listen);
-        ServePolled(fds);
+        ServePolled(fds, conn_count);
+        for (size_t i = 0; i < watched.size(); i++)
+            if (fds[2 + conn_count + i].revents) {
+                watched[i].second(watched[i].first);
+                DeviceKick();
+            }
         ConnExpireHellos();
         for (size_t i = 0; i < g_device.conns.size();) {
             DevConn* c = g_device.conns[i];

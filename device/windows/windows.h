@@ -37,6 +37,10 @@ bool WinWindowRect(uint32_t hwnd, int32_t& left, int32_t& top, int32_t& right, i
 // The window's class; false when there is no such window.
 bool WinWindowClass(uint32_t hwnd, std::u16string& cls);
 bool WinWindowVisible(uint32_t hwnd);
+// Whether a posted msg to the window still waits in its thread's queue (not yet taken).
+bool WinHasPosted(uint32_t hwnd, uint32_t msg);
+// The program that owns the window; 0 when there is no such window.
+uint32_t WinWindowProcess(uint32_t hwnd);
 
 // ---- Keys. ----
 // Every key, from the hardware or injected, passes the low-level keyboard hooks before

@@ -71,3 +71,26 @@ BOOL CeGetUserNotificationHandles(HANDLE* rghNotifications, DWORD cHandles,
 BOOL CeGetUserNotification(HANDLE hNotification, UINT cBufferSize, LPDWORD pcBytesNeeded,
                            LPBYTE pBuffer);
 BOOL CeClearUserNotification(HANDLE hNotification);
+
+// ---- Change notification of a folder ----
+#define SHCNE_RENAMEITEM 0x00000001u
+#define SHCNE_CREATE 0x00000002u
+#define SHCNE_DELETE 0x00000004u
+
+struct SHCHANGENOTIFYENTRY {
+    DWORD dwEventMask;  // SHCNE_* the window wants
+    LPWSTR pszWatchDir; // phone path of the folder
+    BOOL fRecursive;    // must be FALSE: only the folder's own entries are watched
+};
+
+// The shell posts WM_FILECHANGEINFO (WM_APP + 0x101; wParam 0, lParam the SHCNE_ event,
+// nothing to free) to hwnd when an entry directly in the folder is created, deleted or
+// renamed. A new file counts once its writer has closed it or when it is moved in. While
+// one such message waits unread in the window's queue no other is posted. A window holds
+// one registration (a new one replaces it); a program's end drops its registrations.
+// FALSE with ERROR_INVALID_PARAMETER (no entry or folder), ERROR_NOT_SUPPORTED
+// (recursive), ERROR_INVALID_WINDOW_HANDLE (not a window of this program) or
+// ERROR_PATH_NOT_FOUND (no such folder).
+BOOL SHChangeNotifyRegister(HWND hwnd, SHCHANGENOTIFYENTRY* pshcne);
+// Ends the window's registration; FALSE with ERROR_INVALID_PARAMETER when it holds none.
+BOOL SHChangeNotifyDeregister(HWND hwnd);

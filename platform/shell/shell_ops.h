@@ -21,7 +21,37 @@ enum : uint32_t {
     OP_SHELL_NOTIFICATION_CLEAR = OP_RANGE_SHELL + 46,
     OP_SHELL_NOTIFICATION_REPORT = OP_RANGE_SHELL + 47,
     OP_SHELL_NOTIFICATION_FAIL = OP_RANGE_SHELL + 48,
+    // Change notification of a folder: ShellWireChangeRegister -> u32 error;
+    // deregister: u32 hwnd -> u32 error.
+    OP_SHELL_CHANGE_REGISTER = OP_RANGE_SHELL + 80,
+    OP_SHELL_CHANGE_DEREGISTER = OP_RANGE_SHELL + 81,
 };
+
+// The message the shell posts to a window watching a folder (wParam 0, lParam the event).
+constexpr uint32_t SHELL_FILECHANGE_MESSAGE = 0x8000 + 0x101;
+
+struct ShellWireChangeRegister {
+    uint32_t hwnd = 0;
+    uint32_t event_mask = 0;
+    uint32_t recursive = 0;
+    std::u16string folder;
+};
+
+inline void ShellPutChangeRegister(WireWriter& w, const ShellWireChangeRegister& r) {
+    WirePutU32(w, r.hwnd);
+    WirePutU32(w, r.event_mask);
+    WirePutU32(w, r.recursive);
+    WirePutStr16(w, r.folder);
+}
+
+inline ShellWireChangeRegister ShellGetChangeRegister(WireReader& r) {
+    ShellWireChangeRegister c;
+    c.hwnd = WireGetU32(r);
+    c.event_mask = WireGetU32(r);
+    c.recursive = WireGetU32(r);
+    c.folder = WireGetStr16(r);
+    return c;
+}
 
 // A time-triggered notification: its start in local milliseconds since 1970.
 struct ShellWireNotification {
