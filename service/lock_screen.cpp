@@ -1,5 +1,7 @@
 #include "lock_screen.h"
 
+#include "long_send.h"
+
 #include "protocol/protocol.h"
 #include "service_globals.h"
 #include "service_later.h"
@@ -106,10 +108,7 @@ void RunCaller(bool repeat) {
     DebugLog(u"RunCaller: %d(%d)", g.CallerState, g.CallerPosted);
     if (g.CallerPosted) return;
     if (g.PhoneSkinned) {
-        bool slide_to_answer =
-            (g.Slide2Answer == 2 && (g.CallerState == 1 || g.CallerState == 2)) ||
-            (g.Slide2Answer != 0 && g.CallerState == 1);
-        if (slide_to_answer && !g.S2AAnsKey)
+        if (IsSlideToAnswerActive() && !g.S2AAnsKey)
             SwapLongSend();
         else
             RestoreLongSend();
@@ -122,7 +121,17 @@ void RunCaller(bool repeat) {
         g.CallerPosted = 1;
         DebugLog(u"Posted Caller: %d(%d)", g.CallerState, g.CallerPosted);
     } else {
-        WakeLockScreen(false, false);
+        // The phone is busy while it rings, so WakeLockScreen would not start the lock
+        // screen: start it here, at most once a second; its WM_LockScreenReady brings the
+        // caller screen.
+        DWORD now = GetTickCount();
+        if (!g.CallerStartedLockScreen || now - g.CallerLockStartTick >= 1000) {
+            g.CallerStartedLockScreen = 1;
+            g.CallerLockStartTick = now;
+            g.WakeStarted = 1;
+            StartLockScreenProgram(false);
+            SetTimer(g.ServiceWindow, TIMER_FIND_LOCK_SCREEN, 1000, nullptr);
+        }
     }
     if (repeat) g.CallerShown = 1;
     g.PropNameForwarded = 0;

@@ -5,7 +5,10 @@
 struct IPOutlookApp2;
 
 #include "base/types.h"
+#include "process/modules.h"
 #include "settings_schema.h"
+#include "telephony/telephony.h"
+#include "window/window.h"
 
 #include <atomic>
 
@@ -54,6 +57,15 @@ enum ServiceTimer : UINT {
     TIMER_POWER_OFF_LATER = 1050,
     TIMER_START_MENU = 1051,
     TIMER_BLANK_ON_TALK = 1053,
+};
+
+// What the service learned of one line device.
+struct LineInfo {
+    HLINE Line; // only in the dialing copy, while a line is open for dialing
+    DWORD IsVoice;
+    DWORD ApiVersion;
+    DWORD AddressCount;
+    DWORD DeviceId;
 };
 
 constexpr int CLIENT_SLOTS = 10;
@@ -108,6 +120,45 @@ struct ServiceGlobals {
     DWORD LastCallEndTick;
     BYTE CallerShown, CallerPosted, StayLockedAfterCall, PropNameForwarded, DialCallerClosed;
     BYTE PhoneSkinned;
+    BYTE CallerStartedLockScreen; // RunCaller started the missing lock screen
+    DWORD CallerLockStartTick;
+
+    // ---- The phone line ----
+    HLINEAPP LineApp;
+    DWORD LineDeviceCount;
+    HLINE* LineHandles; // one per device, 0 = not opened
+    LineInfo* LineInfos;
+    LineInfo DialLine;           // the device for the service's own calls; Line set while open
+    Relaxed<HLINE> DialLineOpen; // the open dialing line, taken by exchange to close it
+    Relaxed<HCALL> OwnCall;      // taken by exchange: only the taker drops it
+    Relaxed<LONG> MakeCallRequest;
+    Relaxed<HCALL> OfferedCall;
+    Relaxed<HCALL> VoiceCalls[2], DataCalls[2];
+    Relaxed<BYTE> EndAndAnswer;
+
+    // ---- The system's incoming-call window ----
+    WCHAR PhoneTitle[INCOMING_TEXT_CHARS];
+    WCHAR IncomingTitlePrefix[INCOMING_TEXT_CHARS];
+    HWND SkinWindow, SkinSubclassWindow, IncomingSubclassWindow;
+    LONG_PTR SkinOldProc, IncomingOldProc;
+    BYTE SkinSearchDone;
+
+    // ---- The SIM phone book ----
+    HSIM SimHandle;
+
+    // ---- The volume-key hook ----
+    HMODULE HookLibrary;
+    HHOOK (*SetWindowsHookExProc)(int, HOOKPROC, HINSTANCE, DWORD);
+    BOOL (*UnhookWindowsHookExProc)(HHOOK);
+    LRESULT (*CallNextHookExProc)(HHOOK, int, WPARAM, LPARAM);
+    Relaxed<HHOOK> KeyHook;
+    Relaxed<DWORD> HookSkipCount;
+    Relaxed<BYTE> LastHookKey;
+
+    // ---- Long-press Send, radios ----
+    Relaxed<BYTE> LongSendSwapped;
+    HMODULE RadioLibrary;
+    FARPROC ListRadiosProc, SetRadioProc, FreeRadiosProc, RadioProc218;
 
     // ---- Counters and status values forwarded to the lock screen ----
     LONG MissedCallCount, VoicemailCount, SmsCount, MmsCount, EmailCount, FlexMailCount;
