@@ -140,7 +140,8 @@ void SetKeyboardHook(bool on) {
 void InCallLockStart() {
     ServiceGlobals& g = g_service;
     if (!IsInCallLock()) return;
-    DebugLog(u"IsInCallLock CID=%d IWND=%0X CWND=%0X", +g.CallerID, g.IncomingWindow, g.CallDialog);
+    DebugLog(u"IsInCallLock CID=%d IWND=%0X CWND=%0X", +g.CallerID, g.IncomingWindow.get(),
+             g.CallDialog.get());
     SetTimer(g.ServiceWindow, TIMER_RELOCK_AFTER_CALL, 1600, nullptr);
     if (g.CallerID && g.IncomingWindow && g.CallDialog) {
         if (g.Locked) PostToLockScreen(WM_SetLockedFlag, 0);

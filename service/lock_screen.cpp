@@ -83,8 +83,8 @@ void WakeLockScreen(bool bring_forward, bool start_hidden) {
         return;
     }
     DebugLog(u"Awaking Veyra");
-    DebugLog(u"Incoming=%d Talking=%d OnHold=%d Dialing=%d", g.Incoming, g.Talking, IsOnHold(),
-             g.Dialing);
+    DebugLog(u"Incoming=%d Talking=%d OnHold=%d Dialing=%d", +g.Incoming, +g.Talking, IsOnHold(),
+             +g.Dialing);
     FindLockScreen();
     if (g.LockScreenWindow) ShowAndBringForward(g.LockScreenWindow);
     if (!g.LockScreenWindow || GetForegroundWindow() != g.LockScreenWindow) {
@@ -105,7 +105,7 @@ void WakeLockScreen(bool bring_forward, bool start_hidden) {
 
 void RunCaller(bool repeat) {
     ServiceGlobals& g = g_service;
-    DebugLog(u"RunCaller: %d(%d)", g.CallerState, g.CallerPosted);
+    DebugLog(u"RunCaller: %d(%d)", +g.CallerState, +g.CallerPosted);
     if (g.CallerPosted) return;
     if (g.PhoneSkinned) {
         if (IsSlideToAnswerActive() && !g.S2AAnsKey)
@@ -119,7 +119,7 @@ void RunCaller(bool repeat) {
         SetWindowLongW(g.LockScreenWindow, GWL_EXSTYLE,
                        WS_EX_NODRAG | WS_EX_ABOVESTARTUP | WS_EX_TOPMOST);
         g.CallerPosted = 1;
-        DebugLog(u"Posted Caller: %d(%d)", g.CallerState, g.CallerPosted);
+        DebugLog(u"Posted Caller: %d(%d)", +g.CallerState, +g.CallerPosted);
     } else {
         // The phone is busy while it rings, so WakeLockScreen would not start the lock
         // screen: start it here, at most once a second; its WM_LockScreenReady brings the

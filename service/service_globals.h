@@ -104,7 +104,7 @@ struct ServiceGlobals {
     Relaxed<HWND> LockScreenWindow;
     HWND ClientWindows[CLIENT_SLOTS];
     HWND TaskBarWindow;
-    HWND IncomingWindow, CallDialog, SoftKeyBar;
+    Relaxed<HWND> IncomingWindow, CallDialog, SoftKeyBar;
 
     // ---- Lock, display and power state ----
     Relaxed<BYTE> Locked, DisplayOff, BacklightOff, OnExternalPower, BatteryPercent;
@@ -116,9 +116,11 @@ struct ServiceGlobals {
     Relaxed<DWORD> LastPowerStateTick, SystemNotificationTick;
 
     // ---- Call state (kept by the phone-line monitor) ----
-    BYTE Incoming, Dialing, Talking, CallWaiting, CallerState, UnknownCaller;
-    DWORD LastCallEndTick;
-    BYTE CallerShown, CallerPosted, StayLockedAfterCall, PropNameForwarded, DialCallerClosed;
+    // The phone-line thread writes these while the main and power threads read them.
+    Relaxed<BYTE> Incoming, Dialing, Talking, CallWaiting, CallerState, UnknownCaller;
+    Relaxed<DWORD> LastCallEndTick;
+    Relaxed<BYTE> CallerShown, CallerPosted, PropNameForwarded;
+    BYTE StayLockedAfterCall, DialCallerClosed;
     BYTE PhoneSkinned;
     BYTE CallerStartedLockScreen; // RunCaller started the missing lock screen
     DWORD CallerLockStartTick;

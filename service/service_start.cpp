@@ -295,7 +295,7 @@ int ServiceMain(HINSTANCE instance, LPCWSTR command_line, int show) {
             FindSkinWindow();
         else
             g.SkinSearchDone = 1;
-        DebugLog(u"Incoming Wnd %0X", g.IncomingWindow);
+        DebugLog(u"Incoming Wnd %0X", g.IncomingWindow.get());
     }
     RestoreLockValueBackups();
     RestoreReminderBackup();

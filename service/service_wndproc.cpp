@@ -95,7 +95,8 @@ void OnKeyboardSlide(WPARAM out) {
 void OnCallIncoming() {
     ServiceGlobals& g = g_service;
     if (g.Incoming) {
-        DebugLog(u"WM Phone is incoming IWnd=%0X MWnd=%0X", g.IncomingWindow, g.SoftKeyBar);
+        DebugLog(u"WM Phone is incoming IWnd=%0X MWnd=%0X", g.IncomingWindow.get(),
+                 g.SoftKeyBar.get());
         if (!g.CallerID) {
             HideLockScreen();
         } else {
@@ -104,7 +105,7 @@ void OnCallIncoming() {
         }
         return;
     }
-    DebugLog(u"EndCaller: lk=%d cw=%d nh=%d", g.Locked.get(), g.CallWaiting, IsOnHold());
+    DebugLog(u"EndCaller: lk=%d cw=%d nh=%d", g.Locked.get(), +g.CallWaiting, IsOnHold());
     if (IsInCall()) {
         if (g.CallerID) {
             g.CallerShown = 0;
@@ -151,7 +152,7 @@ void OnCallConnection() {
         return;
     }
     if (blank) SetLcdPower(false);
-    DebugLog(u"UpdateLastCall? %d", g.CallerState);
+    DebugLog(u"UpdateLastCall? %d", +g.CallerState);
     if (g.Locked && g.CallerID && g.IncomingWindow && g.CallDialog)
         PostToLockScreenWith(WM_UpdateLastCall, g.CallDialog, 0);
     g.CallerState = 0;
@@ -166,7 +167,7 @@ void OnCallConnection() {
 
 void OnCallDialing() {
     ServiceGlobals& g = g_service;
-    DebugLog(u"Dialing %d %d", g.Dialing, g.CallerState);
+    DebugLog(u"Dialing %d %d", +g.Dialing, +g.CallerState);
     g.CallerState = 0;
     if (g.EmergencyPadUp) return;
     if (g.DialedID) {
