@@ -52,6 +52,10 @@ std::shared_ptr<const SimCopy> CurrentSimCopy() {
     return g_current.load(std::memory_order_acquire);
 }
 
+void PublishSimCopy(std::shared_ptr<const SimCopy> copy) {
+    g_current.store(std::move(copy), std::memory_order_release);
+}
+
 void FreeSimCopies() {
     g_current.store(nullptr, std::memory_order_release);
 }
@@ -81,7 +85,7 @@ void LoadSimPhonebook() {
         CopyCut(copy->numbers[copy->count], entry.lpszAddress, MAX_LENGTH_ADDRESS);
         copy->count++;
     }
-    g_current.store(std::move(copy), std::memory_order_release);
+    PublishSimCopy(std::move(copy));
 }
 
 void CloseSimPhonebook() {

@@ -24,5 +24,7 @@ void CALLBACK SimNotifyCallback(DWORD code, const void* data, DWORD size, DWORD 
 void LookupCallerName(HWND window, LPCWSTR number);
 void FindSimName(LPCWSTR number);
 bool TrailingDigitsMatch(LPCWSTR sim_number, LPCWSTR caller_number);
+// Makes a whole copy the one lookups read from now on.
+void PublishSimCopy(std::shared_ptr<const SimCopy> copy);
 // Drops every copy (at exit and between tests).
 void FreeSimCopies();
