@@ -6,6 +6,7 @@
 #include "key_tones.h"
 #include "long_send.h"
 #include "phone_line.h"
+#include "pim_caches.h"
 #include "process/modules.h"
 #include "protocol/protocol.h"
 #include "radio/radio.h"
@@ -273,10 +274,109 @@ TEST_F(PhoneTest, PredicatesReadThePhonesState) {
 }
 
 TEST_F(PhoneTest, APhoneWithoutLinesLeavesTheMonitorDown) {
+    ASSERT_EQ(TestPhoneCtl(phone.phone, {"call", "fail", "nodevices"}), 0);
     EXPECT_EQ(InitializeTapi(), LINEERR_NODEVICE);
     EXPECT_FALSE(MakePhoneCall(u"112"));
     ShutdownTapi();
     EXPECT_EQ(g_service.LineApp, 0u);
+}
+
+TEST_F(PhoneTest, TheFourthInitializationAfterThreeReinitsSucceeds) {
+    ASSERT_EQ(TestPhoneCtl(phone.phone, {"call", "fail", "reinit", "3"}), 0);
+    EXPECT_EQ(InitializeTapi(), 0);
+    EXPECT_NE(g_service.LineHandles[0], 0u);
+    std::string list;
+    TestPhoneCtl(phone.phone, {"call", "list"}, &list);
+    EXPECT_NE(list.find("privileges 6"), std::string::npos) << list;
+    ShutdownTapi();
+}
+
+// The monitor on the phone's own line: events come on the line's thread while this one
+// pumps, the caller is named from the contacts, and the lock screen asked for the caller.
+class LinePhoneTest : public PhoneTest {
+  protected:
+    void SetUp() override {
+        PhoneTest::SetUp();
+        ServiceGlobals& g = g_service;
+        g.CallerID = 1;
+        g.InCallVolumeControl = 1;
+        g.DelayUnknownCallerMS = 4000;
+        ASSERT_EQ(InitializeTapi(), 0);
+    }
+    void TearDown() override {
+        ShutdownTapi();
+        PumpMessages();
+        PoomLogoff();
+        PhoneTest::TearDown();
+    }
+    std::string Ctl(std::vector<std::string> args) {
+        std::string out;
+        EXPECT_EQ(TestPhoneCtl(phone.phone, args, &out), 0) << args[0];
+        return out;
+    }
+    bool WaitForLock(UINT msg) {
+        return WaitFor([&] {
+            PumpMessages();
+            for (auto& s : SeenBy(lock))
+                if (s.msg == msg) return true;
+            return false;
+        });
+    }
+};
+
+TEST_F(LinePhoneTest, ARingingContactIsNamedAndTheCallerScreenAskedFor) {
+    Ctl({"contact", "add", "Ann Example", "5551234"});
+    g_service.Locked = 1;
+    Ctl({"call", "incoming", "5551234"});
+    ASSERT_TRUE(WaitForLock(WM_RunCaller));
+    EXPECT_EQ(ReadSetting(u"IncomingNumber"), u"5551234");
+    EXPECT_EQ(ReadSetting(u"IncomingName"), u"Ann Example");
+    EXPECT_EQ(g_service.CallerState, 1);
+    Ctl({"call", "answer"});
+    ASSERT_TRUE(WaitForLock(WM_CallConnection));
+    EXPECT_EQ(g_service.Talking, 1);
+    Ctl({"call", "hangup"});
+    ASSERT_TRUE(WaitForLock(WM_CallDisconnected));
+    EXPECT_TRUE(WaitFor([] { return g_service.Talking == 0; }));
+    std::string log = Ctl({"calllog", "list"});
+    EXPECT_NE(log.find(" 2 5551234 \"Ann Example\" m"), std::string::npos) << log;
+}
+
+TEST_F(LinePhoneTest, CallerIdentificationByItsFlags) {
+    PublishSimCopy(CopyOf({{u"Bob SIM", u"+15550123"}}));
+    struct Case {
+        std::vector<std::string> args;
+        std::u16string number, name;
+        BYTE unknown;
+    } cases[] = {
+        {{"5550123"}, u"5550123", u"Bob SIM", 0},
+        {{"5550000", "--outofarea"}, u"outofarea", u"", 1},
+        {{"5550000", "--withheld"}, u"unknown", u"", 1},
+        {{"5550000", "--name", "Net Name"}, u"5550000", u"", 0},
+        {{std::string(30, '5')}, u"unknown", u"", 1}, // too long to be anyone's
+    };
+    for (const Case& c : cases) {
+        g_seen.clear();
+        std::vector<std::string> args = {"call", "incoming"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::string id = Ctl(args);
+        ASSERT_TRUE(WaitForLock(WM_RunCaller)) << c.args[0];
+        EXPECT_EQ(ReadSetting(u"IncomingNumber"), c.number) << c.args[0];
+        EXPECT_EQ(ReadSetting(u"IncomingName"), c.name) << c.args[0];
+        EXPECT_EQ(g_service.UnknownCaller, c.unknown) << c.args[0];
+        Ctl({"call", "hangup"});
+        ASSERT_TRUE(WaitFor([] { return g_service.Incoming == 0; }));
+    }
+}
+
+TEST_F(LinePhoneTest, ALockScreenCallIsPlacedAndDroppedOnTheDialingLine) {
+    ASSERT_TRUE(MakePhoneCall(u"(555) 12-34"));
+    std::string list = Ctl({"call", "list"});
+    EXPECT_NE(list.find("placed by "), std::string::npos) << list;
+    EXPECT_NE(list.find("dialable 5551234 displayable (555) 12-34 bearer 1 media 4 flags 2 mode 2"),
+              std::string::npos)
+        << list;
+    ASSERT_TRUE(WaitForLock(WM_CallDialing));
 }
 
 // ---- The incoming-call window ----

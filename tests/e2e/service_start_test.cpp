@@ -221,8 +221,8 @@ TEST(ServiceStart, LogHoldsOnlyTheFixedLinesWithoutDebugging) {
         EXPECT_EQ(HasLine(log, "Register SNAPI"), debug == 1);
         EXPECT_EQ(HasLine(log, "WM_DESTROY end"), debug == 1);
         if (!debug) {
-            // version, OEM text, the phone's title, the lines' state, boot tick, quit
-            EXPECT_EQ(log.size(), 6u);
+            // version, OEM text, the phone's title, boot tick, quit
+            EXPECT_EQ(log.size(), 5u);
         }
     }
 }
