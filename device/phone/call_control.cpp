@@ -1,6 +1,7 @@
 // Calls as the world and the user move them (`devicectl call ...`), what each change
 // tells the programs, the phone's state values, and the call log.
 #include "phone/phone_line.h"
+#include "phone/sim_book.h"
 
 #include "core/device.h"
 #include "pim/contacts.h"
@@ -313,6 +314,8 @@ std::string List() {
 int Run(Words& a, std::string& out) {
     if (!a.More()) return 2;
     std::string cmd = a.Next();
+    if (cmd == "sim")
+        return SimCommand(std::vector<std::string>(a.w.begin() + a.at, a.w.end()), out);
     if (cmd == "calllog") {
         if (!a.More()) return 2;
         std::string what = a.Next();

@@ -27,4 +27,13 @@ enum : uint32_t {
     OP_LINE_EVENT = OP_RANGE_TELEPHONY + 10,
     OP_LINE_DEALLOCATE = OP_RANGE_TELEPHONY + 11, // u32 call -> result
     OP_LINE_CTL = OP_RANGE_TELEPHONY + 12,        // u32 n, n × str8 word -> u32 status, str8 text
+
+    // The SIM phone book; every answer starts with an HRESULT.
+    OP_SIM_INIT = OP_RANGE_TELEPHONY + 20,   // u32 flags -> hr, u32 sim
+    OP_SIM_DEINIT = OP_RANGE_TELEPHONY + 21, // u32 sim -> hr
+    OP_SIM_STATUS = OP_RANGE_TELEPHONY + 22, // u32 sim, u32 storage -> hr, u32 used, u32 total
+    // u32 sim, u32 storage, u32 position -> hr, str16 number, str16 name
+    OP_SIM_READ = OP_RANGE_TELEPHONY + 23,
+    // u32 sim -> (parked until one comes) u32 0 ended | 1 notification, u32 code, u32 position
+    OP_SIM_EVENT = OP_RANGE_TELEPHONY + 24,
 };

@@ -180,6 +180,33 @@ TEST(CallerNames, ALookupDuringReloadsSeesOneWholeCopy) {
     FreeSimCopies();
 }
 
+TEST_F(PhoneTest, SparseSimEntriesAreCopiedAndAStoredOneIsFoundAfterItsNotice) {
+    TestPhone& p = phone.phone;
+    ASSERT_EQ(TestPhoneCtl(p, {"sim", "add", "--at", "3", "Low", "+15550003"}), 0);
+    ASSERT_EQ(TestPhoneCtl(p, {"sim", "add", "--at", "200", "High", "+15550200"}), 0);
+    LoadSimPhonebook();
+    auto copy = CurrentSimCopy();
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->count, 2u);
+    EXPECT_EQ(std::u16string(copy->names[1]), u"High");
+    ASSERT_EQ(TestPhoneCtl(p, {"sim", "add", "Bob SIM", "+15550123"}), 0);
+    EXPECT_TRUE(WaitFor([] {
+        auto c = CurrentSimCopy();
+        return c && c->count == 3;
+    }));
+    FindSimName(u"5550123");
+    EXPECT_EQ(ReadSetting(u"IncomingName"), u"Bob SIM");
+    CloseSimPhonebook();
+    EXPECT_EQ(g_service.SimHandle, 0u);
+}
+
+TEST_F(PhoneTest, AFailingSimLeavesTheCopyAsItWas) {
+    ASSERT_EQ(TestPhoneCtl(phone.phone, {"sim", "fail", "init"}), 0);
+    LoadSimPhonebook();
+    EXPECT_FALSE(CurrentSimCopy());
+    EXPECT_EQ(g_service.SimHandle, 0u);
+}
+
 // ---- The line monitor ----
 
 TEST_F(PhoneTest, AnIncomingCallAnsweredAndEndedPostsThePartsSequence) {

@@ -86,6 +86,25 @@ TEST(ServiceCall, AnsweredOnThePhoneTheCallerScreenEndsWithTheRinging) {
     EXPECT_TRUE(HasLineWith(s.phone, {"calllog", "list"}, " 2 - \"\" -"));
 }
 
+TEST(ServiceCall, ASimEntryStoredWhileTheServiceRunsNamesTheNextCaller) {
+    CallPhone s;
+    ASSERT_TRUE(s.ok);
+    s.Start(false);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"sim", "add", "Bob SIM", "+15550123"}), 0);
+    // The service reloads its copy on the SIM's notice; a call before that may not know Bob.
+    for (int tries = 0; tries < 50; tries++) {
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "incoming", "5550123"}), 0);
+        ASSERT_TRUE(WaitFor([&] { return Setting(u"IncomingNumber") == u"5550123"; }));
+        ASSERT_TRUE(
+            WaitFor([&] { return !Posts(s.phone, SERVICE, "Veyra", WM_RunCaller).empty(); }));
+        bool named = Setting(u"IncomingName") == u"Bob SIM";
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "hangup"}), 0);
+        if (named) return;
+        RegistrySetString(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", u"IncomingNumber", u"");
+    }
+    FAIL() << "the SIM entry was never found";
+}
+
 TEST(ServiceCall, ALockedPhoneDialsOnlyTheEmergencyNumbers) {
     CallPhone s;
     ASSERT_TRUE(s.ok);
