@@ -417,6 +417,11 @@ uint32_t OpCtl(DevConn&, WireReader& in, WireWriter& out) {
 
 void Start(uint32_t) {
     g_log.clear();
+    // The phone program's name for its incoming calls, as the profile gives it.
+    std::string text = ProfileValue(g_device.profile, "phone.notification", "");
+    if (!text.empty())
+        RegStoreSetString(u"HKCU\\ControlPanel\\Notifications\\Phone", u"Default",
+                          Utf8ToUtf16(text));
 }
 
 DEVICE_HOOK(HOOK_START, 60, Start);
