@@ -7,6 +7,7 @@
 #include "long_send.h"
 #include "phone_line.h"
 #include "pim_caches.h"
+#include "ipc/link.h"
 #include "process/modules.h"
 #include "protocol/protocol.h"
 #include "radio/radio.h"
@@ -740,42 +741,28 @@ TEST_F(PhoneTest, SlideToAnswerByTheSettingAndTheCallerScreen) {
     }
 }
 
-RADIODEVICE g_radios[3];
-std::vector<std::u16string> g_switched;
-bool g_set_fails = false;
-
-HRESULT ListRadios(RADIODEVICE** list, DWORD) {
-    g_radios[0] = RADIODEVICE{u"Bluetooth", 1, RADIODEVICES_BLUETOOTH, &g_radios[1]};
-    g_radios[1] = RADIODEVICE{u"Cellular", 1, RADIODEVICES_PHONE, &g_radios[2]};
-    g_radios[2] = RADIODEVICE{u"Bluetooth", 1, RADIODEVICES_BLUETOOTH, nullptr};
-    *list = &g_radios[0];
-    return S_OK;
-}
-HRESULT SetRadio(RADIODEVICE* d, DWORD state, DWORD) {
-    if (g_set_fails) return E_FAIL;
-    d->state = state;
-    g_switched.push_back(d->name);
-    return S_OK;
-}
-HRESULT FreeRadios(RADIODEVICE*) {
-    return S_OK;
-}
-HRESULT Unused() {
-    return S_OK;
-}
-
 TEST_F(PhoneTest, RadiosOfOneTypeAreSwitchedAndTheOthersLeft) {
-    EXPECT_EQ(SetRadioState(3, 0), -1); // no library
-    PlatformRegisterModule(u"ossvcs.dll", {{nullptr, (void*)&ListRadios, 276},
-                                           {nullptr, (void*)&SetRadio, 273},
-                                           {nullptr, (void*)&FreeRadios, 280},
-                                           {nullptr, (void*)&Unused, 218}});
+    TestPhone& p = phone.phone;
+    EXPECT_EQ(SetRadioState(3, 0), -1); // the library not loaded
+    std::ofstream(p.folder + "/profile.ini", std::ios::app)
+        << "\n[radios]\ndevices = WLAN:1:on, Bluetooth:3:on, Cellular:2:on, Bluetooth:3:on\n";
+    ASSERT_TRUE(TestPhoneRestart(p));
+    ASSERT_TRUE(WaitFor([] { return LinkAvailable(); }));
     ASSERT_TRUE(LoadRadioFunctions());
     EXPECT_EQ(SetRadioState(3, 0), 0);
-    EXPECT_EQ(g_switched, (std::vector<std::u16string>{u"Bluetooth", u"Bluetooth"}));
-    g_set_fails = true;
-    EXPECT_EQ(SetRadioState(3, 0), -2);
-    g_set_fails = false;
+    std::string out;
+    TestPhoneCtl(p, {"radio"}, &out);
+    EXPECT_NE(
+        out.find("WLAN type 1 on\nBluetooth type 3 off\nCellular type 2 on\nBluetooth type 3 off"),
+        std::string::npos)
+        << out;
+    DWORD bluetooth = 1, wifi = 0;
+    RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Bluetooth", &bluetooth);
+    RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Wifi", &wifi);
+    EXPECT_EQ(bluetooth & 1, 0u);
+    EXPECT_EQ(wifi & 2, 2u);
+    ASSERT_EQ(TestPhoneCtl(p, {"radio", "fail", "on"}), 0);
+    EXPECT_EQ(SetRadioState(3, 1), -2);
     FreeRadioFunctions();
 }
 
