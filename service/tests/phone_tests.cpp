@@ -609,7 +609,13 @@ TEST_F(PhoneTest, TheHookIsInstalledOnceAndRemoved) {
     EXPECT_NE(first, 0u);
     SetKeyboardHook(true);
     EXPECT_EQ(g.KeyHook, first);
+    std::string hooks;
+    TestPhoneCtl(phone.phone, {"hooks"}, &hooks);
+    EXPECT_NE(hooks.find(" passed 0 swallowed 0 timed-out 0"), std::string::npos) << hooks;
     SetKeyboardHook(false);
+    hooks.clear();
+    TestPhoneCtl(phone.phone, {"hooks"}, &hooks);
+    EXPECT_EQ(hooks, "");
     EXPECT_EQ(g.KeyHook, 0u);
     EXPECT_EQ(g.HookLibrary, 0u);
 }
