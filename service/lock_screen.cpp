@@ -1,5 +1,7 @@
 #include "lock_screen.h"
 
+#include "long_send.h"
+
 #include "protocol/protocol.h"
 #include "service_globals.h"
 #include "service_later.h"
@@ -81,8 +83,8 @@ void WakeLockScreen(bool bring_forward, bool start_hidden) {
         return;
     }
     DebugLog(u"Awaking Veyra");
-    DebugLog(u"Incoming=%d Talking=%d OnHold=%d Dialing=%d", g.Incoming, g.Talking, IsOnHold(),
-             g.Dialing);
+    DebugLog(u"Incoming=%d Talking=%d OnHold=%d Dialing=%d", +g.Incoming, +g.Talking, IsOnHold(),
+             +g.Dialing);
     FindLockScreen();
     if (g.LockScreenWindow) ShowAndBringForward(g.LockScreenWindow);
     if (!g.LockScreenWindow || GetForegroundWindow() != g.LockScreenWindow) {
@@ -103,13 +105,10 @@ void WakeLockScreen(bool bring_forward, bool start_hidden) {
 
 void RunCaller(bool repeat) {
     ServiceGlobals& g = g_service;
-    DebugLog(u"RunCaller: %d(%d)", g.CallerState, g.CallerPosted);
+    DebugLog(u"RunCaller: %d(%d)", +g.CallerState, +g.CallerPosted);
     if (g.CallerPosted) return;
     if (g.PhoneSkinned) {
-        bool slide_to_answer =
-            (g.Slide2Answer == 2 && (g.CallerState == 1 || g.CallerState == 2)) ||
-            (g.Slide2Answer != 0 && g.CallerState == 1);
-        if (slide_to_answer && !g.S2AAnsKey)
+        if (IsSlideToAnswerActive() && !g.S2AAnsKey)
             SwapLongSend();
         else
             RestoreLongSend();
@@ -120,9 +119,19 @@ void RunCaller(bool repeat) {
         SetWindowLongW(g.LockScreenWindow, GWL_EXSTYLE,
                        WS_EX_NODRAG | WS_EX_ABOVESTARTUP | WS_EX_TOPMOST);
         g.CallerPosted = 1;
-        DebugLog(u"Posted Caller: %d(%d)", g.CallerState, g.CallerPosted);
+        DebugLog(u"Posted Caller: %d(%d)", +g.CallerState, +g.CallerPosted);
     } else {
-        WakeLockScreen(false, false);
+        // The phone is busy while it rings, so WakeLockScreen would not start the lock
+        // screen: start it here, at most once a second; its WM_LockScreenReady brings the
+        // caller screen.
+        DWORD now = GetTickCount();
+        if (!g.CallerStartedLockScreen || now - g.CallerLockStartTick >= 1000) {
+            g.CallerStartedLockScreen = 1;
+            g.CallerLockStartTick = now;
+            g.WakeStarted = 1;
+            StartLockScreenProgram(false);
+            SetTimer(g.ServiceWindow, TIMER_FIND_LOCK_SCREEN, 1000, nullptr);
+        }
     }
     if (repeat) g.CallerShown = 1;
     g.PropNameForwarded = 0;

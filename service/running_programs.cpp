@@ -121,8 +121,8 @@ void WakePlayer() {
     ServiceGlobals& g = g_service;
     if (IsPhoneBusy()) return;
     DebugLog(u"Awaking Pavo");
-    DebugLog(u"Incoming=%d Talking=%d OnHold=%d Dialing=%d", g.Incoming, g.Talking, IsOnHold(),
-             g.Dialing);
+    DebugLog(u"Incoming=%d Talking=%d OnHold=%d Dialing=%d", +g.Incoming, +g.Talking, IsOnHold(),
+             +g.Dialing);
     if (g.Locked && IsLockScreenInFront()) {
         HideLockScreen();
         SetTimer(g.ServiceWindow, TIMER_PLAYER_CHECK, 8000, nullptr);
@@ -141,8 +141,8 @@ void ClosePlayer() {
     ServiceGlobals& g = g_service;
     if (IsPhoneBusy()) return;
     DebugLog(u"Closing Pavo");
-    DebugLog(u"Incoming=%d Talking=%d OnHold=%d Dialing=%d", g.Incoming, g.Talking, IsOnHold(),
-             g.Dialing);
+    DebugLog(u"Incoming=%d Talking=%d OnHold=%d Dialing=%d", +g.Incoming, +g.Talking, IsOnHold(),
+             +g.Dialing);
     PostToPlayer(WM_CLOSE, 0, 0);
     DebugLog(u"Finish Closing Pavo");
     if (g.HPclosePavo == 2) {

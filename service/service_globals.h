@@ -5,7 +5,10 @@
 struct IPOutlookApp2;
 
 #include "base/types.h"
+#include "process/modules.h"
 #include "settings_schema.h"
+#include "telephony/telephony.h"
+#include "window/window.h"
 
 #include <atomic>
 
@@ -56,6 +59,15 @@ enum ServiceTimer : UINT {
     TIMER_BLANK_ON_TALK = 1053,
 };
 
+// What the service learned of one line device.
+struct LineInfo {
+    HLINE Line; // only in the dialing copy, while a line is open for dialing
+    DWORD IsVoice;
+    DWORD ApiVersion;
+    DWORD AddressCount;
+    DWORD DeviceId;
+};
+
 constexpr int CLIENT_SLOTS = 10;
 constexpr int STATE_WATCH_SLOTS = 50;
 constexpr BYTE NO_VIBRATION_LED = 255;
@@ -92,7 +104,7 @@ struct ServiceGlobals {
     Relaxed<HWND> LockScreenWindow;
     HWND ClientWindows[CLIENT_SLOTS];
     HWND TaskBarWindow;
-    HWND IncomingWindow, CallDialog, SoftKeyBar;
+    Relaxed<HWND> IncomingWindow, CallDialog, SoftKeyBar;
 
     // ---- Lock, display and power state ----
     Relaxed<BYTE> Locked, DisplayOff, BacklightOff, OnExternalPower, BatteryPercent;
@@ -104,10 +116,51 @@ struct ServiceGlobals {
     Relaxed<DWORD> LastPowerStateTick, SystemNotificationTick;
 
     // ---- Call state (kept by the phone-line monitor) ----
-    BYTE Incoming, Dialing, Talking, CallWaiting, CallerState, UnknownCaller;
-    DWORD LastCallEndTick;
-    BYTE CallerShown, CallerPosted, StayLockedAfterCall, PropNameForwarded, DialCallerClosed;
+    // The phone-line thread writes these while the main and power threads read them.
+    Relaxed<BYTE> Incoming, Dialing, Talking, CallWaiting, CallerState, UnknownCaller;
+    Relaxed<DWORD> LastCallEndTick;
+    Relaxed<BYTE> CallerShown, CallerPosted, PropNameForwarded;
+    BYTE StayLockedAfterCall, DialCallerClosed;
     BYTE PhoneSkinned;
+    BYTE CallerStartedLockScreen; // RunCaller started the missing lock screen
+    DWORD CallerLockStartTick;
+
+    // ---- The phone line ----
+    HLINEAPP LineApp;
+    DWORD LineDeviceCount;
+    HLINE* LineHandles; // one per device, 0 = not opened
+    LineInfo* LineInfos;
+    LineInfo DialLine;           // the device for the service's own calls; Line set while open
+    Relaxed<HLINE> DialLineOpen; // the open dialing line, taken by exchange to close it
+    Relaxed<HCALL> OwnCall;      // taken by exchange: only the taker drops it
+    Relaxed<LONG> MakeCallRequest;
+    Relaxed<HCALL> OfferedCall;
+    Relaxed<HCALL> VoiceCalls[2], DataCalls[2];
+    Relaxed<BYTE> EndAndAnswer;
+
+    // ---- The system's incoming-call window ----
+    WCHAR PhoneTitle[INCOMING_TEXT_CHARS];
+    WCHAR IncomingTitlePrefix[INCOMING_TEXT_CHARS];
+    HWND SkinWindow, SkinSubclassWindow, IncomingSubclassWindow;
+    LONG_PTR SkinOldProc, IncomingOldProc;
+    BYTE SkinSearchDone;
+
+    // ---- The SIM phone book ----
+    HSIM SimHandle;
+
+    // ---- The volume-key hook ----
+    HMODULE HookLibrary;
+    HHOOK (*SetWindowsHookExProc)(int, HOOKPROC, HINSTANCE, DWORD);
+    BOOL (*UnhookWindowsHookExProc)(HHOOK);
+    LRESULT (*CallNextHookExProc)(HHOOK, int, WPARAM, LPARAM);
+    Relaxed<HHOOK> KeyHook;
+    Relaxed<DWORD> HookSkipCount;
+    Relaxed<BYTE> LastHookKey;
+
+    // ---- Long-press Send, radios ----
+    Relaxed<BYTE> LongSendSwapped;
+    HMODULE RadioLibrary;
+    FARPROC ListRadiosProc, SetRadioProc, FreeRadiosProc, RadioProc218;
 
     // ---- Counters and status values forwarded to the lock screen ----
     LONG MissedCallCount, VoicemailCount, SmsCount, MmsCount, EmailCount, FlexMailCount;

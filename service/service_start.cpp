@@ -1,5 +1,7 @@
 #include "service_start.h"
 
+#include "incoming_window.h"
+
 #include "keep_in_front.h"
 #include "lock_screen.h"
 #include "lock_values.h"
@@ -285,11 +287,16 @@ int ServiceMain(HINSTANCE instance, LPCWSTR command_line, int show) {
     StartUpTimers(just_booted);
 
     ReadAllCounters();
-    DWORD skin = 0;
-    g.PhoneSkinned = SUCCEEDED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"Security\\Phone\\Skin",
-                                                u"Enabled", &skin)) &&
-                     skin == 1;
-    if (g.CallerID) g.IncomingWindow = FindIncomingWindowByText();
+    g.PhoneSkinned = IsPhoneSkinEnabled() == 1;
+    if (g.CallerID) {
+        g.IncomingWindow = FindIncomingWindowByText();
+        if (!g.IncomingWindow) g.IncomingWindow = FindIncomingWindowTitle();
+        if (g.PhoneSkinned)
+            FindSkinWindow();
+        else
+            g.SkinSearchDone = 1;
+        DebugLog(u"Incoming Wnd %0X", g.IncomingWindow.get());
+    }
     RestoreLockValueBackups();
     RestoreReminderBackup();
     UnhideTaskBarLeftOffScreen();

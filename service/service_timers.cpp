@@ -20,11 +20,11 @@ void RelockAfterCall() {
     WakeLockScreen(false, true);
     if (IsInCallLock()) {
         Sleep(1000);
-        DebugLog(u"Try to Hide Dialog %0X", g.CallDialog);
+        DebugLog(u"Try to Hide Dialog %0X", g.CallDialog.get());
         for (int i = 0; i < 10 && IsInCall(); i++) {
             if (g.CallDialog && GetForegroundWindow() == g.CallDialog) {
                 ShowWindow(g.CallDialog, SW_MINIMIZE);
-                DebugLog(u"Hide Dialog %0X", g.CallDialog);
+                DebugLog(u"Hide Dialog %0X", g.CallDialog.get());
                 break;
             }
             Sleep(500);

@@ -1,6 +1,7 @@
 #include "service_wndproc.h"
 
 #include "broadcast.h"
+#include "incoming_window.h"
 #include "keep_in_front.h"
 #include "lock_screen.h"
 #include "protocol/protocol.h"
@@ -8,6 +9,7 @@
 #include "service_later.h"
 #include "service_log.h"
 #include "service_platform.h"
+#include "shell/shell.h"
 #include "service_settings.h"
 #include "service_start.h"
 #include "state_watches.h"
@@ -93,7 +95,8 @@ void OnKeyboardSlide(WPARAM out) {
 void OnCallIncoming() {
     ServiceGlobals& g = g_service;
     if (g.Incoming) {
-        DebugLog(u"WM Phone is incoming IWnd=%0X MWnd=%0X", g.IncomingWindow, g.SoftKeyBar);
+        DebugLog(u"WM Phone is incoming IWnd=%0X MWnd=%0X", g.IncomingWindow.get(),
+                 g.SoftKeyBar.get());
         if (!g.CallerID) {
             HideLockScreen();
         } else {
@@ -102,7 +105,7 @@ void OnCallIncoming() {
         }
         return;
     }
-    DebugLog(u"EndCaller: lk=%d cw=%d nh=%d", g.Locked.get(), g.CallWaiting, IsOnHold());
+    DebugLog(u"EndCaller: lk=%d cw=%d nh=%d", g.Locked.get(), +g.CallWaiting, IsOnHold());
     if (IsInCall()) {
         if (g.CallerID) {
             g.CallerShown = 0;
@@ -149,7 +152,7 @@ void OnCallConnection() {
         return;
     }
     if (blank) SetLcdPower(false);
-    DebugLog(u"UpdateLastCall? %d", g.CallerState);
+    DebugLog(u"UpdateLastCall? %d", +g.CallerState);
     if (g.Locked && g.CallerID && g.IncomingWindow && g.CallDialog)
         PostToLockScreenWith(WM_UpdateLastCall, g.CallDialog, 0);
     g.CallerState = 0;
@@ -164,7 +167,7 @@ void OnCallConnection() {
 
 void OnCallDialing() {
     ServiceGlobals& g = g_service;
-    DebugLog(u"Dialing %d %d", g.Dialing, g.CallerState);
+    DebugLog(u"Dialing %d %d", +g.Dialing, +g.CallerState);
     g.CallerState = 0;
     if (g.EmergencyPadUp) return;
     if (g.DialedID) {
@@ -190,15 +193,29 @@ void OnCallDialing() {
     }
 }
 
+// Any program can write DialNumber: while locked only an emergency number is dialled.
+bool IsEmergencyNumber(LPCWSTR number) {
+    WCHAR list[256] = {};
+    if (FAILED(SHGetEmergencyCallList(list, 255))) return false;
+    for (const WCHAR* p = list; *p; p += wcslen(p) + 1)
+        if (wcscmp(p, number) == 0) return true;
+    return false;
+}
+
 void OnDialNumber(WPARAM wparam) {
     if (wparam != 0) {
         CurrentLineClose();
         return;
     }
     WCHAR number[82] = {};
-    if (SUCCEEDED(RegistryGetString(HKEY_CURRENT_USER, SETTINGS_KEY, u"DialNumber", number, 82)) &&
-        number[0])
-        MakePhoneCall(number);
+    if (FAILED(RegistryGetString(HKEY_CURRENT_USER, SETTINGS_KEY, u"DialNumber", number, 82)) ||
+        !number[0])
+        return;
+    if (g_service.Locked && !IsEmergencyNumber(number)) {
+        DebugLog(u"MakePhoneCall refused");
+        return;
+    }
+    MakePhoneCall(number);
 }
 
 void OnIdleOff() {
@@ -292,7 +309,8 @@ void OnReminder() {
         PostToLockScreen(WM_CHANGE_REMINDER, (WPARAM)g.ReminderCount);
         g.ReminderCountSent = g.ReminderCount;
     }
-    DebugLog(u"Change_Reminder %d(%d) LCD=%d", g.ReminderCount, g.ReminderCountSent, g.DisplayOff.get());
+    DebugLog(u"Change_Reminder %d(%d) LCD=%d", g.ReminderCount, g.ReminderCountSent,
+             g.DisplayOff.get());
 }
 
 void OnPimItem(UINT msg, LPARAM folder) {
@@ -408,6 +426,9 @@ bool OnProtocolMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         OnCallDialing();
         return true;
     case WM_PhoneKey:
+        ForgetGonePhoneWindows();
+        // On 6.5 the start menu has a worker of that class too: the dialog's own comes first.
+        if (!g.SoftKeyBar && g.IncomingWindow) FindSoftKeyBar(g.IncomingWindow);
         if (!g.SoftKeyBar) g.SoftKeyBar = FindWindowW(u"menu_worker", nullptr);
         SendPhoneKey(wparam);
         return true;

@@ -57,7 +57,8 @@ struct DevProcess {
     std::string module; // phone path of the program, or its host name
     std::string command_line;
     uint32_t kind = LINK_PROGRAM;
-    bool launched = false; // started by the device (it reaps it)
+    bool launched = false;  // started by the device (it reaps it)
+    bool simulated = false; // a program the device itself runs (device/apps)
     bool ended = false;
     uint32_t exit_code = 259;
     std::vector<uint32_t> threads;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,6 +119,10 @@ bool FolderInstallSuite(const std::string& folder, std::string& error) {
             return false;
         }
     }
+    // The lock screen's Start-menu shortcut.
+    fs::path menu = fs::path(folder) / "fs/Windows/Start Menu/Programs/veyra";
+    fs::create_directories(menu, ec);
+    std::ofstream(menu / "veyra.lnk", std::ios::binary) << "#\"\\Program Files\\Veyra\\veyra.exe\"";
     return true;
 }
 

@@ -45,3 +45,6 @@ enum { CTL_DATE = 1, CTL_MINUTES = 2, CTL_SECONDS = 4 };
 bool CtlParseTime(const std::string& s, int forms, CtlTime* out);
 // A command without words that prints the phone's text answer to op; usage otherwise.
 int CtlPrintReport(const CtlArgs& args, const char* name, uint32_t op);
+// A command the phone's simulated programs answer (OP_APP_COMMAND): prints the phone's
+// text; usage when the phone says the words do not fit.
+int CtlAppCommand(const char* name, const CtlArgs& args);

@@ -8,7 +8,26 @@
 
 namespace {
 
+int CmdSoundsFail(const CtlArgs& args) {
+    if (args.size() != 2) return CtlUsage("sounds");
+    uint32_t bits = 0;
+    if (args[1] == "wave-open")
+        bits = SOUND_FAIL_WAVE_OPEN;
+    else if (args[1] == "wave-done")
+        bits = SOUND_FAIL_WAVE_DONE;
+    else if (args[1] == "phone-open")
+        bits = SOUND_FAIL_PHONE_OPEN;
+    else if (args[1] != "none")
+        return CtlUsage("sounds");
+    WireWriter w;
+    WirePutU32(w, bits);
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_SOUND_FAIL, w, reply)) return CtlFail("the phone did not answer");
+    return 0;
+}
+
 int CmdSounds(const CtlArgs& args) {
+    if (!args.empty() && args[0] == "fail") return CmdSoundsFail(args);
     if (args.size() > 1 || (args.size() == 1 && args[0] != "clear")) return CtlUsage("sounds");
     std::vector<uint8_t> reply;
     bool clear = args.size() == 1;
@@ -25,5 +44,7 @@ int CmdSounds(const CtlArgs& args) {
 
 } // namespace
 
-CTL_COMMAND("sounds", "sounds [clear]",
-            "every sound since the phone started: TICK play|refused|cut|stop|beep ...", CmdSounds);
+CTL_COMMAND("sounds", "sounds [clear] | sounds fail wave-open|wave-done|phone-open|none",
+            "every sound since the phone started: TICK play|refused|cut|stop|beep|tone ...; "
+            "or make the wave output fail",
+            CmdSounds);

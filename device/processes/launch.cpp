@@ -1,6 +1,7 @@
 // Starting programs on the phone: a phone path that names a program of the suite runs as
 // a host process of the device; anything else is recorded and answered as the phone
 // would answer it (process/process.h).
+#include "apps/apps.h"
 #include "core/device.h"
 #include "core/handles.h"
 #include "file/path_map.h"
@@ -228,6 +229,12 @@ uint32_t OpStart(DevConn& c, WireReader& in, WireWriter& out) {
     } else {
         error = t.kind == TARGET_OUTSIDE ? (uint32_t)ERROR_SUCCESS : t.error;
         ProcRecordStarted(how, file, parameters, verb, error);
+        // Some of the phone's own programs are simulated: the start runs one.
+        if (t.kind == TARGET_OUTSIDE) pid = AppStartedByShell(file, parameters);
+        if (pid && want_handles) {
+            process = HandleCreate(c.pid, HK_PROCESS, pid);
+            if (how == PROC_CREATE_PROCESS) thread = HandleCreate(c.pid, HK_PROCESS, pid);
+        }
         DeviceLog("recorded start of %s with \"%s\": %u", Utf16ToUtf8(file).c_str(),
                   Utf16ToUtf8(parameters).c_str(), error);
     }

@@ -53,6 +53,9 @@ uint32_t OpTerminate(DevConn&, WireReader& in, WireWriter& out) {
     uint32_t error = ERROR_SUCCESS;
     if (!p) {
         error = ERROR_INVALID_HANDLE;
+    } else if (p->simulated && !p->ended) {
+        DeviceLog("terminated process %u (%s) with %u", p->pid, p->module.c_str(), code);
+        DeviceEndProcess(p->pid, code);
     } else if (p->ended || p->kind != LINK_PROGRAM || p->host_pid <= 0) {
         // Already over, or a tool driving the phone from outside: not the phone's to end.
         error = ERROR_ACCESS_DENIED;

@@ -61,7 +61,7 @@ void Announce(int wd, uint32_t event) {
     std::vector<uint32_t> gone;
     for (const auto& [hwnd, r] : g_change.by_window) {
         if (r.wd != wd || !(r.mask & event)) continue;
-        if (WinWindowProcess(hwnd) != r.pid) {
+        if (WinWindowPid(hwnd) != r.pid) {
             gone.push_back(hwnd);
             continue;
         }
@@ -154,7 +154,7 @@ uint32_t OpRegister(DevConn& c, WireReader& in, WireWriter& out) {
     int wd = -1;
     if (r.recursive) {
         error = ERROR_NOT_SUPPORTED;
-    } else if (WinWindowProcess(r.hwnd) != c.pid || !c.pid) {
+    } else if (WinWindowPid(r.hwnd) != c.pid || !c.pid) {
         error = ERROR_INVALID_WINDOW_HANDLE;
     } else if (PathResolveUnder(g_device.folder + "/fs", r.folder, false, host) != 0 ||
                stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {

@@ -24,6 +24,15 @@ DEVICE_HOOK(HOOK_START, 50, Start);
 } // namespace
 
 void SoundLogAdd(const SoundEntry& e) {
+    if (e.kind == SOUND_TONE) {
+        char line[160];
+        snprintf(line, sizeof line, "tone %s %u+%u %u 0x%X%s", e.module.c_str(), e.high, e.low,
+                 e.ms, e.flags, e.never_done ? " never-done" : "");
+        JournalWrite(line);
+        if (g_log.size() >= kLogLimit) g_log.erase(g_log.begin());
+        g_log.push_back(e);
+        return;
+    }
     if (e.kind == SOUND_CUT || e.kind == SOUND_REFUSED || e.kind == SOUND_BEEP) {
         if (g_log.size() >= kLogLimit) g_log.erase(g_log.begin());
         g_log.push_back(e);
@@ -76,6 +85,13 @@ std::vector<std::string> SoundLogLines() {
         case SOUND_BEEP:
             lines.push_back(head + "beep " + e.module + " " + std::to_string(e.flags));
             break;
+        case SOUND_TONE: {
+            char tone[128];
+            snprintf(tone, sizeof tone, "tone %s %u+%u %u 0x%X%s", e.module.c_str(), e.high, e.low,
+                     e.ms, e.flags, e.never_done ? " never-done" : "");
+            lines.push_back(head + tone);
+            break;
+        }
         default: // a missing file plays nothing
             break;
         }

@@ -14,6 +14,7 @@ enum SoundKind : uint32_t {
     SOUND_REFUSED = 4, // SND_NOSTOP while another sound played: nothing played
     SOUND_CUT = 5,     // the sound that played was cut by a new one
     SOUND_BEEP = 6,    // MessageBeep; flags holds its type
+    SOUND_TONE = 7,    // a tone pair: high, low, ms, flags the volume; never_done set when it hangs
 };
 
 struct SoundEntry {
@@ -23,6 +24,8 @@ struct SoundEntry {
     SoundKind kind = SOUND_PLAYED;
     std::u16string path; // phone path; empty for a stop or a wave image
     uint32_t flags = 0;  // SND_* as the program gave them
+    uint32_t high = 0, low = 0, ms = 0;
+    bool never_done = false;
 };
 
 // Appends the entry and writes its journal line.

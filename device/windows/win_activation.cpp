@@ -14,9 +14,14 @@ void WinChangeForeground(uint32_t hwnd, uint32_t from_pid, uint32_t caller_tid,
     if (hwnd) WinZFront(hwnd);
     DeviceRunHook(HOOK_FOREGROUND, hwnd);
     uint32_t old_focus = s.focus;
-    if (old && WinWindow(old))
+    if (old && WinWindow(old)) {
+        WinNotify(from_pid, caller_tid, old, WM_NCACTIVATE, 0, 0, calls);
         WinNotify(from_pid, caller_tid, old, WM_ACTIVATE, WA_INACTIVE, hwnd, calls);
-    if (hwnd) WinNotify(from_pid, caller_tid, hwnd, WM_ACTIVATE, WA_ACTIVE, old, calls);
+    }
+    if (hwnd) {
+        WinNotify(from_pid, caller_tid, hwnd, WM_NCACTIVATE, 1, 0, calls);
+        WinNotify(from_pid, caller_tid, hwnd, WM_ACTIVATE, WA_ACTIVE, old, calls);
+    }
     s.focus = hwnd;
     if (old_focus == hwnd) return;
     if (old_focus && WinWindow(old_focus))

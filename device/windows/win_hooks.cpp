@@ -19,7 +19,7 @@ struct Hook {
     uint64_t seq = 0; // the order they were set: higher runs first
     uint32_t pid = 0, tid = 0;
     uint64_t proc = 0;
-    uint64_t calls = 0, timeouts = 0;
+    uint64_t calls = 0, timeouts = 0, swallowed = 0;
 };
 
 struct Key {
@@ -51,6 +51,7 @@ bool g_running = false;
 std::map<uint32_t, Call> g_calls;
 uint32_t g_next_call = 1;
 std::map<uint32_t, Server> g_servers; // by pid
+bool g_fail_set = false;              // `devicectl hooks fail on`
 
 Hook* FindHook(uint32_t handle) {
     for (Hook& h : g_hooks)
@@ -116,7 +117,10 @@ void RunBelow(uint64_t seq, std::shared_ptr<Key> k, std::function<void(int64_t)>
         return;
     }
     uint64_t at = h->seq;
-    CallHook(*h, *k, [at, k, done](bool answered, int64_t result) {
+    uint32_t handle = h->handle;
+    CallHook(*h, *k, [at, handle, k, done](bool answered, int64_t result) {
+        if (answered && result != 0)
+            if (Hook* swallower = FindHook(handle)) swallower->swallowed++;
         if (answered)
             done(result);
         else
@@ -144,6 +148,10 @@ uint32_t OpHookSet(DevConn& c, WireReader& in, WireWriter& out) {
     if (type != WH_KEYBOARD_LL || !proc) {
         uint32_t error = type != WH_KEYBOARD_LL ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER;
         WinPut(out, WinWireMade{0, error});
+        return LINK_OK;
+    }
+    if (g_fail_set) {
+        WinPut(out, WinWireMade{0, ERROR_NOT_ENOUGH_MEMORY});
         return LINK_OK;
     }
     Hook h;
@@ -267,6 +275,40 @@ std::string Status() {
     return "hooks " + std::to_string(g_hooks.size()) + "\n";
 }
 
+uint32_t OpHookReport(DevConn&, WireReader&, WireWriter& out) {
+    std::vector<const Hook*> order;
+    for (const Hook& h : g_hooks)
+        order.push_back(&h);
+    std::sort(order.begin(), order.end(),
+              [](const Hook* a, const Hook* b) { return a->seq > b->seq; });
+    std::string text;
+    for (const Hook* h : order) {
+        char line[160];
+        uint64_t passed = h->calls - std::min(h->calls, h->swallowed + h->timeouts);
+        snprintf(line, sizeof line, "0x%x %s passed %llu swallowed %llu timed-out %llu\n",
+                 h->handle, JournalModule(h->pid).c_str(), (unsigned long long)passed,
+                 (unsigned long long)h->swallowed, (unsigned long long)h->timeouts);
+        text += line;
+    }
+    LinkPutText(out, LinkText{text});
+    return LINK_OK;
+}
+
+uint32_t OpHookFail(DevConn&, WireReader& in, WireWriter& out) {
+    uint32_t on = WireGetU32(in);
+    if (!in.ok) return LINK_BAD_REQUEST;
+    g_fail_set = on != 0;
+    WirePutU32(out, 0);
+    return LINK_OK;
+}
+
+void ResetFail(uint32_t) {
+    g_fail_set = false;
+}
+
+DEVICE_HOOK(HOOK_START, 50, ResetFail);
+DEVICE_OP(OP_WIN_HOOK_REPORT, "win.hook_report", OpHookReport);
+DEVICE_OP(OP_WIN_HOOK_FAIL, "win.hook_fail", OpHookFail);
 DEVICE_OP(OP_WIN_HOOK_SET, "win.hook_set", OpHookSet);
 DEVICE_OP(OP_WIN_HOOK_REMOVE, "win.hook_remove", OpHookRemove);
 DEVICE_OP(OP_WIN_HOOK_SERVE, "win.hook_serve", OpHookServe);

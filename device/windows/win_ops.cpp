@@ -232,17 +232,29 @@ uint32_t OpRelative(DevConn&, WireReader& in, WireWriter& out) {
     return LINK_OK;
 }
 
+// The programs whose procedures sit above the owner's, bottom first ("-": none).
+std::string SubclassColumn(const DevWindow& w) {
+    std::string text;
+    for (size_t i = 1; i < w.procs.size(); i++)
+        text += (text.empty() ? "" : ",") + JournalModule(w.procs[i].pid);
+    return text.empty() ? "-" : text;
+}
+
 uint32_t OpTable(DevConn&, WireReader&, WireWriter& out) {
     WinState& s = Win();
-    std::string text = "HWND PID PARENT VISIBLE ENABLED TOPMOST FOREGROUND CLASS TITLE\n";
+    std::string text =
+        "HWND PID PARENT VISIBLE ENABLED TOPMOST FOREGROUND RECT SUBCLASS CLASS TITLE\n";
     for (uint32_t h : s.z) {
         DevWindow* w = WinWindow(h);
         if (!w) continue;
-        char line[160];
-        snprintf(line, sizeof line, "0x%x 0x%x 0x%x %d %d %d %d ", h, w->pid, w->parent,
+        int32_t l, t, r, b;
+        WinScreenRect(*w, l, t, r, b);
+        char line[200];
+        snprintf(line, sizeof line, "0x%x 0x%x 0x%x %d %d %d %d %d,%d,%d,%d ", h, w->pid, w->parent,
                  WinVisible(*w) ? 1 : 0, (w->style & WS_DISABLED) ? 0 : 1,
-                 (w->exstyle & WS_EX_TOPMOST) ? 1 : 0, s.foreground == h ? 1 : 0);
-        text += line + WinUtf8(w->cls) + " \"" + WinUtf8(w->title) + "\"\n";
+                 (w->exstyle & WS_EX_TOPMOST) ? 1 : 0, s.foreground == h ? 1 : 0, l, t, r, b);
+        text +=
+            line + SubclassColumn(*w) + " " + WinUtf8(w->cls) + " \"" + WinUtf8(w->title) + "\"\n";
     }
     WinPut(out, WinWireText{text});
     return LINK_OK;

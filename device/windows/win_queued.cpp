@@ -1,4 +1,4 @@
-// Questions other areas ask about a window's queue and owner.
+// Whether a window's queue still holds a posted message.
 #include "windows/win_state.h"
 #include "windows/windows.h"
 
@@ -12,9 +12,4 @@ bool WinHasPosted(uint32_t hwnd, uint32_t msg) {
     const auto& posted = it->second.posted;
     return std::any_of(posted.begin(), posted.end(),
                        [&](const WinWireMsg& m) { return m.hwnd == hwnd && m.msg == msg; });
-}
-
-uint32_t WinWindowProcess(uint32_t hwnd) {
-    DevWindow* w = WinWindow(hwnd);
-    return w ? w->pid : 0;
 }

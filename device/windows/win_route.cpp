@@ -39,8 +39,23 @@ uint64_t WinProcToken(const WinProcEntry& e) {
     return token;
 }
 
+namespace {
+constexpr size_t kOwnMessagesKept = 1000;
+constexpr size_t kOwnMessageWindowsKept = 512;
+
+void RecordOwnMessage(uint32_t hwnd, uint32_t msg, uint64_t w, int64_t l) {
+    auto& all = Win().own_messages;
+    // The oldest handles go first: handles only grow.
+    if (!all.count(hwnd) && all.size() >= kOwnMessageWindowsKept) all.erase(all.begin());
+    std::deque<WinReceived>& q = all[hwnd];
+    if (q.size() >= kOwnMessagesKept) q.pop_front();
+    q.push_back(WinReceived{DeviceTick(), msg, w, l});
+}
+} // namespace
+
 int64_t WinCallSystem(const WinProcEntry& e, uint32_t hwnd, uint32_t msg, uint64_t w, int64_t l) {
     SysWndProc proc = (SysWndProc)e.proc;
+    RecordOwnMessage(hwnd, msg, w, l);
     return proc ? proc(hwnd, msg, w, l) : 0;
 }
 
@@ -72,7 +87,7 @@ uint32_t WinPost(uint32_t from_pid, uint32_t hwnd, uint32_t msg, uint64_t w, int
     m.msg = msg;
     m.wparam = w;
     m.lparam = l;
-    if (win->pid == WIN_SYSTEM_PID) {
+    if (win->device_run) {
         WinJournalMessage(input ? "input" : "post", from_pid, *win, top, msg, w, l);
         WinSysPost(hwnd, m);
         return 0;

@@ -99,7 +99,7 @@ uint32_t StartSend(DevConn& c, const WinWireSend& rq, const WinProcEntry* given,
     uint64_t now = DeviceTick();
     uint64_t deadline = rq.timeout_ms == WIN_NO_TIMEOUT ? UINT64_MAX : now + rq.timeout_ms;
     // A detour through a subclass on another thread than the window's own is bounded.
-    if (to.tid != win->tid && win->pid != WIN_SYSTEM_PID)
+    if (to.tid != win->tid && !win->device_run)
         deadline = std::min(deadline, now + WIN_SUBCLASS_TIMEOUT_MS);
     WinSent sent;
     sent.from_pid = c.pid;

@@ -40,6 +40,9 @@ struct DevWindow {
     bool in_paint = false; // listed in its thread's paint list
     bool destroying = false;
     bool bottom = false; // stays behind all other windows
+    // Run by the device (the phone's own windows and the simulated programs'): its
+    // procedure is a SysWndProc and its posts wait in the device's queue for it.
+    bool device_run = false;
 };
 
 struct WinTimer {
@@ -106,6 +109,8 @@ struct WinState {
     std::map<uint32_t, WinBox> boxes;
     uint32_t next_box = 1;
     uint32_t foreground = 0, focus = 0;
+    // Per device-run window, kept after it is gone (bounded).
+    std::map<uint32_t, std::deque<WinReceived>> own_messages;
 };
 
 WinState& Win();

@@ -2,6 +2,7 @@
 // the phone starts, each with a behaviour function that runs on the device.
 #include "windows/win_state.h"
 
+#include "window/message.h"
 #include "window/window.h"
 
 namespace {
@@ -52,6 +53,23 @@ const SysWindowDef kStartMenu = [] {
 }();
 DEVICE_SYSTEM_WINDOW(kStartMenu);
 
+// The start menu's worker takes the menu's commands; Lock (22561) is the system's lock.
+constexpr uint64_t kStartMenuLock = 22561;
+int64_t MenuWorkerProc(uint32_t hwnd, uint32_t msg, uint64_t wparam, int64_t lparam) {
+    if (msg == WM_COMMAND && (wparam & 0xFFFF) == kStartMenuLock) JournalWrite("start-menu lock");
+    return SysWindowDefProc(hwnd, msg, wparam, lparam);
+}
+const SysWindowDef kMenuWorker = [] {
+    SysWindowDef d;
+    d.cls = u"menu_worker";
+    d.title = u"";
+    d.proc = MenuWorkerProc;
+    d.visible = false;
+    d.present = IsWm65;
+    return d;
+}();
+DEVICE_SYSTEM_WINDOW(kMenuWorker);
+
 } // namespace
 
 int64_t SysWindowDefProc(uint32_t, uint32_t, uint64_t, int64_t) {
@@ -62,18 +80,21 @@ void SysWindowRegister(const SysWindowDef& def) {
     Defs().push_back(def);
 }
 
-uint32_t SysWindowCreate(const SysWindowDef& def, uint32_t parent) {
+namespace {
+
+uint32_t CreateDeviceRun(const SysWindowDef& def, uint32_t pid, uint32_t tid, uint32_t parent) {
     if (parent && !WinWindow(parent)) return 0;
     DevWindow w;
     w.hwnd = DeviceNewHandleValue();
-    w.pid = WIN_SYSTEM_PID;
-    w.tid = WIN_SYSTEM_TID;
+    w.pid = pid;
+    w.tid = tid;
     w.cls = def.cls ? def.cls : u"";
     w.title = def.title ? def.title : u"";
     w.style = (def.visible ? WS_VISIBLE : 0) | (parent ? WS_CHILD : WS_POPUP);
     w.exstyle = def.topmost && !parent ? WS_EX_TOPMOST : 0;
     w.parent = parent;
     w.bottom = def.bottom && !parent;
+    w.device_run = true;
     if (def.place) {
         def.place(w.x, w.y, w.cx, w.cy);
     } else {
@@ -87,9 +108,19 @@ uint32_t SysWindowCreate(const SysWindowDef& def, uint32_t parent) {
     return hwnd;
 }
 
+} // namespace
+
+uint32_t SysWindowCreate(const SysWindowDef& def, uint32_t parent) {
+    return CreateDeviceRun(def, WIN_SYSTEM_PID, WIN_SYSTEM_TID, parent);
+}
+
+uint32_t SysWindowCreateFor(const SysWindowDef& def, uint32_t pid, uint32_t tid) {
+    return CreateDeviceRun(def, pid, tid, 0);
+}
+
 bool SysWindowDestroy(uint32_t hwnd) {
     DevWindow* w = WinWindow(hwnd);
-    if (!w || w->pid != WIN_SYSTEM_PID) return false;
+    if (!w || !w->device_run) return false;
     WinLoseForeground(hwnd, 0, 0, nullptr);
     WinRemoveWindow(hwnd);
     return true;

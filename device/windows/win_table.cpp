@@ -103,7 +103,7 @@ DevWindow& WinAddWindow(DevWindow w) {
 void WinInvalidate(DevWindow& w, bool erase) {
     w.invalid = true;
     w.erase = w.erase || erase;
-    if (w.pid == WIN_SYSTEM_PID) return;
+    if (w.device_run) return;
     if (!w.in_paint) {
         w.in_paint = true;
         WinQueueOf(w.tid).paint.push_back(w.hwnd);
@@ -169,12 +169,11 @@ void WinRemoveWindows(const std::vector<uint32_t>& roots) {
     for (uint32_t h : order) {
         DevWindow& w = s.windows[h];
         if (w.parent && !is_gone(w.parent)) parents.insert(w.parent);
-        if (w.pid != WIN_SYSTEM_PID) {
+        if (w.pid != WIN_SYSTEM_PID) s.windows_of[w.pid]--;
+        if (!w.device_run)
             threads.insert(w.tid);
-            s.windows_of[w.pid]--;
-        } else {
+        else
             WinSysWindowGone(h);
-        }
         WinBoxWindowGone(h);
     }
     for (uint32_t p : parents) {

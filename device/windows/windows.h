@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // ---- Messages from the phone itself (sender "device" in the journal). ----
 // DevicePostMessage (core/device.h) points at WinDevicePost.
@@ -39,8 +40,24 @@ bool WinWindowClass(uint32_t hwnd, std::u16string& cls);
 bool WinWindowVisible(uint32_t hwnd);
 // Whether a posted msg to the window still waits in its thread's queue (not yet taken).
 bool WinHasPosted(uint32_t hwnd, uint32_t msg);
-// The program that owns the window; 0 when there is no such window.
-uint32_t WinWindowProcess(uint32_t hwnd);
+bool WinWindowTitle(uint32_t hwnd, std::u16string& title);
+// Changes the window's text as SetWindowTextW would.
+bool WinDeviceSetText(uint32_t hwnd, const std::u16string& title);
+// The program that owns the window (0: no such window).
+uint32_t WinWindowPid(uint32_t hwnd);
+// Puts the window right behind after in the z-order.
+bool WinDevicePlaceBehind(uint32_t hwnd, uint32_t after);
+// Top-level windows, front first.
+std::vector<uint32_t> WinTopLevelWindows();
+
+// What reached a device-run window's own procedure (kept a while after it is gone).
+struct WinReceived {
+    uint64_t tick = 0;
+    uint32_t msg = 0;
+    uint64_t wparam = 0;
+    int64_t lparam = 0;
+};
+std::vector<WinReceived> WinOwnMessages(uint32_t hwnd);
 
 // ---- Keys. ----
 // Every key, from the hardware or injected, passes the low-level keyboard hooks before
@@ -81,6 +98,8 @@ struct SysWindowRegistrar {
 // System windows that come and go while the phone runs (an incoming-call dialog).
 uint32_t SysWindowCreate(const SysWindowDef& def, uint32_t parent = 0);
 bool SysWindowDestroy(uint32_t hwnd);
+// A window the device runs for program pid (a simulated program), on its thread tid.
+uint32_t SysWindowCreateFor(const SysWindowDef& def, uint32_t pid, uint32_t tid);
 // The process and thread ids the system's windows report.
 constexpr uint32_t WIN_SYSTEM_PID = 0x4;
 constexpr uint32_t WIN_SYSTEM_TID = 0x8;

@@ -1,5 +1,6 @@
 // The table of modules the layer provides and the program's own module path.
 #include "process/modules.h"
+#include "radio/radio.h"
 
 #include "file/local_table.h"
 #include "ipc/profile.h"
@@ -95,6 +96,9 @@ void PlatformRegisterModule(LPCWSTR module, std::initializer_list<PlatformExport
 }
 
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
+    // The phone's own libraries that no program links directly.
+    static const bool phone_modules = (RegisterRadioModule(), true);
+    (void)phone_modules;
     std::u16string lower = Normalized(lpLibFileName);
     auto& t = Modules();
     std::lock_guard<std::mutex> lock(t.lock);

@@ -12,6 +12,17 @@ enum : uint32_t {
     OP_SOUND_BEEP = OP_RANGE_SHELL + 71,  // u32 type -> u32 1
     OP_SOUND_LIST = OP_RANGE_SHELL + 72,  // -> u32 0, u32 count, count × str8 line
     OP_SOUND_CLEAR = OP_RANGE_SHELL + 73, // -> u32 0
+    // u32 high, u32 low, u32 ms, u32 volume -> u32 0, u32 done (0: the output never ends)
+    OP_SOUND_TONE = OP_RANGE_SHELL + 74,
+    OP_SOUND_WAVE_OPEN = OP_RANGE_SHELL + 75,   // -> u32 0, u32 allowed, u32 volume of device 0
+    OP_SOUND_WAVE_VOLUME = OP_RANGE_SHELL + 76, // u32 volume -> u32 0 (device 0's volume)
+    OP_SOUND_FAIL = OP_RANGE_SHELL + 77,        // u32 SoundFail bits to set, u32 0: clear -> u32 0
+};
+
+enum SoundFail : uint32_t {
+    SOUND_FAIL_WAVE_OPEN = 1, // waveOutOpen fails
+    SOUND_FAIL_WAVE_DONE = 2, // no output ever ends
+    SOUND_FAIL_PHONE_OPEN = 4,
 };
 
 enum SoundSource : uint32_t {

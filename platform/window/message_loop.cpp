@@ -3,6 +3,7 @@
 #include "window/internal.h"
 
 #include "base/errors.h"
+#include "process/modules.h"
 #include "time/time.h"
 
 namespace {
@@ -55,6 +56,14 @@ GetResult Take(LPMSG msg, HWND hwnd, UINT min, UINT max, uint32_t flags) {
         }
     }
 }
+
+// Programs that bind the hook functions at run time find them in "coredll.dll"; every
+// windowed program links this file.
+const bool s_coredll_registered =
+    (PlatformRegisterModule(u"coredll.dll", {{"SetWindowsHookExW", (void*)&SetWindowsHookExW},
+                                             {"UnhookWindowsHookEx", (void*)&UnhookWindowsHookEx},
+                                             {"CallNextHookEx", (void*)&CallNextHookEx}}),
+     true);
 
 } // namespace
 

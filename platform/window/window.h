@@ -137,7 +137,8 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint);
 BOOL GetWindowRect(HWND hwnd, LPRECT rect);
 BOOL GetClientRect(HWND hwnd, LPRECT rect);
 
-// Activation sends WM_ACTIVATE (WA_INACTIVE to the former window, WA_ACTIVE to the new),
+// Activation sends WM_NCACTIVATE (0 to the former window, 1 to the new) and WM_ACTIVATE
+// (WA_INACTIVE to the former window, WA_ACTIVE to the new),
 // then WM_KILLFOCUS and WM_SETFOCUS. A window of the calling thread receives them
 // inside the call; windows of other threads receive them as sent messages.
 BOOL SetForegroundWindow(HWND hwnd);

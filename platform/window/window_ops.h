@@ -54,6 +54,8 @@ enum : uint32_t {
     OP_WIN_HOOK_REMOVE = 381, // u32 hook -> u32 error
     OP_WIN_HOOK_SERVE = 382,  // WinWireHookDone (the previous call's answer) -> WinWireHookCall
     OP_WIN_HOOK_NEXT = 383,   // WinWireHookNext -> WinWireNext
+    OP_WIN_HOOK_REPORT = 384, // -> LinkText: the hooks, newest first, with their counts
+    OP_WIN_HOOK_FAIL = 385,   // u32 on -> u32 0: while on, SetWindowsHookExW fails
 
     // Message boxes.
     OP_WIN_MSGBOX_OPEN = 360,   // hwnd of the box, u32 type, str16 caption, str16 text -> u32 id

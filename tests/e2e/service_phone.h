@@ -145,10 +145,10 @@ inline std::vector<std::string> WindowsOf(TestPhone& p, const std::string& cls) 
     std::vector<std::string> out;
     for (const std::string& line : CtlLines(p, {"windows"})) {
         std::istringstream s(line);
-        std::string f[8];
+        std::string f[10];
         for (auto& x : f)
             s >> x;
-        if (f[7] == cls) out.push_back(line);
+        if (f[9] == cls) out.push_back(line);
     }
     return out;
 }

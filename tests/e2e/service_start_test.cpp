@@ -28,7 +28,9 @@ TEST(ServiceStart, ShowWithoutServiceStartsTheLockScreenAndLocks) {
     EXPECT_TRUE(WaitForPost(s.phone, LOCK, "Corvel2", WM_ResendCounts));
     auto service = WindowsOf(s.phone, "Corvel2");
     ASSERT_EQ(service.size(), 1u);
-    EXPECT_NE(service[0].find(" 0 1 0 0 Corvel2 \"Corvel2\""), std::string::npos) << service[0];
+    // Hidden, enabled, not topmost, not in front; no program subclassed it.
+    EXPECT_NE(service[0].find(" 0 1 0 0 "), std::string::npos) << service[0];
+    EXPECT_NE(service[0].find(" - Corvel2 \"Corvel2\""), std::string::npos) << service[0];
 }
 
 TEST(ServiceStart, SecondStartClosesBothWithTheClosingBox) {
@@ -221,7 +223,8 @@ TEST(ServiceStart, LogHoldsOnlyTheFixedLinesWithoutDebugging) {
         EXPECT_EQ(HasLine(log, "Register SNAPI"), debug == 1);
         EXPECT_EQ(HasLine(log, "WM_DESTROY end"), debug == 1);
         if (!debug) {
-            EXPECT_EQ(log.size(), 4u); // version, OEM text, boot tick, quit
+            // version, OEM text, the phone's title, boot tick, quit
+            EXPECT_EQ(log.size(), 5u);
         }
     }
 }

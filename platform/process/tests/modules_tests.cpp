@@ -41,7 +41,7 @@ TEST(Modules, TableOfModulesAsTheProfileAllows) {
     ProfileFolder folder;
     PlatformRegisterModule(u"HTCAPI.dll", {{"HTCNavOpen", (void*)&Open}});
     PlatformRegisterModule(u"htcapi.DLL", {{"HTCNavClose", (void*)&Close}});
-    PlatformRegisterModule(u"ossvcs.dll", {{nullptr, (void*)&RadioOn, 276}});
+    PlatformRegisterModule(u"oemradio.dll", {{nullptr, (void*)&RadioOn, 276}});
     PlatformRegisterModule(u"GX.dll", {{"?GXOpenInput@@YAHXZ", (void*)&Open}});
 
     HMODULE htc = LoadLibraryW(u"\\Windows\\htcapi");
@@ -58,7 +58,7 @@ TEST(Modules, TableOfModulesAsTheProfileAllows) {
     EXPECT_EQ(GetModuleFileNameW(htc, path, MAX_PATH), 19u);
     EXPECT_EQ(std::u16string(path), u"\\Windows\\HTCAPI.dll");
 
-    HMODULE radio = LoadLibraryW(u"ossvcs.dll");
+    HMODULE radio = LoadLibraryW(u"oemradio.dll");
     ASSERT_NE(radio, 0u);
     EXPECT_EQ(GetProcAddressW(radio, (LPCWSTR)276)(), 3);
     EXPECT_EQ(GetProcAddressW(radio, (LPCWSTR)273), nullptr);

@@ -2,7 +2,8 @@
 // veyra.exe whose window "Veyra" records every message it gets (one line each in
 // \Temp\veyra-standin.log: the message's protocol name or number, wParam, lParam) and
 // answers the service as the lock screen does for start-up, lock and unlock. A test
-// posts STANDIN_USER_UNLOCK to it to unlock as a user sliding the knob would.
+// posts STANDIN_USER_UNLOCK to it to unlock as a user sliding the knob would, and
+// STANDIN_USER_KEY to press a key on its caller screen.
 #include "entry/entry.h"
 #include "file/files.h"
 #include "gdi/gdi.h"
@@ -24,10 +25,13 @@
 namespace {
 
 constexpr UINT STANDIN_USER_UNLOCK = PROTOCOL_BASE + 0x200;
+constexpr UINT STANDIN_USER_KEY = PROTOCOL_BASE + 0x201; // wParam: the key the user presses
 constexpr const WCHAR RECORD_PATH[] = u"\\Temp\\veyra-standin.log";
 
 HWND g_window = 0;
 bool g_locked = false;
+bool g_showing_caller = false; // shown for a call: no lock
+LPARAM g_caller_state = 0;
 HANDLE g_record = INVALID_HANDLE_VALUE;
 
 void Record(UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -91,8 +95,26 @@ LRESULT CALLBACK StandInProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) 
     case WM_SHOWWINDOW:
         if (wparam) {
             InvalidateRect(hwnd, nullptr, FALSE);
-            Lock();
+            if (!g_showing_caller) Lock();
         }
+        return 0;
+    case WM_RunCaller:
+        // The caller screen: shown in front, which is no lock.
+        g_caller_state = lparam;
+        g_showing_caller = true;
+        ShowWindow(hwnd, SW_SHOW);
+        SetForegroundWindow(hwnd);
+        g_showing_caller = false;
+        return 0;
+    case WM_EndCaller:
+        if (wparam == 0 && !g_locked) ShowWindow(hwnd, SW_HIDE);
+        g_caller_state = 0;
+        return 0;
+    case STANDIN_USER_KEY:
+        if (g_caller_state == 4)
+            PostToService(WM_EndCallerKey, wparam);
+        else
+            PostToService(WM_PhoneKey, wparam);
         return 0;
     case WM_LOCK_PASSWORD:
         Lock();

@@ -1,0 +1,209 @@
+// The phone's simulated programs: started, listed, brought forward, subclassed, closed
+// through their procedure chains and restarted; the window table's columns.
+#include "kernel/handle.h"
+#include "process/process.h"
+#include "process/toolhelp.h"
+#include "test_messages.h"
+#include "test_phone.h"
+#include "text/utf.h"
+#include "window/message.h"
+#include "window/window.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+namespace {
+
+std::string Ctl(TestPhone& p, const std::vector<std::string>& args, int* status = nullptr) {
+    std::string out;
+    int s = TestPhoneCtl(p, args, &out);
+    if (status) *status = s;
+    return out;
+}
+
+std::set<std::string> RunningPrograms() {
+    std::set<std::string> names;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return names;
+    PROCESSENTRY32W pe{};
+    pe.dwSize = sizeof pe;
+    for (BOOL more = Process32First(snap, &pe); more; more = Process32Next(snap, &pe))
+        names.insert(Utf16ToUtf8(pe.szExeFile));
+    CloseToolhelp32Snapshot(snap);
+    return names;
+}
+
+// The messages `app messages` lists for a window: message numbers with their wParam.
+std::vector<std::pair<unsigned, unsigned long>> Received(TestPhone& p, const std::string& name) {
+    std::vector<std::pair<unsigned, unsigned long>> out;
+    std::istringstream lines(Ctl(p, {"app", "messages", name}));
+    std::string tick, msg, w, l;
+    while (lines >> tick >> msg >> w >> l)
+        out.push_back({std::stoul(msg, nullptr, 16), std::stoul(w, nullptr, 16)});
+    return out;
+}
+
+bool Has(const std::vector<std::pair<unsigned, unsigned long>>& seen, unsigned msg,
+         unsigned long w) {
+    for (auto& [m, wp] : seen)
+        if (m == msg && wp == w) return true;
+    return false;
+}
+
+// The table's line of a window, split into its columns.
+std::vector<std::string> TableLine(TestPhone& p, HWND hwnd) {
+    std::istringstream lines(Ctl(p, {"windows"}));
+    std::string line;
+    char head[16];
+    snprintf(head, sizeof head, "0x%x ", (unsigned)(uintptr_t)hwnd);
+    while (std::getline(lines, line)) {
+        if (line.rfind(head, 0) != 0) continue;
+        std::istringstream f(line);
+        std::vector<std::string> cols;
+        for (std::string c; f >> c;)
+            cols.push_back(c);
+        return cols;
+    }
+    return {};
+}
+
+std::vector<WindowMessageSeen> g_seen;
+WNDPROC g_former = nullptr;
+
+LRESULT CALLBACK Subclass(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    g_seen.push_back({hwnd, msg, w, l});
+    return CallWindowProcW(g_former, hwnd, msg, w, l);
+}
+
+TEST(DeviceApps, StartListFrontAndActivationMessages) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    int status = 0;
+    Ctl(p.phone, {"app", "start", "iexplore.exe"}, &status);
+    ASSERT_EQ(status, 0);
+    Ctl(p.phone,
+        {"app", "start", "tmail.exe", "--class", "MailList", "--title", "Inbox", "--background"},
+        &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(RunningPrograms().count("iexplore.exe"), 1u);
+    EXPECT_EQ(RunningPrograms().count("tmail.exe"), 1u);
+
+    HWND ie = FindWindowW(u"iexplore", u"iexplore");
+    HWND mail = FindWindowW(u"MailList", u"Inbox");
+    ASSERT_TRUE(ie && mail);
+    EXPECT_EQ(GetForegroundWindow(), ie); // the background start leaves it in front
+    std::string list = Ctl(p.phone, {"app", "list"});
+    EXPECT_NE(list.find(" iexplore.exe 0x"), std::string::npos) << list;
+    EXPECT_NE(list.find(" tmail.exe 0x"), std::string::npos) << list;
+    // Running already: refused, nothing new.
+    Ctl(p.phone, {"app", "start", "iexplore.exe"}, &status);
+    EXPECT_EQ(status, 1);
+
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"app", "front", "tmail.exe"}), 0);
+    EXPECT_EQ(GetForegroundWindow(), mail);
+    auto ie_seen = Received(p.phone, "iexplore.exe");
+    auto mail_seen = Received(p.phone, "tmail.exe");
+    EXPECT_TRUE(Has(ie_seen, WM_NCACTIVATE, 0));
+    EXPECT_TRUE(Has(ie_seen, WM_ACTIVATE, WA_INACTIVE));
+    EXPECT_TRUE(Has(mail_seen, WM_NCACTIVATE, 1));
+    EXPECT_TRUE(Has(mail_seen, WM_ACTIVATE, WA_ACTIVE));
+
+    // A program's own messages reach the window's procedure and are recorded.
+    PostMessageW(mail, WM_COMMAND, 305, 7);
+    EXPECT_TRUE(WaitFor([&] { return Has(Received(p.phone, "tmail.exe"), WM_COMMAND, 305); }));
+    EXPECT_NE(TestPhoneCtl(p.phone, {"app", "front", "nothere.exe"}), 0);
+    EXPECT_NE(TestPhoneCtl(p.phone, {"app", "start", "\\Windows\\x.exe"}), 0);
+}
+
+TEST(DeviceApps, CloseGoesThroughTheSubclassFirstAndTheTableShowsIt) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"app", "start", "iexplore.exe"}), 0);
+    HWND ie = FindWindowW(u"iexplore", nullptr);
+    ASSERT_TRUE(ie);
+    std::vector<std::string> cols = TableLine(p.phone, ie);
+    ASSERT_EQ(cols.size(), 11u);
+    EXPECT_EQ(cols[7], "0,0,480,800"); // RECT (the default profile's screen)
+    EXPECT_EQ(cols[8], "-");           // SUBCLASS
+    EXPECT_EQ(cols[9], "iexplore");
+
+    g_seen.clear();
+    g_former = (WNDPROC)SetWindowLongW(ie, GWL_WNDPROC, (LONG_PTR)Subclass);
+    ASSERT_TRUE(g_former);
+    cols = TableLine(p.phone, ie);
+    ASSERT_EQ(cols.size(), 11u);
+    EXPECT_NE(cols[8], "-");
+
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"app", "close", "iexplore.exe"}), 0);
+    // The program lives on until the subclass has handled WM_DESTROY.
+    EXPECT_EQ(RunningPrograms().count("iexplore.exe"), 1u);
+    EXPECT_TRUE(WaitFor([&] {
+        PumpMessages();
+        return !IsWindow(ie);
+    }));
+    bool destroy_seen = false;
+    for (const WindowMessageSeen& m : g_seen)
+        if (m.msg == WM_DESTROY) destroy_seen = true;
+    EXPECT_TRUE(destroy_seen);
+    EXPECT_TRUE(WaitFor([&] { return RunningPrograms().count("iexplore.exe") == 0; }));
+    // Handed down, it reached the window's own procedure too; the record outlives it.
+    EXPECT_TRUE(Has(Received(p.phone, "iexplore.exe"), WM_DESTROY, 0));
+}
+
+TEST(DeviceApps, RestartComesBackAsANewProcessAndWindowOnTheClock) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "freeze"}), 0);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"app", "start", "manila.exe"}), 0);
+    HWND first = FindWindowW(u"Manila", u"Manila");
+    ASSERT_TRUE(first);
+    std::string before = Ctl(p.phone, {"app", "list"});
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"app", "restart", "manila.exe", "3000"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(first); }));
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "advance", "2999"}), 0);
+    EXPECT_FALSE(FindWindowW(u"Manila", nullptr));
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "advance", "1"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return FindWindowW(u"Manila", nullptr) != 0; }));
+    HWND second = FindWindowW(u"Manila", nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(GetForegroundWindow(), second);
+    EXPECT_NE(Ctl(p.phone, {"app", "list"}), before); // another pid
+}
+
+TEST(DeviceApps, TerminateProcessEndsASimulatedProgram) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"app", "start", "iexplore.exe"}), 0);
+    HWND ie = FindWindowW(u"iexplore", nullptr);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(ie, &pid);
+    HANDLE h = OpenProcess(0, FALSE, pid);
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(TerminateProcess(h, 3));
+    EXPECT_FALSE(IsWindow(ie));
+    EXPECT_EQ(RunningPrograms().count("iexplore.exe"), 0u);
+    CloseHandle(h);
+}
+
+TEST(DeviceApps, TheSixFiveStartMenuHasItsWorker) {
+    ScopedTestPhone p("wm65");
+    ASSERT_TRUE(p.ok);
+    HWND menu = FindWindowW(u"MSSTARTMENU", nullptr);
+    HWND worker = FindWindowW(u"menu_worker", nullptr);
+    ASSERT_TRUE(menu && worker);
+    EXPECT_GT((uintptr_t)worker, (uintptr_t)menu);
+    DWORD menu_pid = 0, worker_pid = 0;
+    GetWindowThreadProcessId(menu, &menu_pid);
+    GetWindowThreadProcessId(worker, &worker_pid);
+    EXPECT_EQ(menu_pid, worker_pid);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"app", "start-menu", "lock"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return Has(Received(p.phone, "start-menu"), WM_COMMAND, 22561); }));
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"app", "start-menu", "text", "Démarrer"}), 0);
+    WCHAR text[32] = {};
+    GetWindowTextW(menu, text, 32);
+    EXPECT_EQ(Utf16ToUtf8(text), "Démarrer");
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// Corvel2 and calls on a phone: a ringing contact named on the lock screen's caller
+// screen, the end of the ringing, the lock screen's emergency calls and its key tones.
+#include "protocol/protocol.h"
+#include "registry/state.h"
+#include "service_phone.h"
+#include "window/window.h"
+
+namespace {
+
+const char* SERVICE = "Corvel2.exe";
+const char* LOCK = "veyra.exe";
+
+std::u16string Setting(LPCWSTR name) {
+    WCHAR text[64] = {};
+    if (FAILED(RegistryGetString(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", name, text, 64)))
+        return u"?";
+    return text;
+}
+
+bool WaitForPostWith(TestPhone& p, const char* from, const char* to, unsigned msg,
+                     unsigned long long w, long long l) {
+    return WaitFor([&] {
+        for (const JournalPost& j : Posts(p, from, to, msg))
+            if (j.w == w && j.l == l) return true;
+        return false;
+    });
+}
+
+bool HasLineWith(TestPhone& p, const std::vector<std::string>& args, const std::string& text) {
+    for (const std::string& line : CtlLines(p, args))
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+struct CallPhone : ServicePhone {
+    void Start(bool locked) {
+        PresetSetting(u"CallerID", 1);
+        PresetSetting(u"DebugOn", 1);
+        PresetSetting(u"InCallLock", 0);
+        ASSERT_EQ(TestPhoneCtl(phone, {"contact", "add", "Ann Example", "5551234"}), 0);
+        if (locked) {
+            ASSERT_EQ(StartService(phone, {"-show"}), 0);
+            ASSERT_TRUE(WaitForPost(phone, LOCK, "Corvel2", WM_Locked));
+        } else {
+            StartServiceWithLockScreen(phone);
+        }
+    }
+};
+
+TEST(ServiceCall, ARingingContactIsNamedOnTheCallerScreenAndEndsMissed) {
+    CallPhone s;
+    ASSERT_TRUE(s.ok);
+    s.Start(true);
+    HWND service = FindWindowW(SERVICE_WINDOW, SERVICE_WINDOW);
+    ASSERT_NE(service, 0u);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "incoming", "5551234"}), 0);
+    ASSERT_TRUE(WaitForPostWith(s.phone, SERVICE, "Veyra", WM_RunCaller, service, 1));
+    EXPECT_EQ(Setting(u"IncomingName"), u"Ann Example");
+    EXPECT_EQ(Setting(u"IncomingNumber"), u"5551234");
+    EXPECT_EQ(Posts(s.phone, SERVICE, "Veyra", WM_RunCaller).size(), 1u);
+    HWND lock = FindWindowW(LOCK_WINDOW, LOCK_WINDOW);
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == lock; }));
+
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "hangup"}), 0);
+    // Locked and unanswered: the lock screen stays.
+    EXPECT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_EndCaller));
+    EXPECT_EQ(Posts(s.phone, SERVICE, "Veyra", WM_EndCaller).front().w, 1u);
+    EXPECT_TRUE(WaitForPostWith(s.phone, SERVICE, "Veyra", WM_CHANGE_PHONEMISSEDCALLS, 1, 0));
+    EXPECT_TRUE(HasLineWith(s.phone, {"calllog", "list"}, " 0 5551234 \"Ann Example\" m"));
+}
+
+TEST(ServiceCall, AnsweredOnThePhoneTheCallerScreenEndsWithTheRinging) {
+    CallPhone s;
+    ASSERT_TRUE(s.ok);
+    s.Start(false);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "incoming", "5550000", "--withheld"}), 0);
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_RunCaller));
+    EXPECT_EQ(Setting(u"IncomingNumber"), u"unknown");
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "answer"}), 0);
+    EXPECT_TRUE(WaitForPostWith(s.phone, SERVICE, "Veyra", WM_SetTalking, 1, 0));
+    EXPECT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_CallConnection));
+    EXPECT_TRUE(WaitForPostWith(s.phone, SERVICE, "Veyra", WM_EndCaller, 0, 0));
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "hangup"}), 0);
+    EXPECT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_CallDisconnected));
+    EXPECT_TRUE(WaitForPostWith(s.phone, SERVICE, "Veyra", WM_SetTalking, 0, 0));
+    EXPECT_TRUE(HasLineWith(s.phone, {"calllog", "list"}, " 2 - \"\" -"));
+}
+
+TEST(ServiceCall, ASimEntryStoredWhileTheServiceRunsNamesTheNextCaller) {
+    CallPhone s;
+    ASSERT_TRUE(s.ok);
+    s.Start(false);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"sim", "add", "Bob SIM", "+15550123"}), 0);
+    // The service reloads its copy on the SIM's notice; a call before that may not know Bob.
+    for (int tries = 0; tries < 50; tries++) {
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "incoming", "5550123"}), 0);
+        ASSERT_TRUE(WaitFor([&] { return Setting(u"IncomingNumber") == u"5550123"; }));
+        ASSERT_TRUE(
+            WaitFor([&] { return !Posts(s.phone, SERVICE, "Veyra", WM_RunCaller).empty(); }));
+        bool named = Setting(u"IncomingName") == u"Bob SIM";
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "hangup"}), 0);
+        if (named) return;
+        RegistrySetString(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", u"IncomingNumber", u"");
+    }
+    FAIL() << "the SIM entry was never found";
+}
+
+TEST(ServiceCall, ALockedPhoneDialsOnlyTheEmergencyNumbers) {
+    CallPhone s;
+    ASSERT_TRUE(s.ok);
+    s.Start(true);
+    HWND service = FindWindowW(SERVICE_WINDOW, SERVICE_WINDOW);
+    ASSERT_NE(service, 0u);
+    RegistrySetString(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", u"DialNumber", u"5551234");
+    PostMessageW(service, WM_DialNumber, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return HasLine(ServiceLog(s.phone), "MakePhoneCall refused"); }));
+    EXPECT_FALSE(HasLineWith(s.phone, {"call", "list"}, "placed by"));
+    RegistrySetString(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", u"DialNumber", u"112");
+    PostMessageW(service, WM_DialNumber, 0, 0);
+    EXPECT_TRUE(WaitFor([&] {
+        return HasLineWith(s.phone, {"call", "list"},
+                           "placed by Corvel2.exe dialable 112 displayable 112 bearer 1 media 4 "
+                           "flags 2 mode 2");
+    }));
+    EXPECT_TRUE(WaitForPostWith(s.phone, SERVICE, "Veyra", WM_SetDialing, 1, 0));
+}
+
+TEST(ServiceCall, KeyTonesPlayTheirPairAtHalfTheWaveVolume) {
+    CallPhone s;
+    ASSERT_TRUE(s.ok);
+    s.Start(false);
+    HWND service = FindWindowW(SERVICE_WINDOW, SERVICE_WINDOW);
+    ASSERT_NE(service, 0u);
+    for (WPARAM key : {(WPARAM)'1', (WPARAM)'A', (WPARAM)'x'})
+        PostMessageW(service, WM_PlayDtmf, key, 0);
+    EXPECT_TRUE(WaitFor([&] {
+        return HasLineWith(s.phone, {"sounds"}, "tone Corvel2.exe 1477+941 50 0x66666666");
+    }));
+    auto lines = CtlLines(s.phone, {"sounds"});
+    int tones = 0;
+    for (const std::string& l : lines)
+        tones += l.find(" tone ") != std::string::npos;
+    EXPECT_EQ(tones, 2);
+    EXPECT_TRUE(HasLineWith(s.phone, {"sounds"}, "tone Corvel2.exe 1209+697 50 0x66666666"));
+}
+
+} // namespace
