@@ -206,4 +206,75 @@ TEST(DeviceApps, TheSixFiveStartMenuHasItsWorker) {
     EXPECT_EQ(Utf16ToUtf8(text), "Démarrer");
 }
 
+// The player publishes what it plays; a start of its path runs it once installed.
+TEST(DeviceApps, ThePlayerPublishesAndTakesItsCommands) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    auto reg = [&](const char* name) {
+        std::string out = Ctl(p.phone, {"reg", "get", "HKCU\\Software\\Kestrin\\Pavo", name});
+        // "sz \"TEXT\0\"" or "dword N (0xN)"
+        if (out.rfind("dword ", 0) == 0) return out.substr(6, out.find(' ', 6) - 6);
+        size_t a = out.find('"'), b = out.rfind("\\0\"");
+        return a == std::string::npos || b == std::string::npos || b <= a
+                   ? out
+                   : out.substr(a + 1, b - a - 1);
+    };
+    SHELLEXECUTEINFO info{};
+    info.cbSize = sizeof info;
+    info.lpFile = u"\\Program Files\\Pavo\\pavo.exe";
+    EXPECT_FALSE(ShellExecuteEx(&info)); // not installed
+    EXPECT_NE(TestPhoneCtl(p.phone, {"pavo", "start"}), 0);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"pavo", "install"}), 0);
+    ASSERT_TRUE(ShellExecuteEx(&info));
+    HWND pavo = FindWindowW(u"Pavo", u"Pavo");
+    ASSERT_TRUE(pavo);
+    EXPECT_EQ(GetForegroundWindow(), pavo);
+    EXPECT_EQ(RunningPrograms().count("pavo.exe"), 1u);
+    std::string started = Ctl(p.phone, {"started"});
+    EXPECT_NE(started.find("pavo.exe"), std::string::npos) << started; // still recorded
+    // A second start brings the running one forward.
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"app", "start", "iexplore.exe"}), 0);
+    ASSERT_TRUE(ShellExecuteEx(&info));
+    EXPECT_EQ(GetForegroundWindow(), pavo);
+    EXPECT_EQ(Ctl(p.phone, {"app", "list"}).find("pavo.exe"),
+              Ctl(p.phone, {"app", "list"}).rfind("pavo.exe"));
+
+    EXPECT_NE(TestPhoneCtl(p.phone, {"pavo", "play"}), 0); // nothing loaded
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"pavo", "load", "One", "Two", "--artist", "Band", "--album",
+                                     "First", "--art", "\\My Music\\a.jpg"}),
+              0);
+    EXPECT_EQ(reg("CurrentTitle"), "One");
+    EXPECT_EQ(reg("CurrentArtist"), "Band");
+    EXPECT_EQ(reg("CurrentAlbumName"), "First");
+    EXPECT_EQ(reg("CurrentAlbum"), "\\\\My Music\\\\a.jpg"); // as the tool quotes it
+    EXPECT_EQ(reg("Status"), "2");
+
+    struct Row {
+        WPARAM command;
+        LPARAM l;
+        const char* value;
+        const char* expect;
+    } rows[] = {
+        {301, 0, "Status", "0"},         {301, 0, "Status", "1"},
+        {302, 0, "CurrentTitle", "Two"}, {302, 0, "CurrentTitle", "One"},
+        {303, 0, "CurrentTitle", "Two"}, {304, 150, "MusicVolume", "100"},
+        {304, -3, "MusicVolume", "0"},   {304, 42, "MusicVolume", "42"},
+        {305, 0, "MusicVolume", "42"},
+    };
+    for (const Row& r : rows) {
+        PostMessageW(pavo, WM_COMMAND, r.command, r.l);
+        EXPECT_TRUE(WaitFor([&] { return reg(r.value) == r.expect; }))
+            << r.command << " " << r.value << " " << reg(r.value);
+    }
+    EXPECT_TRUE(WaitFor([&] { return Has(Received(p.phone, "pavo.exe"), WM_COMMAND, 305); }));
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"pavo", "play"}), 0);
+    EXPECT_NE(Ctl(p.phone, {"pavo"}).find("status playing"), std::string::npos);
+    PostMessageW(pavo, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(pavo); }));
+    EXPECT_EQ(reg("Status"), "2");
+    EXPECT_TRUE(WaitFor([&] { return RunningPrograms().count("pavo.exe") == 0; }));
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"pavo", "uninstall"}), 0);
+    EXPECT_NE(TestPhoneCtl(p.phone, {"pavo", "start"}), 0);
+}
+
 } // namespace
