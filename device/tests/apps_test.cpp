@@ -277,4 +277,55 @@ TEST(DeviceApps, ThePlayerPublishesAndTakesItsCommands) {
     EXPECT_NE(TestPhoneCtl(p.phone, {"pavo", "start"}), 0);
 }
 
+// The bubble pops only for a class whose "Options" has the bit of 8 (seeded 0x0D).
+TEST(DeviceApps, TheBubblePopsByItsClassOptions) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    HWND bubble = FindWindowW(u"WinCENotify", u"WinCENotify");
+    ASSERT_TRUE(bubble);
+    HWND front = GetForegroundWindow();
+    const std::string sms_key =
+        "HKCU\\ControlPanel\\Notifications\\{A877D65B-239C-47a7-9304-0D347F580408}";
+    EXPECT_EQ(Ctl(p.phone, {"reg", "get", sms_key, "Options"}), "dword 13 (0xd)\n");
+
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"notify", "popup", "sms"}), 0);
+    EXPECT_TRUE(IsWindowVisible(bubble));
+    EXPECT_EQ(GetForegroundWindow(), front); // shown, not activated
+    EXPECT_TRUE(WaitFor([&] { return Has(Received(p.phone, "bubble"), WM_NOTIFY, 1); }));
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"notify", "tap"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(bubble); }));
+    EXPECT_TRUE(Has(Received(p.phone, "bubble"), WM_COMMAND, 1));
+    EXPECT_NE(TestPhoneCtl(p.phone, {"notify", "tap"}), 0); // nothing shown
+
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"reg", "set", sms_key, "Options", "dword", "5"}), 0);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"notify", "popup", "sms"}), 0);
+    EXPECT_FALSE(IsWindowVisible(bubble));
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"notify", "popup", "missed-call"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return Has(Received(p.phone, "bubble"), WM_NOTIFY, 4); }));
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"notify", "dismiss"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(bubble); }));
+    EXPECT_NE(TestPhoneCtl(p.phone, {"notify", "popup", "fax"}), 0);
+
+    std::istringstream lines(Ctl(p.phone, {"notify", "popups"}));
+    std::vector<std::string> seen;
+    for (std::string tick, cls, what; lines >> tick >> cls >> what;)
+        seen.push_back(cls + " " + what);
+    EXPECT_EQ(seen, (std::vector<std::string>{"sms shown", "sms suppressed", "missed-call shown"}));
+}
+
+// The vendor's phone runs its home screen from boot and has the vendor's values.
+TEST(DeviceApps, TheVendorProfileRunsItsHomeScreen) {
+    ScopedTestPhone p("htc");
+    ASSERT_TRUE(p.ok);
+    HWND manila = FindWindowW(u"Manila", u"Manila");
+    ASSERT_TRUE(manila);
+    EXPECT_EQ(GetForegroundWindow(), manila);
+    EXPECT_EQ(RunningPrograms().count("manila.exe"), 1u);
+    EXPECT_EQ(Ctl(p.phone, {"reg", "get", "HKCU\\Software\\HTC\\LongPressEndKey", "AutoExecute"}),
+              "dword 1 (0x1)\n");
+    EXPECT_EQ(Ctl(p.phone,
+                  {"reg", "get", "HKLM\\Software\\HTC\\AudioManager_Eng\\information", "status"}),
+              "dword 0 (0x0)\n");
+}
+
 } // namespace
