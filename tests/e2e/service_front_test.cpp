@@ -7,6 +7,8 @@
 #include "settings_schema.h"
 #include "window/window.h"
 
+#include <algorithm>
+#include <csignal>
 #include <optional>
 #include <sstream>
 
@@ -205,6 +207,122 @@ TEST(ServiceFront, TheSixFiveStartMenusLockShowsTheLockScreen) {
             EXPECT_FALSE(IsWindowVisible(lock));
         }
     }
+}
+
+bool PowerHistoryHas(TestPhone& p, const std::string& text) {
+    for (const std::string& line : CtlLines(p, {"power"}))
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// The power button of an unlocked phone: unattended while the lock screen comes up,
+// then suspended once the service lets go; the button again wakes it to the lock screen.
+TEST(ServiceFront, ThePowerButtonLocksInTheBackgroundAndSuspends) {
+    ServicePhone s;
+    ASSERT_TRUE(s.ok);
+    PresetSetting(u"LockNotification", 1);
+    StartServiceWithLockScreen(s.phone);
+    ASSERT_TRUE(WaitFor([&] { return PowerHistoryHas(s.phone, "holders Corvel2.exe:1"); }));
+    HWND lock = FindWindowW(LOCK_WINDOW, LOCK_WINDOW);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"key", "power"}), 0);
+    EXPECT_TRUE(PowerHistoryHas(s.phone, " unattended 0x00400000 button"));
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_StopAllTimer));
+    EXPECT_TRUE(IsWindowVisible(lock));
+    EXPECT_TRUE(WaitFor([&] { return PowerHistoryHas(s.phone, " policy Corvel2.exe off ok"); }));
+    EXPECT_TRUE(WaitFor([&] { return PowerHistoryHas(s.phone, " suspend 0x00200000 release"); }));
+
+    size_t activates = Posts(s.phone, SERVICE, "Veyra", WM_ACTIVATE).size();
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"key", "power"}), 0);
+    EXPECT_TRUE(PowerHistoryHas(s.phone, " resuming 0x00000000 button"));
+    EXPECT_TRUE(WaitFor([&] {
+        auto posts = Posts(s.phone, SERVICE, "Veyra", WM_ACTIVATE);
+        return posts.size() > activates && posts.back().w == 1;
+    }));
+    EXPECT_TRUE(WaitFor([&] {
+        for (const JournalPost& j : Posts(s.phone, SERVICE, "Veyra", WM_SETFOCUS))
+            if (j.w == 2) return true;
+        return false;
+    }));
+}
+
+// A system notification while locked: with the suite's own notices off the bubble shows
+// and the next wake leaves the focus alone; with them on the bubble is held back.
+TEST(ServiceFront, TheBubbleWhileLockedFollowsLockNotification) {
+    for (BYTE lock_notification : {0, 1}) {
+        ServicePhone s;
+        ASSERT_TRUE(s.ok);
+        PresetSetting(u"LockNotification", lock_notification);
+        PresetSetting(u"BlankStart", 1);
+        PresetSetting(u"DebugOn", 1);
+        StartServiceWithLockScreen(s.phone);
+        LockByDisplayOff(s);
+        HWND lock = FindWindowW(LOCK_WINDOW, LOCK_WINDOW);
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == lock; }));
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"notify", "popup", "sms"}), 0);
+        std::vector<std::string> popups = CtlLines(s.phone, {"notify", "popups"});
+        ASSERT_EQ(popups.size(), 1u);
+        if (lock_notification) {
+            EXPECT_NE(popups[0].find(" sms suppressed"), std::string::npos) << popups[0];
+            continue;
+        }
+        EXPECT_NE(popups[0].find(" sms shown"), std::string::npos) << popups[0];
+        EXPECT_TRUE(WaitFor([&] { return CountOf(Received(s.phone, "bubble"), WM_NOTIFY) == 1; }));
+        auto wakes = [&] {
+            size_t n = 0;
+            for (const std::string& l : ServiceLog(s.phone))
+                if (l.rfind("NT: (", 0) == 0) n++;
+            return n;
+        };
+        size_t before = wakes();
+        // A wake within 2000 ms of the display going off is taken for a repeat, and one
+        // within WakeUpDelayMS + 3000 of the last unlock (tick 0 at the start) is ignored.
+        long after = std::max(TestPhoneStatusCount("tick") + 2100, 3600L);
+        ASSERT_TRUE(WaitFor([&] { return TestPhoneStatusCount("tick") > after; }));
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"power", "display", "on"}), 0);
+        ASSERT_TRUE(WaitFor([&] { return wakes() > before; }));
+        for (const JournalPost& j : Posts(s.phone, SERVICE, "Veyra", WM_SETFOCUS))
+            EXPECT_NE(j.w, 2u);
+    }
+}
+
+// Killed while locked on the vendor's phone: its procedures leave every chain, what it
+// changed stays until it starts again, and the next start puts it back.
+TEST(ServiceFront, KilledWhileLockedOnTheVendorsPhone) {
+    ServicePhone s("htc");
+    ASSERT_TRUE(s.ok);
+    PresetSetting(u"LockNotification", 1);
+    PresetSetting(u"BlankStart", 1);
+    StartServiceWithLockScreen(s.phone);
+    LockByDisplayOff(s);
+    HWND lock = FindWindowW(LOCK_WINDOW, LOCK_WINDOW);
+    ASSERT_TRUE(WaitFor([&] { return Column(s.phone, "Manila", 8) == "Corvel2.exe"; }));
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == lock; }));
+    int host = 0;
+    for (const std::string& line : CtlLines(s.phone, {"processes"})) {
+        std::istringstream f(line);
+        std::string pid, h, state, module;
+        f >> pid >> h >> state;
+        std::getline(f, module);
+        if (module.find("Corvel2.exe") != std::string::npos && state == "running")
+            host = std::stoi(h);
+    }
+    ASSERT_GT(host, 0);
+    ASSERT_EQ(kill(host, SIGKILL), 0);
+    ASSERT_TRUE(WaitFor([&] { return !Running(s.phone, "Corvel2.exe"); }));
+    EXPECT_TRUE(WaitFor([&] {
+        for (const std::string& line : CtlLines(s.phone, {"windows"}))
+            if (line.find("Corvel2.exe") != std::string::npos) return false;
+        return true;
+    }));
+    EXPECT_EQ(GetForegroundWindow(), lock);
+    EXPECT_EQ(Column(s.phone, "HHTaskBar", 7), "0,-52,0,-52");
+
+    ASSERT_EQ(StartService(s.phone), 0);
+    EXPECT_TRUE(WaitFor([&] { return Column(s.phone, "HHTaskBar", 7) == "0,0,480,52"; }));
+    EXPECT_TRUE(WaitFor([&] {
+        return Dword(HKEY_CURRENT_USER, u"Software\\HTC\\LongPressEndKey", u"AutoExecute") == 1u;
+    }));
+    EXPECT_EQ(Dword(HKEY_CURRENT_USER, SETTINGS_BACKUP_KEY, u"LastHTCLongPressEnd"), std::nullopt);
 }
 
 } // namespace
