@@ -132,4 +132,34 @@ TEST(ServicePlayer, TheSleepTimerEndsTheMusicUnlessDeleted) {
     }
 }
 
+// A headset plugged in while locked starts the player in front of the lock screen,
+// which comes back once timer 1040 finds the player in front; pulled out, it closes it.
+TEST(ServicePlayer, TheHeadsetStartsAndClosesThePlayer) {
+    ServicePhone s;
+    ASSERT_TRUE(s.ok);
+    PresetSetting(u"BlankStart", 1);
+    PresetSetting(u"HPstartPavo", 1);
+    PresetSetting(u"HPclosePavo", 1);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "install"}), 0);
+    StartServiceWithLockScreen(s.phone);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"power", "display", "off"}), 0);
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_ServiceLockState));
+    HWND lock = FindWindowW(LOCK_WINDOW, LOCK_WINDOW);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == lock; }));
+
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "freeze"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"state", "set", "headset", "1"}), 0);
+    ASSERT_TRUE(WaitFor([&] {
+        HWND pavo = FindWindowW(u"Pavo", u"Pavo");
+        return pavo && GetForegroundWindow() == pavo;
+    }));
+    EXPECT_FALSE(IsWindowVisible(lock));
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "8000"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == lock && IsWindowVisible(lock); }));
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "run"}), 0);
+
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"state", "set", "headset", "0"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return !Running(s.phone, "pavo.exe"); }));
+}
+
 } // namespace
