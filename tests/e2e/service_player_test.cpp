@@ -132,6 +132,50 @@ TEST(ServicePlayer, TheSleepTimerEndsTheMusicUnlessDeleted) {
     }
 }
 
+// Suspended with the player paused: the notification wakes the phone, the player is
+// closed without a play/pause, and the phone suspends again once the service lets go.
+TEST(ServicePlayer, TheSleepTimerWakesASuspendedPhone) {
+    ServicePhone s;
+    ASSERT_TRUE(s.ok);
+    PresetSetting(u"BlankStart", 1);
+    PresetSetting(u"DebugOn", 1);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "install"}), 0);
+    StartServiceWithLockScreen(s.phone);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "start"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "load", "Night Song"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "play"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "pause"}), 0);
+    // Twelve seconds: time to lock and suspend first.
+    int64_t at = LocalNow() + 120000000LL;
+    HKEY key = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"SleepTimer", 0, REG_BINARY, (const BYTE*)&at, 8),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    PostMessageW(FindWindowW(u"Corvel2", u"Corvel2"), WM_ADD_SLEEPTIMER, 0, 0);
+    ASSERT_TRUE(WaitFor([&] {
+        for (const std::string& line : CtlLines(s.phone, {"notify", "list"}))
+            if (line.find("Corvel2Notify") != std::string::npos) return true;
+        return false;
+    }));
+    // Locked, the service lets unattended mode go.
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"power", "display", "off"}), 0);
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_ServiceLockState));
+    ASSERT_TRUE(WaitFor([&] { return PowerHistoryHas(s.phone, "holders -"); }));
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"power", "suspend"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return !Running(s.phone, "pavo.exe"); }));
+    EXPECT_TRUE(PowerHistoryHas(s.phone, " unattended 0x00400000 notification"));
+    bool closed = false;
+    for (const auto& m : PlayerMessages(s.phone)) {
+        EXPECT_FALSE(m[1] == WM_COMMAND && m[2] == 301);
+        if (m[1] == WM_CLOSE) closed = true;
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(WaitFor([&] { return PowerHistoryHas(s.phone, " suspend 0x00200000 release"); }));
+}
+
 // A headset plugged in while locked starts the player in front of the lock screen,
 // which comes back once timer 1040 finds the player in front; pulled out, it closes it.
 TEST(ServicePlayer, TheHeadsetStartsAndClosesThePlayer) {
