@@ -187,12 +187,22 @@ bool IsWindowsMobile65() {
     return FindWindowW(kStartMenuClass, nullptr) != 0;
 }
 
+namespace {
+// An activation message handled after the window lost the front again (the lock screen
+// came forward on the first one, or was unlocked since) pulls nothing forward.
+bool StillInFront(HWND hwnd) {
+    return GetForegroundWindow() == hwnd;
+}
+} // namespace
+
 LRESULT CALLBACK DesktopWndProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     const ServiceGlobals& g = g_service;
     if (SwallowPaintAndKeys(msg)) return 0;
     if ((msg == WM_ACTIVATE || msg == WM_NCACTIVATE) && g.Locked && !g.Incoming) {
-        DebugLog(u"Set Veyra Foreground (DT)");
-        ShowLockScreenFullScreen();
+        if (StillInFront(hwnd)) {
+            DebugLog(u"Set Veyra Foreground (DT)");
+            ShowLockScreenFullScreen();
+        }
         return 0;
     }
     return CallWindowProcW((WNDPROC)g.DesktopOldProc, hwnd, msg, wparam, lparam);
@@ -203,8 +213,10 @@ LRESULT CALLBACK ManilaWndProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
     WNDPROC old = (WNDPROC)g.ManilaOldProc;
     if (SwallowPaintAndKeys(msg)) return 0;
     if ((msg == WM_ACTIVATE || msg == WM_NCACTIVATE) && (g.Locked || (g.CallerID && g.Incoming))) {
-        DebugLog(u"Set Veyra Foreground (Man)");
-        ShowLockScreenFullScreen();
+        if (StillInFront(hwnd)) {
+            DebugLog(u"Set Veyra Foreground (Man)");
+            ShowLockScreenFullScreen();
+        }
         return 0;
     }
     if (msg == WM_DESTROY) {

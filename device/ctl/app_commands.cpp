@@ -38,4 +38,14 @@ CTL_COMMAND("app",
             "messages their windows received; the 6.5 start menu",
             CmdApp);
 
+int CmdPavo(const CtlArgs& args) {
+    return CtlAppCommand("pavo", args);
+}
+
+CTL_COMMAND("pavo",
+            "pavo | install | uninstall | start | close | "
+            "load TITLE... [--artist A] [--album NAME] [--art PHONE-PATH] | play | pause | "
+            "volume N",
+            "the music player: its state; install or remove its file; what its user does", CmdPavo);
+
 } // namespace

@@ -64,14 +64,18 @@ int CmdNotify(const CtlArgs& args) {
         if (!LinkCall(OP_SHELL_NOTIFICATION_FAIL, w)) return CtlFail("the phone refused");
         return 0;
     }
+    // The bubble's side: the phone's shell answers these.
+    if (a == "popup" || a == "tap" || a == "dismiss" || a == "popups")
+        return CtlAppCommand("notify", args);
     return CtlUsage("notify");
 }
 
 CTL_COMMAND(
     "notify",
-    "notify list | add LOCAL-TIME APPLICATION [ARGS] | clear HANDLE | fail set|clear on|off",
+    "notify list | add LOCAL-TIME APPLICATION [ARGS] | clear HANDLE | fail set|clear on|off | "
+    "popup reminder|sms|mms|email|missed-call | tap | dismiss | popups",
     "the notification queue; another program's notification; make the next set or "
-    "clear fail",
+    "clear fail; a system notification's bubble, tapped or dismissed; the pop-ups",
     CmdNotify);
 
 } // namespace

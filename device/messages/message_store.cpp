@@ -3,6 +3,7 @@
 // makes messages arrive and acts on them as the owner would elsewhere. Every change keeps
 // the unread counts and the shell's notification keys in step.
 #include "core/device.h"
+#include "power/power_device.h"
 #include "messaging/messaging_ops.h"
 #include "pim/contacts.h"
 #include "pim/pim_store.h"
@@ -290,6 +291,8 @@ uint32_t OpArrive(DevConn&, WireReader& in, WireWriter& out) {
         if (a.kind == MSG_STORE_EMAIL)
             RegStoreSetString(u"HKCU\\System\\State\\Messages", u"Last Received Account",
                               Cut(a.account));
+        // An arrival wakes a suspended phone, as the radio would.
+        PowerWakeForNotification("message");
         UpdateState();
         static const char* kinds[] = {"sms", "mms", "email"};
         if (a.flags == 0) ShellBubblePop(kinds[a.kind], id);

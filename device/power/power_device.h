@@ -15,10 +15,15 @@ void PowerHoldsReleased();
 void PowerStateRequested(uint32_t flags, const std::string& module);
 // The battery or the external power changed: a broadcast of the power information.
 void PowerBroadcastInfo(uint32_t ac, uint32_t percent);
-// A notification came due: a suspended phone wakes into unattended mode for it.
-void PowerWakeForNotification();
+// A notification came due (or a message arrived: cause "message"): a suspended phone
+// wakes into unattended mode for it.
+void PowerWakeForNotification(const char* cause = "notification");
 // A key or touch of the user: the idle times restart, a dim or dark display comes on.
 void PowerUserInput();
+// The power key was pressed and let go (a short press): as `devicectl power button`.
+void PowerButtonPressed();
+// Suspended, resuming or unattended: only the power key gets through to the phone.
+bool PowerInputAsleep();
 // SystemIdleTimerReset: only the suspend countdown restarts.
 void PowerIdleTimerReset();
 // The external power line (0, 1, 255), for the idle times of the power source.

@@ -343,10 +343,10 @@ void PowerHoldsReleased() {
     });
 }
 
-void PowerWakeForNotification() {
+void PowerWakeForNotification(const char* cause) {
     if (g_pm.mode != MODE_SUSPEND) return;
-    Enter(MODE_RESUMING, "notification");
-    Enter(MODE_UNATTENDED, "notification");
+    Enter(MODE_RESUMING, cause);
+    Enter(MODE_UNATTENDED, cause);
 }
 
 void PowerStateRequested(uint32_t flags, const std::string& module) {
@@ -386,6 +386,14 @@ void PowerUserInput() {
         Enter(MODE_ON, "activity");
     else
         ScheduleIdle();
+}
+
+void PowerButtonPressed() {
+    Button();
+}
+
+bool PowerInputAsleep() {
+    return g_pm.mode == MODE_SUSPEND || g_pm.mode == MODE_RESUMING || g_pm.mode == MODE_UNATTENDED;
 }
 
 void PowerIdleTimerReset() {

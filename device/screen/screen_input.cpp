@@ -29,9 +29,11 @@ struct Input {
 
 Input g_input;
 
+constexpr uint32_t kPowerKey = 0xDF;
+
 // The soft keys, Talk and End belong to the shell unless a program took every key.
 bool ShellKey(uint32_t vk) {
-    return vk == 0x70 || vk == 0x71 || vk == 0x72 || vk == 0x73 || vk == 0xDF;
+    return vk == 0x70 || vk == 0x71 || vk == 0x72 || vk == 0x73 || vk == kPowerKey;
 }
 
 int64_t PackPoint(int32_t x, int32_t y) {
@@ -41,6 +43,10 @@ int64_t PackPoint(int32_t x, int32_t y) {
 uint32_t OpTouch(DevConn&, WireReader& in, WireWriter& out) {
     ScrTouch t = ScrGetTouch(in);
     if (!in.ok || t.action > TOUCH_UP) return LINK_BAD_REQUEST;
+    if (PowerInputAsleep()) {
+        ScrPutPair(out, ScrPair{0, 0}, false);
+        return LINK_OK;
+    }
     PowerUserInput();
     ScrPutPair(out, ScrPair{ScreenDeviceTouch(t.action, t.x, t.y), 0}, false);
     return LINK_OK;
@@ -53,6 +59,10 @@ uint32_t OpDrag(DevConn& c, WireReader& in, WireWriter& out) {
     int32_t x1 = d.x1, y1 = d.y1, x2 = d.x2, y2 = d.y2;
     uint32_t ms = d.ms;
     if (!in.ok || ms > 600000) return LINK_BAD_REQUEST;
+    if (PowerInputAsleep()) {
+        ScrPutPair(out, ScrPair{0, 0}, false);
+        return LINK_OK;
+    }
     PowerUserInput();
     uint32_t hwnd = ScreenDeviceTouch(TOUCH_DOWN, x1, y1);
     const uint32_t steps = ms / 20 > 0 ? ms / 20 : 1;
@@ -87,8 +97,16 @@ uint32_t OpKey(DevConn& c, WireReader& in, WireWriter& out) {
     uint32_t vk = e.vk;
     bool down = e.down != 0;
     if (!in.ok || vk == 0 || vk > 0xFF) return LINK_BAD_REQUEST;
-    PowerUserInput();
     const bool injected = (e.flags & KEY_INJECTED) != 0;
+    if (vk == kPowerKey) {
+        // The power manager decides at the release: a short press is the button.
+        if (!down) PowerButtonPressed();
+    } else if (PowerInputAsleep()) {
+        ScrPutPair(out, ScrPair{KEY_DROPPED, 0});
+        return LINK_OK;
+    } else {
+        PowerUserInput();
+    }
     if (injected) ShellKeyInjected(c.pid, vk, down);
     struct Routed {
         bool done = false;

@@ -63,10 +63,11 @@ void Seed(uint32_t) {
     const PhoneProfile& p = g_device.profile;
     bool stylus = ProfileBool(p, "hardware.stylus_sensor", false);
     bool keyboard = ProfileBool(p, "hardware.keyboard", false);
+    bool htc = ProfileBool(p, "vendor.htc", false);
     std::u16string operator_name(p.operator_name.begin(), p.operator_name.end());
     for (const StateValue& v : kStateValues) {
         if (v.seed == SEED_NEVER || (v.seed == SEED_STYLUS && !stylus) ||
-            (v.seed == SEED_KEYBOARD && !keyboard))
+            (v.seed == SEED_KEYBOARD && !keyboard) || (v.seed == SEED_HTC && !htc))
             continue;
         bool ok = v.kind == STATE_NUMBER
                       ? RegStoreSeedDword(v.key, v.value, v.number)

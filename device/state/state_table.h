@@ -13,6 +13,7 @@ enum StateSeed : uint8_t {
     SEED_STYLUS,   // only a phone with a stylus sensor (profile hardware.stylus_sensor)
     SEED_KEYBOARD, // only a phone with a sliding keyboard (profile hardware.keyboard)
     SEED_NEVER,    // appears only when set (its presence means something)
+    SEED_HTC,      // only a phone of the vendor with the home screen (profile vendor.htc)
 };
 
 struct StateValue {
@@ -94,6 +95,25 @@ inline constexpr StateValue kStateValues[] = {
      SEED_ALWAYS},
     {"music-volume", u"HKCU\\Software\\Kestrin\\Pavo", u"MusicVolume", STATE_NUMBER, 50, u"",
      SEED_ALWAYS},
+    // The system's notification pop-up options per class: sound (1), vibrate (4), bubble (8).
+    {"options-reminder",
+     u"HKCU\\ControlPanel\\Notifications\\{15F11F90-8A5F-454c-89FC-BA9B7AAB0CAD}", u"Options",
+     STATE_NUMBER, 0x0D, u"", SEED_ALWAYS},
+    {"options-sms", u"HKCU\\ControlPanel\\Notifications\\{A877D65B-239C-47a7-9304-0D347F580408}",
+     u"Options", STATE_NUMBER, 0x0D, u"", SEED_ALWAYS},
+    {"options-mms", u"HKCU\\ControlPanel\\Notifications\\{C3465585-39EF-4c9b-B2A3-5558BF27BFB0}",
+     u"Options", STATE_NUMBER, 0x0D, u"", SEED_ALWAYS},
+    {"options-email", u"HKCU\\ControlPanel\\Notifications\\{A877D65A-239C-47a7-9304-0D347F580408}",
+     u"Options", STATE_NUMBER, 0x0D, u"", SEED_ALWAYS},
+    {"options-missed-call",
+     u"HKCU\\ControlPanel\\Notifications\\{A877D660-239C-47a7-9304-0D347F580408}", u"Options",
+     STATE_NUMBER, 0x0D, u"", SEED_ALWAYS},
+    {"samsung-mouse", u"HKLM\\System\\State\\Samsung\\Mouse", u"ActionMethod", STATE_NUMBER, 0, u"",
+     SEED_NEVER},
+    {"htc-long-press", u"HKCU\\Software\\HTC\\LongPressEndKey", u"AutoExecute", STATE_NUMBER, 1,
+     u"", SEED_HTC},
+    {"htc-audio", u"HKLM\\Software\\HTC\\AudioManager_Eng\\information", u"status", STATE_NUMBER, 0,
+     u"", SEED_HTC},
     {"stylus", u"HKCU\\ControlPanel\\Keybd", u"StylusOutStatus", STATE_NUMBER, 0, u"", SEED_STYLUS},
     {"keyboard", u"HKLM\\System\\GDI\\Rotation", u"SlideKey", STATE_NUMBER, 0, u"", SEED_KEYBOARD},
 };

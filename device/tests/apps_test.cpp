@@ -206,4 +206,126 @@ TEST(DeviceApps, TheSixFiveStartMenuHasItsWorker) {
     EXPECT_EQ(Utf16ToUtf8(text), "Démarrer");
 }
 
+// The player publishes what it plays; a start of its path runs it once installed.
+TEST(DeviceApps, ThePlayerPublishesAndTakesItsCommands) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    auto reg = [&](const char* name) {
+        std::string out = Ctl(p.phone, {"reg", "get", "HKCU\\Software\\Kestrin\\Pavo", name});
+        // "sz \"TEXT\0\"" or "dword N (0xN)"
+        if (out.rfind("dword ", 0) == 0) return out.substr(6, out.find(' ', 6) - 6);
+        size_t a = out.find('"'), b = out.rfind("\\0\"");
+        return a == std::string::npos || b == std::string::npos || b <= a
+                   ? out
+                   : out.substr(a + 1, b - a - 1);
+    };
+    SHELLEXECUTEINFO info{};
+    info.cbSize = sizeof info;
+    info.lpFile = u"\\Program Files\\Pavo\\pavo.exe";
+    EXPECT_FALSE(ShellExecuteEx(&info)); // not installed
+    EXPECT_NE(TestPhoneCtl(p.phone, {"pavo", "start"}), 0);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"pavo", "install"}), 0);
+    ASSERT_TRUE(ShellExecuteEx(&info));
+    HWND pavo = FindWindowW(u"Pavo", u"Pavo");
+    ASSERT_TRUE(pavo);
+    EXPECT_EQ(GetForegroundWindow(), pavo);
+    EXPECT_EQ(RunningPrograms().count("pavo.exe"), 1u);
+    std::string started = Ctl(p.phone, {"started"});
+    EXPECT_NE(started.find("pavo.exe"), std::string::npos) << started; // still recorded
+    // A second start brings the running one forward.
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"app", "start", "iexplore.exe"}), 0);
+    ASSERT_TRUE(ShellExecuteEx(&info));
+    EXPECT_EQ(GetForegroundWindow(), pavo);
+    EXPECT_EQ(Ctl(p.phone, {"app", "list"}).find("pavo.exe"),
+              Ctl(p.phone, {"app", "list"}).rfind("pavo.exe"));
+
+    EXPECT_NE(TestPhoneCtl(p.phone, {"pavo", "play"}), 0); // nothing loaded
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"pavo", "load", "One", "Two", "--artist", "Band", "--album",
+                                     "First", "--art", "\\My Music\\a.jpg"}),
+              0);
+    EXPECT_EQ(reg("CurrentTitle"), "One");
+    EXPECT_EQ(reg("CurrentArtist"), "Band");
+    EXPECT_EQ(reg("CurrentAlbumName"), "First");
+    EXPECT_EQ(reg("CurrentAlbum"), "\\\\My Music\\\\a.jpg"); // as the tool quotes it
+    EXPECT_EQ(reg("Status"), "2");
+
+    struct Row {
+        WPARAM command;
+        LPARAM l;
+        const char* value;
+        const char* expect;
+    } rows[] = {
+        {301, 0, "Status", "0"},         {301, 0, "Status", "1"},
+        {302, 0, "CurrentTitle", "Two"}, {302, 0, "CurrentTitle", "One"},
+        {303, 0, "CurrentTitle", "Two"}, {304, 150, "MusicVolume", "100"},
+        {304, -3, "MusicVolume", "0"},   {304, 42, "MusicVolume", "42"},
+        {305, 0, "MusicVolume", "42"},
+    };
+    for (const Row& r : rows) {
+        PostMessageW(pavo, WM_COMMAND, r.command, r.l);
+        EXPECT_TRUE(WaitFor([&] { return reg(r.value) == r.expect; }))
+            << r.command << " " << r.value << " " << reg(r.value);
+    }
+    EXPECT_TRUE(WaitFor([&] { return Has(Received(p.phone, "pavo.exe"), WM_COMMAND, 305); }));
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"pavo", "play"}), 0);
+    EXPECT_NE(Ctl(p.phone, {"pavo"}).find("status playing"), std::string::npos);
+    PostMessageW(pavo, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(pavo); }));
+    EXPECT_EQ(reg("Status"), "2");
+    EXPECT_TRUE(WaitFor([&] { return RunningPrograms().count("pavo.exe") == 0; }));
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"pavo", "uninstall"}), 0);
+    EXPECT_NE(TestPhoneCtl(p.phone, {"pavo", "start"}), 0);
+}
+
+// The bubble pops only for a class whose "Options" has the bit of 8 (seeded 0x0D).
+TEST(DeviceApps, TheBubblePopsByItsClassOptions) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    HWND bubble = FindWindowW(u"WinCENotify", u"WinCENotify");
+    ASSERT_TRUE(bubble);
+    HWND front = GetForegroundWindow();
+    const std::string sms_key =
+        "HKCU\\ControlPanel\\Notifications\\{A877D65B-239C-47a7-9304-0D347F580408}";
+    EXPECT_EQ(Ctl(p.phone, {"reg", "get", sms_key, "Options"}), "dword 13 (0xd)\n");
+
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"notify", "popup", "sms"}), 0);
+    EXPECT_TRUE(IsWindowVisible(bubble));
+    EXPECT_EQ(GetForegroundWindow(), front); // shown, not activated
+    EXPECT_TRUE(WaitFor([&] { return Has(Received(p.phone, "bubble"), WM_NOTIFY, 1); }));
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"notify", "tap"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(bubble); }));
+    EXPECT_TRUE(Has(Received(p.phone, "bubble"), WM_COMMAND, 1));
+    EXPECT_NE(TestPhoneCtl(p.phone, {"notify", "tap"}), 0); // nothing shown
+
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"reg", "set", sms_key, "Options", "dword", "5"}), 0);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"notify", "popup", "sms"}), 0);
+    EXPECT_FALSE(IsWindowVisible(bubble));
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"notify", "popup", "missed-call"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return Has(Received(p.phone, "bubble"), WM_NOTIFY, 4); }));
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"notify", "dismiss"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(bubble); }));
+    EXPECT_NE(TestPhoneCtl(p.phone, {"notify", "popup", "fax"}), 0);
+
+    std::istringstream lines(Ctl(p.phone, {"notify", "popups"}));
+    std::vector<std::string> seen;
+    for (std::string tick, cls, what; lines >> tick >> cls >> what;)
+        seen.push_back(cls + " " + what);
+    EXPECT_EQ(seen, (std::vector<std::string>{"sms shown", "sms suppressed", "missed-call shown"}));
+}
+
+// The vendor's phone runs its home screen from boot and has the vendor's values.
+TEST(DeviceApps, TheVendorProfileRunsItsHomeScreen) {
+    ScopedTestPhone p("htc");
+    ASSERT_TRUE(p.ok);
+    HWND manila = FindWindowW(u"Manila", u"Manila");
+    ASSERT_TRUE(manila);
+    EXPECT_EQ(GetForegroundWindow(), manila);
+    EXPECT_EQ(RunningPrograms().count("manila.exe"), 1u);
+    EXPECT_EQ(Ctl(p.phone, {"reg", "get", "HKCU\\Software\\HTC\\LongPressEndKey", "AutoExecute"}),
+              "dword 1 (0x1)\n");
+    EXPECT_EQ(Ctl(p.phone,
+                  {"reg", "get", "HKLM\\Software\\HTC\\AudioManager_Eng\\information", "status"}),
+              "dword 0 (0x0)\n");
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "power/power.h"
 #include "power/power_ops.h"
 #include "test_phone.h"
+#include "window/keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,40 @@ TEST(DevicePowerManager, TheButtonAndTheSwitchesBroadcastTheirStates) {
     EXPECT_NE(report.find("state suspend 0x00200000"), std::string::npos) << report;
     EXPECT_NE(report.find(" screenoff 0x00100000 control"), std::string::npos) << report;
     EXPECT_NE(report.find(" suspend 0x00200000 button"), std::string::npos) << report;
+    EXPECT_TRUE(CloseMsgQueue(q));
+}
+
+// The power key, however pressed, is the button once let go; while the phone sleeps
+// nothing else gets through, and an arriving message wakes it.
+TEST(DevicePowerManager, ThePowerKeyIsTheButtonAtItsRelease) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    HANDLE q = PowerQueue(PBT_TRANSITION);
+    ASSERT_NE(q, 0u);
+    auto names = [&] {
+        std::vector<std::u16string> out;
+        for (const Broadcast& b : Drain(q))
+            out.push_back(b.name);
+        return out;
+    };
+    using Names = std::vector<std::u16string>;
+    keybd_event(0xDF, 0, 0, 0);
+    EXPECT_EQ(names(), Names{}); // decided at the release
+    keybd_event(0xDF, 0, KEYEVENTF_KEYUP, 0);
+    EXPECT_EQ(names(), Names{u"suspend"});
+    std::string out;
+    EXPECT_NE(TestPhoneCtl(p.phone, {"touch", "100", "100"}, &out), 0); // reaches no window
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"key", "left"}, &out), 0);
+    EXPECT_EQ(out, "dropped\n");
+    EXPECT_EQ(names(), Names{}); // neither wakes it
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"key", "power"}), 0);
+    EXPECT_EQ(names(), (Names{u"resuming", u"on"}));
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "suspend"}), 0);
+    EXPECT_EQ(names(), Names{u"suspend"});
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"sms", "+155501", "hello"}), 0);
+    EXPECT_EQ(names(), (Names{u"resuming", u"unattended"}));
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power"}, &out), 0);
+    EXPECT_NE(out.find(" unattended 0x00400000 message"), std::string::npos) << out;
     EXPECT_TRUE(CloseMsgQueue(q));
 }
 

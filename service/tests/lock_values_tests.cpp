@@ -16,6 +16,7 @@
 #include "process/toolhelp.h"
 #include "registry/registry.h"
 #include "registry/state.h"
+#include "text/utf.h"
 #include "window/window.h"
 
 #include <gtest/gtest.h>
@@ -349,6 +350,74 @@ TEST_F(CountersTest, MusicByTheAudioManagerOrAPlayerProcess) {
     EXPECT_FALSE(MusicIsRunning());
     ASSERT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, key, u"status", 4)));
     EXPECT_TRUE(MusicIsRunning());
+}
+
+// The same with the phone's simulated programs: an exception program in front, behind a
+// foreign program, or not running.
+TEST_F(CountersTest, ExceptionProgramsInFrontBehindOrNotRunning) {
+    struct Case {
+        const WCHAR* entry;
+        const char* front; // the program started last (in front); nullptr: iexplore not started
+        BYTE only_in_front;
+        bool expected;
+    } cases[] = {
+        {u"iexplore.exe", "iexplore.exe", 0, true},
+        {u"iexplore.exe", "iexplore.exe", 1, true},
+        {u"iexplore.exe", "tmail.exe", 0, true},
+        {u"iexplore.exe", "tmail.exe", 1, false},
+        {u"\\Windows\\iexplore.exe", "tmail.exe", 0, true},
+        {u"\\Windows\\iexplore.exe", "iexplore.exe", 1, true},
+        {u"IEXPLORE.EXE", "iexplore.exe", 1, true},
+        {u"pword.exe", "iexplore.exe", 0, false},
+        {u"iexplore.exe", nullptr, 0, false},
+    };
+    for (const Case& c : cases) {
+        if (c.front) {
+            ASSERT_EQ(TestPhoneCtl(phone.phone, {"app", "start", "iexplore.exe"}), 0);
+            if (std::string(c.front) != "iexplore.exe") {
+                ASSERT_EQ(TestPhoneCtl(phone.phone, {"app", "start", c.front}), 0);
+            }
+        }
+        ResetServiceGlobals(g_service);
+        size_t n = std::min(std::char_traits<WCHAR>::length(c.entry), (size_t)EXCEPTION_NAME_MAX);
+        std::copy(c.entry, c.entry + n, g_service.ExceptionSlots[5]);
+        g_service.ExceptionSlots[5][n] = 0;
+        g_service.ExceptionEXEisFG = c.only_in_front;
+        EXPECT_EQ(ExceptionIsRunning(), c.expected)
+            << Utf16ToUtf8(c.entry) << " " << (c.front ? c.front : "-") << " "
+            << (int)c.only_in_front;
+        for (const char* exe : {"iexplore.exe", "tmail.exe"}) {
+            TestPhoneCtl(phone.phone, {"app", "close", exe});
+            EXPECT_TRUE(WaitFor([&] {
+                std::string out;
+                TestPhoneCtl(phone.phone, {"app", "list"}, &out);
+                return out.find(exe) == std::string::npos;
+            }));
+        }
+    }
+}
+
+TEST_F(CountersTest, MusicByEachPlayerAndTheAudioManagerStatus) {
+    const WCHAR* key = u"Software\\HTC\\AudioManager_Eng\\information";
+    for (const char* player :
+         {"pavo.exe", "wmplayer.exe", "player.exe", "PocketMusic.exe", "PocketPlayer.exe"}) {
+        for (int status : {4, 3, -1}) {
+            if (status < 0)
+                TestPhoneCtl(phone.phone, {"reg", "delete", "HKLM\\" + Utf16ToUtf8(key), "status"});
+            else
+                ASSERT_TRUE(
+                    SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, key, u"status", status)));
+            EXPECT_EQ(MusicIsRunning(), status == 4) << "no player, status " << status;
+            ASSERT_EQ(TestPhoneCtl(phone.phone, {"app", "start", player, "--background"}), 0);
+            EXPECT_TRUE(MusicIsRunning()) << player << " status " << status;
+            ASSERT_EQ(TestPhoneCtl(phone.phone, {"app", "close", player}), 0);
+            EXPECT_TRUE(WaitFor([&] {
+                std::string out;
+                TestPhoneCtl(phone.phone, {"app", "list"}, &out);
+                return out.find(player) == std::string::npos;
+            }));
+        }
+    }
 }
 
 } // namespace

@@ -62,6 +62,11 @@ TEST(Keyboard, MadeKeysTakeTheKeyRoute) {
     EXPECT_EQ(ImmGetVirtualKey(win.hwnd), 0x25u);
     EXPECT_EQ(ImmGetVirtualKey(other.hwnd), 0u);
     EXPECT_EQ(ImmGetVirtualKey(0xDEAD), 0u);
+    // The power key's release suspended the phone: a key now reaches nobody until
+    // the power key wakes it.
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"key", "down"}), 0);
+    EXPECT_EQ(ImmGetVirtualKey(win.hwnd), 0x25u);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"key", "power"}), 0);
     ASSERT_EQ(TestPhoneCtl(p.phone, {"key", "down"}), 0);
     EXPECT_EQ(ImmGetVirtualKey(win.hwnd), 0x28u);
     // Switching the absent input method off changes nothing.
