@@ -8,6 +8,7 @@
 #include "service_globals.h"
 #include "service_later.h"
 #include "service_start.h"
+#include "service_window_fixture.h"
 #include "service_wndproc.h"
 #include "settings_schema.h"
 #include "test_messages.h"
@@ -54,37 +55,8 @@ constexpr WCHAR kState[] = u"System\\State";
 constexpr WCHAR kMouse[] = u"System\\State\\Samsung\\Mouse";
 constexpr WCHAR kLongPress[] = u"Software\\HTC\\LongPressEndKey";
 
-LRESULT CALLBACK Quiet(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProcW(h, m, w, l);
-}
-
-class LockValuesTest : public ::testing::Test {
+class LockValuesTest : public ServiceWindowTest {
   protected:
-    ScopedTestPhone phone;
-    HWND lock = 0;
-    HWND service = 0;
-
-    void SetUp() override {
-        ASSERT_TRUE(phone.ok);
-        ResetServiceGlobals(g_service);
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = Quiet;
-        wc.lpszClassName = LOCK_WINDOW;
-        RegisterClassW(&wc);
-        RegisterServiceWindowClass(0);
-        lock = CreateWindowExW(0, LOCK_WINDOW, LOCK_WINDOW, WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
-        service = CreateWindowExW(0, SERVICE_WINDOW, SERVICE_WINDOW, WS_POPUP, 0, 0, 1, 1, 0, 0, 0,
-                                  nullptr);
-        ASSERT_NE(service, 0u);
-        PumpMessages();
-    }
-
-    void TearDown() override {
-        if (IsWindow(service)) SendMessageW(service, WM_CLOSE, 0, 0);
-        PumpMessages();
-        if (IsWindow(lock)) DestroyWindow(lock);
-    }
-
     void Feed(UINT msg) {
         ServiceWndProc(service, msg, 0, 0);
         PumpMessages();

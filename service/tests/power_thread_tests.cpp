@@ -3,6 +3,7 @@
 #include "protocol/protocol.h"
 #include "service_globals.h"
 #include "service_start.h"
+#include "service_window_fixture.h"
 #include "service_wndproc.h"
 #include "test_messages.h"
 #include "test_phone.h"
@@ -12,39 +13,13 @@
 
 namespace {
 
-LRESULT CALLBACK Quiet(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProcW(h, m, w, l);
-}
-
-class PowerThreadTest : public ::testing::Test {
+class PowerThreadTest : public ServiceWindowTest {
   protected:
-    ScopedTestPhone phone;
-    HWND lock = 0;
-    HWND service = 0;
-
-    void SetUp() override {
-        ASSERT_TRUE(phone.ok);
-        ResetServiceGlobals(g_service);
+    void PrepareGlobals() override {
         g_service.OsMajorVersion = 5;
         g_service.BlankStart = 0; // no lock taken here: the decisions have their own tables
         g_service.IdleStart = 0;
         g_service.AutoStart = 0;
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = Quiet;
-        wc.lpszClassName = LOCK_WINDOW;
-        RegisterClassW(&wc);
-        RegisterServiceWindowClass(0);
-        lock = CreateWindowExW(0, LOCK_WINDOW, LOCK_WINDOW, WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
-        service = CreateWindowExW(0, SERVICE_WINDOW, SERVICE_WINDOW, WS_POPUP, 0, 0, 1, 1, 0, 0, 0,
-                                  nullptr);
-        ASSERT_NE(service, 0u);
-        PumpMessages();
-    }
-
-    void TearDown() override {
-        if (IsWindow(service)) SendMessageW(service, WM_CLOSE, 0, 0);
-        PumpMessages();
-        if (IsWindow(lock)) DestroyWindow(lock);
     }
 
     bool Ctl(const std::vector<std::string>& args) { return TestPhoneCtl(phone.phone, args) == 0; }
@@ -69,7 +44,8 @@ TEST_F(PowerThreadTest, BroadcastsReachTheServicesState) {
 TEST_F(PowerThreadTest, SuspendByTheSystemForgetsTheUnattendedHold) {
     g_service.UnattendedCount = 1;
     ASSERT_TRUE(Ctl({"power", "suspend"}));
-    EXPECT_TRUE(WaitFor([] { return g_service.UnattendedCount == 0 && g_service.DisplayOff == 1; }));
+    EXPECT_TRUE(
+        WaitFor([] { return g_service.UnattendedCount == 0 && g_service.DisplayOff == 1; }));
 }
 
 TEST_F(PowerThreadTest, WithoutAQueueTheServiceRunsOnWithoutPowerRules) {
@@ -77,8 +53,8 @@ TEST_F(PowerThreadTest, WithoutAQueueTheServiceRunsOnWithoutPowerRules) {
     PumpMessages();
     ASSERT_TRUE(Ctl({"power", "fail", "queue", "on"}));
     ResetServiceGlobals(g_service);
-    service = CreateWindowExW(0, SERVICE_WINDOW, SERVICE_WINDOW, WS_POPUP, 0, 0, 1, 1, 0, 0, 0,
-                              nullptr);
+    service =
+        CreateWindowExW(0, SERVICE_WINDOW, SERVICE_WINDOW, WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
     ASSERT_NE(service, 0u);
     ASSERT_TRUE(Ctl({"battery", "17"}));
     ASSERT_TRUE(Ctl({"power", "display", "off"}));
