@@ -111,11 +111,12 @@ struct SettingsInput {
     // Quitting takes phone time (the service is polled, the slide runs): the clock steps
     // until the program has ended.
     bool AdvanceUntilEnded() {
-        for (int i = 0; i < 200; i++) {
-            if (WaitForEnded(p, SETTINGS_MODULE, 1, 100)) return true;
-            if (!Ctl({"clock", "advance", "50"})) return false;
-        }
-        return false;
+        return WaitFor(
+            [&] {
+                return WaitForEnded(p, SETTINGS_MODULE, 1, 100) ||
+                       (Ctl({"clock", "advance", "50"}) && false);
+            },
+            90000);
     }
     bool Open(int row) { return Hold(W / 2, MenuRowY(row)) && Settle(); }
     // The Appearance page's Bottom Curtain switch, the sixth row of one row each.
