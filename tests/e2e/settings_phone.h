@@ -5,6 +5,8 @@
 
 #include "lockscreen_phone.h"
 
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -39,6 +41,36 @@ struct SettingsPhone {
     bool started = false;
     bool ok() const { return scoped.ok && started; }
 };
+
+// The browser's stand-in replaces the installed VeyraC.exe (the phone's names ignore case,
+// so the one file is replaced, not joined by a second).
+inline bool InstallBrowserStandIn(const TestPhone& p) {
+    std::error_code ec;
+    std::filesystem::path target = InstallDir(p) + "/VeyraC.exe";
+    for (const auto& entry : std::filesystem::directory_iterator(InstallDir(p), ec)) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name)
+            c = (char)std::tolower((unsigned char)c);
+        if (name == "veyrac.exe") target = entry.path();
+    }
+    std::filesystem::remove(target, ec);
+    std::filesystem::create_symlink(TestBinDir() + "/../tests/browser_standin", target, ec);
+    return !ec;
+}
+
+// The browser stand-in's record: "COMMAND line" first, then "NAME 0xW 0xL" (tick left out).
+inline std::vector<std::string> BrowserStandInRecord(const TestPhone& p) {
+    std::vector<std::string> out;
+    for (const std::string& line : WholeLines(p.folder + "/fs/Temp/browser-standin.log")) {
+        if (line.rfind("COMMAND ", 0) == 0) {
+            out.push_back(line);
+            continue;
+        }
+        size_t space = line.find(' ');
+        out.push_back(space == std::string::npos ? line : line.substr(space + 1));
+    }
+    return out;
+}
 
 inline int StartSettings(TestPhone& p, const std::vector<std::string>& args = {}) {
     std::vector<std::string> all = {"start", SETTINGS_EXE_PATH};
