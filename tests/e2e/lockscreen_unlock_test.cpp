@@ -120,14 +120,15 @@ TEST(LockScreenUnlock, AShortDragSpringsBack) {
     ASSERT_EQ(TestPhoneCtl(u.p, {"drag", std::to_string(from), std::to_string(u.MidY()),
                                  std::to_string(from + 60), std::to_string(u.MidY())}),
               0);
-    // Once the spring back and the label's sweep are over the knob is where it was.
-    Shot shot, last;
+    // Once the spring back is over the knob is where it was, in two screenshots in a row
+    // (the label's sweep may go on around it, so the rest of the screen is not compared).
+    Shot shot;
+    int shown = 0;
     EXPECT_TRUE(WaitFor(
         [&] {
             if (!TakeShot(u.p, shot)) return false;
-            bool still = shot.pixels == last.pixels;
-            last = shot;
-            return still && KnobShown(shot, u.picture, u.knob.x, u.knob.y);
+            shown = KnobShown(shot, u.picture, u.knob.x, u.knob.y) ? shown + 1 : 0;
+            return shown >= 2;
         },
         10000));
     EXPECT_LT(PostIndex(u.p, WM_Unlocked), 0);
