@@ -165,16 +165,19 @@ TEST_F(CachePhone, AnSmsIsCopiedBeforeItsPreviewIsAskedFor) {
     }));
     EXPECT_EQ(Text(SETTINGS_SMS_KEY, u"Sender"), u"Test Contact");
     EXPECT_EQ(Text(SETTINGS_SMS_KEY, u"Subject"), u"Lunch at noon?");
-    // The preview is asked for before the count is forwarded.
-    std::vector<JournalPost> journal = Journal(s.phone);
+    // The preview is asked for before the count is forwarded (the forward follows it).
     int show = -1, forward = -1;
-    for (size_t i = 0; i < journal.size(); i++) {
-        const JournalPost& j = journal[i];
-        if (j.from != SERVICE || j.to_class != "Veyra") continue;
-        if (j.msg == WM_ShowMessage && show < 0) show = (int)i;
-        if (j.msg == WM_CHANGE_MESSAGINGSMSUNREAD && j.w == 1 && forward < 0) forward = (int)i;
-    }
-    ASSERT_GE(show, 0);
+    ASSERT_TRUE(WaitFor([&] {
+        std::vector<JournalPost> journal = Journal(s.phone);
+        show = forward = -1;
+        for (size_t i = 0; i < journal.size(); i++) {
+            const JournalPost& j = journal[i];
+            if (j.from != SERVICE || j.to_class != "Veyra") continue;
+            if (j.msg == WM_ShowMessage && show < 0) show = (int)i;
+            if (j.msg == WM_CHANGE_MESSAGINGSMSUNREAD && j.w == 1 && forward < 0) forward = (int)i;
+        }
+        return show >= 0 && forward >= 0;
+    }));
     EXPECT_GT(forward, show);
     HKEY notification = 0;
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE,

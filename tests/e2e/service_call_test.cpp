@@ -44,6 +44,12 @@ struct CallPhone : ServicePhone {
         } else {
             StartServiceWithLockScreen(phone);
         }
+        // A call is seen only on a line the service has open by the time it rings.
+        ASSERT_TRUE(WaitFor([&] {
+            for (const std::string& line : ServiceLog(phone))
+                if (line.rfind("TAPI: 0 Handle", 0) == 0) return true;
+            return false;
+        }));
     }
 };
 
