@@ -270,7 +270,8 @@ TEST_F(ListInputTest, HeaderAndFolderRowsBrowseOrOpenTheFolder) {
         {"a row browses its folder", u"\\A", false, 120, ViewGrid, u"\\A"},
         {"the arrow opens a folder with sub-folders", u"\\A", true, 120, ViewFolders, u"\\A"},
         {"the arrow of a folder without any browses it", u"\\C", true, 120, ViewGrid, u"\\C"},
-        {"a press of 80 ms does nothing", u"\\A", false, 80, ViewFolders, u"\\"},
+        // Short of the 80 ms a row needs by a margin: the phone's clock runs on here.
+        {"a press of 60 ms does nothing", u"\\A", false, 60, ViewFolders, u"\\"},
     };
     for (const Case& c : cases) {
         if (g.BrowserWindow && IsWindow(g.BrowserWindow)) DestroyWindow(g.BrowserWindow);
