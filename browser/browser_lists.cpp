@@ -7,6 +7,7 @@
 #include "browser/browser_skin.h"
 #include "browser/image_ops.h"
 
+#include "common/file_kinds.h"
 #include "common/log.h"
 #include "common/scale.h"
 #include "common/text_render.h"
@@ -147,20 +148,20 @@ bool IsExecFileName(LPCWSTR name) {
     return EndsWithExtension(name, u"exec");
 }
 bool IsBmpFileName(LPCWSTR name) {
-    return EndsWithExtension(name, u"bmp");
+    return HasBmpExtension(name);
 }
 bool IsJpgFileName(LPCWSTR name) {
-    return EndsWithExtension(name, u"jpg");
+    return HasJpgExtension(name);
 }
 bool IsJpegFileName(LPCWSTR name) {
     return EndsWithExtension(name, u"jpeg");
 }
 bool IsGifFileName(LPCWSTR name) {
-    return EndsWithExtension(name, u"gif");
+    return HasGifExtension(name);
 }
 bool IsPictureFileName(LPCWSTR name) {
     return IsBmpFileName(name) || IsJpgFileName(name) || IsJpegFileName(name) ||
-           EndsWithExtension(name, u"png") || IsGifFileName(name);
+           HasPngExtension(name) || IsGifFileName(name);
 }
 
 void GetParentFolder(LPCWSTR path, LPWSTR out, size_t size) {
