@@ -146,11 +146,7 @@ TEST_F(CachePhone, AnSmsIsCopiedBeforeItsPreviewIsAskedFor) {
     ASSERT_EQ(StartService(s.phone, {"-show"}), 0);
     ASSERT_TRUE(WaitForPost(s.phone, "veyra.exe", "Corvel2", WM_Locked));
     // The preview is offered only once the service itself knows it is locked.
-    ASSERT_TRUE(WaitFor([&] {
-        for (const std::string& line : ServiceLog(s.phone))
-            if (line.rfind("Locked ", 0) == 0) return true;
-        return false;
-    }));
+    ASSERT_TRUE(WaitForServiceLine(s.phone, "Locked "));
     Ctl({"sms", "+15551234", "Lunch at noon?"});
     DWORD count = 0;
     ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, u"System\\State\\Messages\\SMS\\Unread", u"Count",

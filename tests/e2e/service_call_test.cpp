@@ -41,15 +41,13 @@ struct CallPhone : ServicePhone {
         if (locked) {
             ASSERT_EQ(StartService(phone, {"-show"}), 0);
             ASSERT_TRUE(WaitForPost(phone, LOCK, "Corvel2", WM_Locked));
+            // The caller screen's state follows the service's own lock flag.
+            ASSERT_TRUE(WaitForServiceLine(phone, "Locked "));
         } else {
             StartServiceWithLockScreen(phone);
         }
         // A call is seen only on a line the service has open by the time it rings.
-        ASSERT_TRUE(WaitFor([&] {
-            for (const std::string& line : ServiceLog(phone))
-                if (line.rfind("TAPI: 0 Handle", 0) == 0) return true;
-            return false;
-        }));
+        ASSERT_TRUE(WaitForServiceLine(phone, "TAPI: 0 Handle"));
     }
 };
 

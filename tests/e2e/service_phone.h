@@ -179,6 +179,16 @@ inline std::vector<std::string> ServiceLog(const TestPhone& p) {
     return ProgramLogLines(InstallDir(p) + "/Corvel2.log", true, false);
 }
 
+// Waits for the service to have logged a line that starts with `prefix`: the sign it has
+// taken the event, not only that the event was posted.
+inline bool WaitForServiceLine(const TestPhone& p, const std::string& prefix) {
+    return WaitFor([&] {
+        for (const std::string& line : ServiceLog(p))
+            if (line.rfind(prefix, 0) == 0) return true;
+        return false;
+    });
+}
+
 inline bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
     for (const std::string& l : lines)
         if (l == text) return true;

@@ -131,11 +131,7 @@ TEST(ServiceStart, BootWithPasswordLocksAfterTheDelayAndRepeatsThePassword) {
     ASSERT_EQ(StartService(s.phone), 0);
     // The boot tick is logged just before the first lock decision sets its timer; the
     // service answers a send only after that, from its message loop.
-    ASSERT_TRUE(WaitFor([&] {
-        for (const std::string& line : ServiceLog(s.phone))
-            if (line.rfind("Boot Tick ", 0) == 0) return true;
-        return false;
-    }));
+    ASSERT_TRUE(WaitForServiceLine(s.phone, "Boot Tick "));
     HWND service = FindWindowW(SERVICE_WINDOW, SERVICE_WINDOW);
     ASSERT_NE(service, 0u);
     SendMessageW(service, WM_NULL, 0, 0);
