@@ -1,7 +1,7 @@
 // Whole frames, the start and close slides, the start of browsing and the close.
 #include "browser/bars_menu.h"
 #include "browser/browser_globals.h"
-#include "browser/browser_later.h"
+#include "browser/browser_steps.h"
 #include "browser/browser_shell.h"
 #include "browser/browser_skin.h"
 #include "browser/image_ops.h"

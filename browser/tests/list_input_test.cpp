@@ -222,8 +222,10 @@ TEST_F(ListInputTest, AThumbnailTapFindsItsIndex) {
     EXPECT_EQ(g.press.Thumbnail, 1);
     g.PressTick = GetTickCount() - 120;
     BrowserPenUp(60 + 30, 50 + 60 + 30);
-    EXPECT_EQ(BrowserLaterCallCount("OpenViewer"), 1);
+    EXPECT_EQ(g.ViewMode, ViewPicture);
+    EXPECT_EQ(g.viewer.Index, 5);
     // Past the last picture nothing is marked.
+    g.ViewMode = ViewGrid;
     BrowserPenDown(180 + 30, 50 + 60 + 30);
     EXPECT_EQ(g.press.Thumbnail, 0);
     BrowserPenUp(180 + 30, 50 + 60 + 30);
