@@ -73,13 +73,20 @@ struct CropPhone {
 
     bool Start() {
         PresetSetting(u"DebugOn", 1);
-        if (!WritePhonePicture(p, kPictures + "\\quads.png",
-                               QuadrantPicture(480, 800, kRed, kGreen, kBlue, kYellow),
-                               PictureFormat::Png))
+        // Four quadrants with a white square in the middle of each, so that every zoom
+        // step shows.
+        TestPicture quads = QuadrantPicture(480, 800, kRed, kGreen, kBlue, kYellow);
+        for (unsigned cy : {200u, 600u})
+            for (unsigned cx : {120u, 360u})
+                for (unsigned y = cy - 20; y < cy + 20; y++)
+                    for (unsigned x = cx - 20; x < cx + 20; x++)
+                        quads.argb[y * 480 + x] = 0xFFFFFFFF;
+        if (!WritePhonePicture(p, kPictures + "\\quads.png", quads, PictureFormat::Png))
             return false;
         if (!StartSettingsStandIn(p) || StartBrowser(p, kPictures + "\\") != 0) return false;
-        return WaitFor([&] { return FlagsOf(p, "VeyraC").foreground; }) && Holds(60, 160, kRed) &&
-               HeldTap(p, 60, 160) && Holds(100, 100, kRed) && Holds(400, 700, kYellow);
+        // The cell shows the picture's middle: its top-left corner is red.
+        return WaitFor([&] { return FlagsOf(p, "VeyraC").foreground; }) && Holds(12, 110, kRed) &&
+               HeldTap(p, 12, 110) && Holds(100, 100, kRed) && Holds(400, 700, kYellow);
     }
     bool Holds(int x, int y, uint16_t colour) {
         return WaitFor([&] {

@@ -174,8 +174,7 @@ TEST(BrowserViewer, AReadOnlyPictureStaysWithAMessage) {
     ASSERT_EQ(TestPhoneCtl(p, {"msgbox", "answer", id, "ok"}), 0);
     EXPECT_TRUE(std::filesystem::exists(PhoneHostPath(p, kPictures + "\\a-red.png")));
     EXPECT_TRUE(ShotHolds(p, {{240, 400, kRed}, {30, 250, kWhite}}));
-    ASSERT_TRUE(WaitForStillScreen(p));
-    ASSERT_TRUE(HeldTap(p, 240, 400, 250));
+    // The bars are still shown: the header's left button leads back to the grid.
     ASSERT_TRUE(WaitForStillScreen(p));
     ASSERT_TRUE(Tap(p, 60, kHeaderY));
     EXPECT_TRUE(ShotHolds(p, {{CellX(0), CellY(0), kRed}, {CellX(1), CellY(1), kGreen}}));
