@@ -2,6 +2,8 @@
 // the viewer and the zoom.
 #include "viewer_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 class OrientationTest : public ViewerTest {
@@ -136,6 +138,36 @@ TEST_F(OrientationTest, TheViewersKeysAndSwipes) {
         EXPECT_EQ(g.viewer.Index, c.index) << c.dx << "," << c.dy;
         EXPECT_EQ(g.RotationQuadrant, c.quadrant) << c.dx << "," << c.dy;
     }
+}
+
+TEST_F(OrientationTest, TheCapturedFolderListIsUprightInATurnedScreen) {
+    // The list captured on a screen turned a quarter is the list as drawn on an upright
+    // screen of the same size: it slides in the right way round.
+    std::vector<WORD> upright;
+    for (BYTE turn : {0, 1}) {
+        MakeTestDisplay(g.display, turn ? 240 : 320, turn ? 320 : 240, turn);
+        g.ScreenOrientation = g.LayoutOrientation = turn;
+        g.ScreenWidth = 320;
+        g.ScreenHeight = 240;
+        LayoutBrowserScreen();
+        LayoutThumbnailGrid();
+        g.ViewMode = ViewFolders;
+        StringCchCopyW(g.ParentFolder, MAX_PATH, u"\\");
+        g.lists.RingStart = -1;
+        ScanSubFolders();
+        g.ScrollOffset = 0;
+        Image list;
+        DrawFolderListImage(list);
+        ASSERT_EQ(list.width, 320) << (int)turn;
+        ASSERT_EQ(list.height, 240) << (int)turn;
+        std::vector<WORD> pixels(list.pixels, list.pixels + 320 * 240);
+        if (turn == 0)
+            upright = pixels;
+        else
+            EXPECT_TRUE(pixels == upright) << "the turned capture differs from the upright list";
+    }
+    EXPECT_NE(std::count(upright.begin(), upright.end(), (WORD)0xFFFF), 320 * 240)
+        << "something was drawn";
 }
 
 } // namespace

@@ -118,7 +118,8 @@ TEST(BrowserViewerRoad, APictureAndThenAZoomedCropBecomeTheLockScreensWallpaper)
     TestPhone& p = r.p;
     ASSERT_TRUE(r.BrowseForWallpaper());
     // The grid of the theme's wallpaper's folder.
-    ASSERT_TRUE(WaitFor([&] { return HasLine(BrowserLog(p), "RD(\\Program Files\\Veyra\\gfx) 1"); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return HasLine(BrowserLog(p), "RD(\\Program Files\\Veyra\\gfx) 1"); }));
     // Back to the folder list, and up to the phone's root (four folders).
     ASSERT_TRUE(r.ToList([&] { return Tap(p, kBackX, kBottomBarY); }));
     for (int up = 0; up < 4 && LastListed(p) != "nF=4 mc=0"; up++)
