@@ -17,7 +17,8 @@ namespace {
 
 constexpr uint16_t kRed = 0xF800, kGreen = 0x07E0, kBlue = 0x001F, kYellow = 0xFFE0;
 const std::string kPictures = "\\My Documents\\My Pictures";
-constexpr int kHeaderY = 50, kWallpaperRowY = 575, kChoiceY = 745, kPortraitX = 100;
+constexpr int kHeaderY = 50, kWallpaperRowY = 575, kChoiceY = 745, kPortraitX = 100,
+              kLandscapeX = 240;
 
 int KeysDelivered(const TestPhone& p) {
     int n = 0;
@@ -71,7 +72,8 @@ struct CropPhone {
     TestPhone& p = b.phone;
     bool ok = b.ok;
 
-    bool Start() {
+    // With quads, the picture of four quadrants is the folder's first.
+    bool Start(bool quads_first = true) {
         PresetSetting(u"DebugOn", 1);
         // Four quadrants with a white square in the middle of each, so that every zoom
         // step shows.
@@ -85,8 +87,10 @@ struct CropPhone {
             return false;
         if (!StartSettingsStandIn(p) || StartBrowser(p, kPictures + "\\") != 0) return false;
         // The cell shows the picture's middle: its top-left corner is red.
-        return WaitFor([&] { return FlagsOf(p, "VeyraC").foreground; }) && Holds(12, 110, kRed) &&
-               HeldTap(p, 12, 110) && Holds(100, 100, kRed) && Holds(400, 700, kYellow);
+        if (!WaitFor([&] { return FlagsOf(p, "VeyraC").foreground; })) return false;
+        if (!quads_first) return Holds(60, 160, kGreen) && HeldTap(p, 60, 160);
+        return Holds(12, 110, kRed) && HeldTap(p, 12, 110) && Holds(100, 100, kRed) &&
+               Holds(400, 700, kYellow);
     }
     bool Holds(int x, int y, uint16_t colour) {
         return WaitFor([&] {
@@ -189,6 +193,65 @@ TEST(BrowserViewerCrop, AReadOnlyBitmapKeepsTheWallpaper) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the previous wallpaper");
     EXPECT_EQ(CountRecorded(p, "WatchWallpaper "), 0);
     SetFileAttributesW(u"\\Program Files\\Veyra\\lumop.bmp", FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(BrowserViewerCrop, ATurnedViewAsTheLandscapeWallpaper) {
+    CropPhone c;
+    ASSERT_TRUE(c.ok);
+    TestPhone& p = c.p;
+    ASSERT_TRUE(c.Start());
+    // A downward swipe at the right: a quarter turn to the right, 480 x 288 on the screen.
+    ASSERT_TRUE(WaitForStillScreen(p));
+    ASSERT_EQ(TestPhoneCtl(p, {"drag", "400", "200", "400", "600"}), 0);
+    ASSERT_TRUE(c.Holds(10, 300, kBlue)); // the bottom-left quadrant is now at the top-left
+    EXPECT_GT(c.ZoomToTheLimit(), 10);
+    ASSERT_TRUE(WaitForStillScreen(p));
+    ASSERT_TRUE(HeldTap(p, 240, 400, 250));
+    ASSERT_TRUE(WaitForStillScreen(p));
+    Shot screen;
+    ASSERT_TRUE(TakeShot(p, screen));
+    ASSERT_TRUE(Tap(p, 240, kHeaderY));
+    ASSERT_TRUE(WaitForStillScreen(p));
+    ASSERT_TRUE(Tap(p, 240, kWallpaperRowY));
+    ASSERT_TRUE(WaitForStillScreen(p));
+    ASSERT_TRUE(Tap(p, kLandscapeX, kChoiceY));
+    ASSERT_TRUE(WaitFor([&] { return CountRecorded(p, "WatchWallpaperL ") >= 2; }));
+    EXPECT_EQ(Setting(p, "WallpaperL"), R"(sz "\\Program Files\\Veyra\\lumol.bmp\0")");
+    EXPECT_EQ(CountRecorded(p, "WatchWallpaper "), 0);
+    // Twice 480 x 288 is 960 x 576: the screen shows all of its height, from y 112.
+    std::vector<std::pair<int, int>> points;
+    for (int y = 60; y < 560; y += 31)
+        for (int x = 5; x < 480; x += 43)
+            points.push_back({x, y});
+    Probe probe = ReadBitmap(InstallDir(p) + "/lumol.bmp", points);
+    ASSERT_TRUE(probe.ok);
+    EXPECT_EQ(probe.fields["width"], 480);
+    EXPECT_EQ(probe.fields["height"], 576);
+    for (auto [x, y] : points)
+        EXPECT_EQ(probe.pixels[std::to_string(x) + "," + std::to_string(y)], screen.at(x, y + 112))
+            << x << "," << y;
+}
+
+TEST(BrowserViewerCrop, AZoomedGifIsHandedOverByItsPath) {
+    CropPhone c;
+    ASSERT_TRUE(c.ok);
+    TestPhone& p = c.p;
+    ASSERT_TRUE(WritePhonePicture(p, kPictures + "\\a.gif", SolidTestPicture(480, 800, kGreen),
+                                  PictureFormat::Gif));
+    ASSERT_TRUE(c.Start(false));
+    ASSERT_TRUE(c.Holds(240, 400, kGreen));
+    ASSERT_EQ(TestPhoneCtl(p, {"key", "up"}), 0);
+    ASSERT_TRUE(WaitForStillScreen(p));
+    ASSERT_TRUE(HeldTap(p, 240, 400, 250));
+    ASSERT_TRUE(WaitForStillScreen(p));
+    ASSERT_TRUE(Tap(p, 240, kHeaderY));
+    ASSERT_TRUE(WaitForStillScreen(p));
+    ASSERT_TRUE(Tap(p, 240, kWallpaperRowY));
+    ASSERT_TRUE(WaitForStillScreen(p));
+    ASSERT_TRUE(Tap(p, kPortraitX, kChoiceY));
+    ASSERT_TRUE(WaitFor([&] { return CountRecorded(p, "WatchWallpaper ") >= 2; }));
+    EXPECT_EQ(Setting(p, "Wallpaper"), R"(sz "\\My Documents\\My Pictures\\a.gif\0")");
+    EXPECT_FALSE(std::filesystem::exists(InstallDir(p) + "/lumop.bmp"));
 }
 
 } // namespace
