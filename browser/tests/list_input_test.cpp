@@ -58,6 +58,8 @@ class ListInputTest : public BrowserTest {
 };
 
 TEST_F(ListInputTest, AFileRowActsOnlyOnAFirmStillPress) {
+    // 80 and 81 ms exactly: the phone's clock stands still between the press and release.
+    ASSERT_EQ(TestPhoneCtl(phone.phone, {"clock", "freeze"}), 0);
     File("\\S\\a.wav");
     File("\\S\\b.wav");
     struct Case {
@@ -233,6 +235,8 @@ TEST_F(ListInputTest, AThumbnailTapFindsItsIndex) {
 
 TEST_F(ListInputTest, ALongTapInTheViewerTogglesTheBars) {
     Open();
+    // Held exactly: no millisecond may pass between the press's tick and the release.
+    ASSERT_EQ(TestPhoneCtl(phone.phone, {"clock", "freeze"}), 0);
     g.ViewMode = ViewPicture;
     struct Case {
         DWORD held;
