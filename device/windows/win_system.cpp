@@ -39,6 +39,24 @@ const SysWindowDef kDesktop = [] {
 }();
 DEVICE_SYSTEM_WINDOW(kDesktop);
 
+// The input panel's button: a small topmost strip at the bottom centre of the screen.
+void PlaceSipButton(int32_t& x, int32_t& y, int32_t& cx, int32_t& cy) {
+    cx = 48 * g_device.profile.dpi / 96;
+    cy = 26 * g_device.profile.dpi / 96;
+    x = (g_device.profile.screen_width - cx) / 2;
+    y = g_device.profile.screen_height - cy;
+}
+
+const SysWindowDef kSipButton = [] {
+    SysWindowDef d;
+    d.cls = u"MS_SIPBUTTON";
+    d.title = u"MS_SIPBUTTON";
+    d.place = PlaceSipButton;
+    d.topmost = true;
+    return d;
+}();
+DEVICE_SYSTEM_WINDOW(kSipButton);
+
 // Windows Mobile 6.5 is told apart by its full-screen start menu, hidden until asked for.
 bool IsWm65() {
     return g_device.profile.wm65;

@@ -427,6 +427,10 @@ TEST(LockScreenUnlock, TheEmergencyDialerCallsListedNumbersOnly) {
     HWND phone = CreateWindowExW(0, u"MSCprog", u"Phone", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
     ASSERT_NE(phone, 0u);
     HWND veyra = FindWindowW(u"Veyra", u"Veyra");
+    // The service's own report of the dialing call comes first, so that it cannot
+    // follow the connection posted here.
+    ASSERT_TRUE(WaitForPost(u.p, "Corvel2.exe", "Veyra", WM_CallDialing));
+    ASSERT_TRUE(SyncWithVeyra(u.p, 7));
     PostMessageW(veyra, WM_CallDialing, 0, 0);
     PostMessageW(veyra, WM_CallConnection, 0, 0);
     ASSERT_TRUE(SyncWithVeyra(u.p, 2));
