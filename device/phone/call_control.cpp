@@ -2,6 +2,7 @@
 // tells the programs and the phone's state values.
 #include "phone/phone_line.h"
 #include "phone/call_log.h"
+#include "phone/phone_program.h"
 #include "phone/sim_book.h"
 
 #include "core/device.h"
@@ -106,6 +107,7 @@ void PhoneStateUpdate() {
                       known ? Utf8ToUtf16(ringing->label) : u"");
     RegStoreSetString(kPhoneKey, u"Caller Number", talking ? Utf8ToUtf16(talking->number) : u"");
     RegStoreSetString(kPhoneKey, u"Caller Name", talking ? Utf8ToUtf16(talking->name) : u"");
+    PhoneProgramCallsChanged();
 }
 
 void CallSetState(PhoneCall& call, uint32_t state) {
