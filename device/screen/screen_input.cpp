@@ -226,6 +226,7 @@ uint32_t ScreenDeviceKey(uint32_t vk, bool down, uint32_t* hwnd) {
             s.shell_keys++;
             s.last_shell_key = vk;
         }
+        if (vk != kPowerKey) ShellKeyKept(vk, down);
         return KEY_TO_SHELL;
     }
     uint32_t target = WinFocusWindow();

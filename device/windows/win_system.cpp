@@ -109,7 +109,7 @@ uint32_t CreateDeviceRun(const SysWindowDef& def, uint32_t pid, uint32_t tid, ui
     w.cls = def.cls ? def.cls : u"";
     w.title = def.title ? def.title : u"";
     w.style = (def.visible ? WS_VISIBLE : 0) | (parent ? WS_CHILD : WS_POPUP);
-    w.exstyle = def.topmost && !parent ? WS_EX_TOPMOST : 0;
+    w.exstyle = (def.topmost && !parent ? WS_EX_TOPMOST : 0) | (def.exstyle & ~WS_EX_TOPMOST);
     w.parent = parent;
     w.bottom = def.bottom && !parent;
     w.device_run = true;
@@ -132,8 +132,8 @@ uint32_t SysWindowCreate(const SysWindowDef& def, uint32_t parent) {
     return CreateDeviceRun(def, WIN_SYSTEM_PID, WIN_SYSTEM_TID, parent);
 }
 
-uint32_t SysWindowCreateFor(const SysWindowDef& def, uint32_t pid, uint32_t tid) {
-    return CreateDeviceRun(def, pid, tid, 0);
+uint32_t SysWindowCreateFor(const SysWindowDef& def, uint32_t pid, uint32_t tid, uint32_t parent) {
+    return CreateDeviceRun(def, pid, tid, parent);
 }
 
 bool SysWindowDestroy(uint32_t hwnd) {
