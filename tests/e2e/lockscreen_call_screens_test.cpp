@@ -1,0 +1,229 @@
+// The caller screens on a real phone with the phone program running: a locked call
+// answered by the slider and the lock screen back after it, and the busy-SMS offer after an
+// ignored call.
+#include "lockscreen_shot.h"
+#include "protocol/protocol.h"
+#include "registry/state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char* LOCK = "veyra.exe";
+const char* SERVICE = "Corvel2.exe";
+
+theme::DecodedImage Picture(const TestPhone& p, const std::string& name) {
+    theme::DecodedImage image;
+    std::string error;
+    EXPECT_TRUE(theme::read_png(InstallDir(p) + "/gfx/" + name, image, error)) << error;
+    return image;
+}
+
+LONGLONG LastLockTime() {
+    BYTE bytes[8] = {};
+    HKEY key = 0;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return -1;
+    DWORD type = 0, size = 8;
+    LONG rc = RegQueryValueExW(key, u"LastLockTime", nullptr, &type, bytes, &size);
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS) return -1;
+    LONGLONG v = 0;
+    for (int i = 0; i < 8; i++)
+        v |= (LONGLONG)bytes[i] << (8 * i);
+    return v;
+}
+
+bool PostedWith(const TestPhone& p, const char* from, const char* to, unsigned msg,
+                unsigned long long w, long long l) {
+    for (const JournalPost& j : Posts(p, from, to, msg))
+        if (j.w == w && (l < 0 || j.l == l)) return true;
+    return false;
+}
+
+// The bottom bar as the lock screen lays it out on a 480 × 800 phone at 192 dpi.
+struct Bar {
+    int s = 2;
+    int track_x = 0, track_y = 0, knob_start = 0, knob_end = 0, knob_y = 0;
+    Bar(const theme::DecodedImage& track, const theme::DecodedImage& knob) {
+        const int bottom = 800 - 60 * s;
+        track_y = bottom + (60 * s - track.height) / 2;
+        track_x = (480 - track.width) / 2;
+        knob_start = 240 - 100 * s;
+        knob_end = knob_start + 152 * s;
+        knob_y = track_y + (track.height - knob.height) / 2;
+    }
+};
+
+struct CallScreens {
+    LockPhone lock;
+    TestPhone& p = lock.phone;
+    HWND veyra = 0;
+
+    void Start(bool locked) {
+        ASSERT_TRUE(lock.ok());
+        PresetSetting(u"CallerID", 1);
+        PresetSetting(u"InCallLock", 0);
+        ASSERT_EQ(TestPhoneCtl(p, {"contact", "add", "Ann Example", "5551234"}), 0);
+        if (locked) {
+            ASSERT_EQ(StartService(p, {"-show"}), 0);
+            ASSERT_TRUE(WaitForPost(p, LOCK, "Corvel2", WM_Locked));
+            ASSERT_TRUE(WaitForServiceLine(p, "Locked "));
+        } else {
+            StartServiceWithLockScreen(p);
+        }
+        ASSERT_TRUE(WaitForServiceLine(p, "TAPI: 0 Handle"));
+        veyra = FindWindowW(u"Veyra", u"Veyra");
+        ASSERT_NE(veyra, 0u);
+    }
+    void Ctl(const std::vector<std::string>& args) { ASSERT_EQ(TestPhoneCtl(p, args), 0); }
+    void Tap(int x, int y) { Ctl({"touch", std::to_string(x), std::to_string(y)}); }
+};
+
+TEST(LockScreenCallScreens, ALockedCallAnsweredBySlidingComesBackToTheLockScreen) {
+    CallScreens c;
+    PresetSetting(u"Slide2Answer", 1);
+    PresetSetting(u"PasswordLock", 1);
+    PresetDword(u"PasswordTime", 0);
+    c.Start(true);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    HKEY key = 0;
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_ALL_ACCESS, &key),
+        ERROR_SUCCESS);
+    RegSetValueExW(key, u"SavedPassword", 0, REG_BINARY, (const BYTE*)"2468", 4);
+    RegCloseKey(key);
+    const LONGLONG locked_at = LastLockTime();
+    ASSERT_GT(locked_at, 0);
+
+    c.Ctl({"call", "incoming", "5551234"});
+    ASSERT_TRUE(WaitFor([&] { return !Posts(c.p, SERVICE, "Veyra", WM_RunCaller).empty(); }));
+    EXPECT_EQ(Posts(c.p, SERVICE, "Veyra", WM_RunCaller).front().l, 1);
+    // The fallback picture in the middle of the screen, the answer knob on the track.
+    theme::DecodedImage nopic = Picture(c.p, "nopic.png");
+    PictureCheck check;
+    check.png = InstallDir(c.p) + "/gfx/nopic.png";
+    check.x = (480 - nopic.width) / 2;
+    check.y = (800 - nopic.height) / 2;
+    check.clear = false;
+    Shot shot;
+    std::string why;
+    EXPECT_TRUE(WaitFor([&] {
+        return TakeShot(c.p, shot) && (why = CheckPicture(shot, check)).empty();
+    })) << why;
+
+    Bar bar(Picture(c.p, "sliden.png"), Picture(c.p, "arrows.png"));
+    const int knob_w = Picture(c.p, "arrows.png").width / 2;
+    const int mid = bar.knob_y + 20;
+    c.Ctl({"drag", std::to_string(bar.knob_start + knob_w / 2), std::to_string(mid),
+           std::to_string(bar.knob_end + knob_w), std::to_string(mid), "600"});
+    ASSERT_TRUE(WaitFor([&] { return PostedWith(c.p, LOCK, "Corvel2", WM_PhoneKey, 0x70, -1); }));
+    EXPECT_TRUE(WaitFor([&] {
+        for (const std::string& line : CtlLines(c.p, {"call", "list"}))
+            if (line.find("connected") != std::string::npos) return true;
+        return false;
+    }));
+    EXPECT_TRUE(WaitFor([&] { return !FlagsOf(c.p, "Veyra").visible; }))
+        << "out of the way while the call goes on";
+
+    c.Ctl({"call", "hangup"});
+    EXPECT_TRUE(WaitFor([&] { return FlagsOf(c.p, "Veyra").foreground; }))
+        << "back by itself when the call is over";
+    EXPECT_EQ(LastLockTime(), locked_at) << "still the same lock";
+    // The next slide asks for the password (a slide during the return transition may
+    // not take: the knob is tried again).
+    bool pad = false;
+    for (int tries = 0; tries < 5 && !pad; tries++) {
+        c.Ctl({"drag", std::to_string(bar.knob_start + knob_w / 2), std::to_string(mid),
+               std::to_string(bar.knob_end + knob_w), std::to_string(mid), "600"});
+        pad = WaitFor([&] { return HasLine(VeyraLog(c.p), "PW Keys loading gfx"); }, 3000);
+    }
+    EXPECT_TRUE(pad);
+    EXPECT_LT(PostIndex(c.p, WM_Unlocked), 0);
+}
+
+TEST(LockScreenCallScreens, AnIgnoredKnownCallerIsOfferedTheBusySms) {
+    CallScreens c;
+    PresetSetting(u"SendBusySMS", 1);
+    c.Start(true);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    theme::DecodedImage buttons = Picture(c.p, "buttons.png");
+    theme::DecodedImage box = Picture(c.p, "ptbox.png");
+    theme::DecodedImage pt = Picture(c.p, "ptbutton.png");
+    Bar bar(Picture(c.p, "sliden.png"), Picture(c.p, "arrows.png"));
+    const int frame = buttons.width / 4;
+    const int ignore_x = 480 - bar.track_x - frame / 2, ignore_y = bar.track_y + buttons.height / 2;
+    const int box_x = (480 - box.width) / 2, box_y = (800 - box.height) / 2;
+    const int gap = (box.width - pt.width) / 3;
+    const int send_x = box_x + gap + pt.width / 4, cancel_x = send_x + pt.width / 2 + gap;
+    const int buttons_y = box_y + box.height - pt.height - 6 * bar.s + pt.height / 2;
+    // ptbox.png is a tinted glass: the box shows as the lock screen changed under it, in a
+    // band below its question and above its buttons.
+    Shot reference;
+    auto changed = [&](const Shot& shot) {
+        int n = 0, total = 0;
+        for (int y = box_y + box.height / 2; y < box_y + box.height / 2 + 20; y++)
+            for (int x = box_x + 40; x < box_x + box.width - 40; x++, total++)
+                n += shot.at(x, y) != reference.at(x, y);
+        return n * 10 > total * 9;
+    };
+    auto prompt_shown = [&] {
+        Shot shot;
+        return TakeShot(c.p, shot) && changed(shot);
+    };
+    int calls = 0;
+    auto ring_and_ignore = [&](const char* number, bool withheld) {
+        std::vector<std::string> args = {"call", "incoming", number};
+        if (withheld) args.push_back("--withheld");
+        c.Ctl(args);
+        calls++;
+        ASSERT_TRUE(WaitFor(
+            [&] { return (int)Posts(c.p, SERVICE, "Veyra", WM_RunCaller).size() == calls; }));
+        // The fold-in runs inside the message: a later mark is taken after it.
+        ASSERT_TRUE(WaitFor([&] {
+            int n = 0;
+            for (const std::string& line : VeyraLog(c.p))
+                n += line == "AwakeCallerID";
+            return n == calls;
+        }));
+        ASSERT_TRUE(SyncWithVeyra(c.p, 30 + calls));
+        c.Tap(ignore_x, ignore_y);
+        ASSERT_TRUE(WaitFor([&] {
+            int n = 0;
+            for (const JournalPost& j : Posts(c.p, LOCK, "Corvel2", WM_PhoneKey))
+                n += j.w == 0x71;
+            return n == calls;
+        }));
+        ASSERT_TRUE(WaitFor(
+            [&] { return (int)Posts(c.p, SERVICE, "Veyra", WM_EndCaller).size() == calls; }));
+    };
+
+    // A withheld caller gets no offer.
+    ring_and_ignore("5550000", true);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    ASSERT_TRUE(WaitFor([&] { return HasLine(VeyraLog(c.p), "EndCaller: 1 R=0"); }));
+    ASSERT_TRUE(WaitFor([&] { return HasLine(VeyraLog(c.p), "FadeInStart 1"); }));
+    ASSERT_TRUE(SyncWithVeyra(c.p, 20));
+    ASSERT_TRUE(TakeShot(c.p, reference));
+
+    // The known caller: the prompt over the lock screen; Cancel closes it.
+    ring_and_ignore("5551234", false);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    EXPECT_TRUE(WaitFor([&] { return HasLine(VeyraLog(c.p), "EndCaller: 1 R=1"); }));
+    EXPECT_TRUE(WaitFor(prompt_shown)) << "ptbox.png over the lock screen";
+    // A press beside Send released inside it sends nothing.
+    c.Ctl({"drag", std::to_string(box_x + 4), std::to_string(buttons_y), std::to_string(send_x),
+           std::to_string(buttons_y), "200"});
+    ASSERT_TRUE(SyncWithVeyra(c.p, 21));
+    EXPECT_TRUE(prompt_shown()) << "the prompt stays";
+    c.Tap(cancel_x, buttons_y);
+    EXPECT_TRUE(WaitFor([&] {
+        Shot shot;
+        return TakeShot(c.p, shot) && !changed(shot);
+    })) << "Cancel closes it";
+}
+
+} // namespace
