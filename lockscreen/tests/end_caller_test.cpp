@@ -153,3 +153,59 @@ TEST_F(EndCallerTest, TheElapsedTimeControlIsForgottenOnceGone) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EndCallerTest, ThePanelShowsTheCallInProgressAndThenTheLastCall) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"MS_PHONE_ELAPSEDTIME2";
+    RegisterClassW(&wc);
+    HWND call = MakeRecorder(u"CallWindow");
+    CreateWindowExW(0, u"MS_PHONE_ELAPSEDTIME2", u"0:05", WS_CHILD, 0, 0, 10, 10, call, 0, 0,
+                    nullptr);
+    LockContent& c = g.content;
+    c.AppointmentLineCount = 3;
+    UpdateInCallPanel(g, call);
+    EXPECT_EQ(c.LastCallShown, 2);
+    EXPECT_EQ(c.AppointmentLineCount, 0) << "put aside while the call goes on";
+    EXPECT_GT(g.gfx.LastCallTitleImage.width, 0);
+    EXPECT_GT(g.gfx.LastCallTimeImage.width, 0);
+    EXPECT_TRUE(TimerRan(CALL_TIME_TIMER));
+
+    // No name yet: the last-call panel needs one.
+    UpdateLastCallPanel(g, call);
+    EXPECT_EQ(c.AppointmentLineCount, 3) << "the appointments back";
+    EXPECT_FALSE(TimerRan(WM_ResetLastCall));
+    RegistrySetString(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Caller Name", u"Ann Example");
+    CallerNameChanged(g);
+    ASSERT_GT(g.gfx.LastCallNameImage.width, 0);
+    const LONG name_width = g.gfx.LastCallNameImage.width;
+    RegistrySetString(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Caller Number", u"5551234");
+    CallerNumberChanged(g);
+    EXPECT_EQ(g.gfx.LastCallNameImage.width, name_width) << "the name is kept over the number";
+    UpdateLastCallPanel(g, call);
+    EXPECT_EQ(c.LastCallShown, 1);
+    EXPECT_TRUE(TimerRan(WM_ResetLastCall));
+
+    // Without a window: at once while the service is locked, else gone.
+    g.modes.ServiceLocked = 0;
+    UpdateLastCallPanel(g, 0);
+    EXPECT_EQ(c.LastCallShown, 0);
+    EXPECT_EQ(g.gfx.LastCallNameImage.width, 0);
+}
+
+TEST_F(EndCallerTest, TheNumbersLabelComesOncePerCall) {
+    g.settings.CallerID = 1;
+    RegistrySetString(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Incoming Caller PropName",
+                      u"Mobile");
+    UpdateIncomingProperty(g);
+    const LONG first = g.gfx.ClockImages[2].width;
+    ASSERT_GT(first, 0);
+    RegistrySetString(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Incoming Caller PropName",
+                      u"A much longer label");
+    UpdateIncomingProperty(g);
+    EXPECT_EQ(g.gfx.ClockImages[2].width, first);
+}
+
+} // namespace
