@@ -226,4 +226,50 @@ TEST(LockScreenCallScreens, AnIgnoredKnownCallerIsOfferedTheBusySms) {
     })) << "Cancel closes it";
 }
 
+TEST(LockScreenCallScreens, ADialledCallShowsTheDialingScreenUntilItConnects) {
+    CallScreens c;
+    PresetSetting(u"DialedID", 1);
+    c.Start(false);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    Bar bar(Picture(c.p, "sliden.png"), Picture(c.p, "arrows.png"));
+    theme::DecodedImage button = Picture(c.p, "buttonD.png");
+    PictureCheck check;
+    check.png = InstallDir(c.p) + "/gfx/buttonD.png";
+    check.x = bar.track_x;
+    check.y = bar.track_y;
+    check.width = button.width / 2;
+    check.clear = false;
+    std::string why;
+    auto button_shown = [&] {
+        Shot shot;
+        return TakeShot(c.p, shot) && (why = CheckPicture(shot, check)).empty();
+    };
+    auto dialing_posts = [&] {
+        int n = 0;
+        for (const JournalPost& j : Posts(c.p, SERVICE, "Veyra", WM_RunCaller))
+            n += j.l == 4;
+        return n;
+    };
+
+    c.Ctl({"call", "dial", "5551234", "--outcome", "connect", "--after", "2000"});
+    ASSERT_TRUE(WaitFor([&] { return dialing_posts() == 1; }));
+    EXPECT_TRUE(WaitFor(button_shown)) << why;
+    EXPECT_TRUE(WaitFor([&] { return PostedWith(c.p, SERVICE, "Veyra", WM_EndCaller, 0, 0); }))
+        << "the connect ends the dialing screen";
+    EXPECT_TRUE(WaitFor([&] { return !FlagsOf(c.p, "Veyra").visible; }));
+    c.Ctl({"call", "hangup"});
+    ASSERT_TRUE(WaitFor([&] {
+        for (const std::string& line : CtlLines(c.p, {"call", "list"}))
+            if (line.find("connected") != std::string::npos) return false;
+        return true;
+    }));
+
+    c.Ctl({"call", "dial", "5551234", "--outcome", "noanswer", "--after", "60000"});
+    ASSERT_TRUE(WaitFor([&] { return dialing_posts() == 2; }));
+    EXPECT_TRUE(WaitFor(button_shown)) << "shown again: " << why;
+    c.Tap(bar.track_x + button.width / 4, bar.track_y + button.height / 2);
+    EXPECT_TRUE(
+        WaitFor([&] { return PostedWith(c.p, LOCK, "Corvel2", WM_EndCallerKey, 0x73, -1); }));
+}
+
 } // namespace
