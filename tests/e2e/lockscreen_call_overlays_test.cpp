@@ -239,4 +239,48 @@ TEST(LockScreenCallOverlays, VolumeKeysOpenTheOverlayWhichSetsVolumeAndProfile) 
     o.Ctl({"clock", "run"});
 }
 
+TEST(LockScreenCallOverlays, InACallTheVolumeKeysMoveTheCarryingDevicesVolume) {
+    Overlays o;
+    PresetSetting(u"VolumeControl", 1);
+    PresetSetting(u"InCallVolumeControl", 1);
+    PresetSetting(u"NoKeyBoardHook", 0);
+    PresetSetting(u"CallerID", 1);
+    PresetDword(u"DelayBootUpMS", 500);
+    o.Unlocked();
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    ASSERT_TRUE(WaitForServiceLine(o.p, "Turn on Key Hook "));
+    ASSERT_TRUE(WaitForServiceLine(o.p, "TAPI: 0 Handle"));
+    o.Ctl({"call", "incoming", "5551234"});
+    ASSERT_TRUE(WaitForPost(o.p, SERVICE, "Veyra", WM_RunCaller));
+    o.Ctl({"call", "answer"});
+    ASSERT_TRUE(WaitFor([&] { return PostsWith(o.p, SERVICE, "Veyra", WM_SetTalking, 1) >= 1; }));
+    ASSERT_TRUE(WaitFor([&] { return PostsWith(o.p, SERVICE, "Veyra", WM_EndCaller, 0) >= 1; }));
+    // Out of the way for the call; a volume key on the lock screen in front would be its own.
+    ASSERT_TRUE(WaitFor([&] { return !FlagsOf(o.p, "Veyra").visible; }));
+    auto report = [&] {
+        std::string out;
+        TestPhoneCtl(o.p, {"sounds", "volume"}, &out);
+        return out;
+    };
+    auto raise = [&](int opens, const char* device) {
+        o.Ctl({"key", "volup"});
+        ASSERT_TRUE(
+            WaitFor([&] { return PostsWith(o.p, LOCK, "Corvel2", WM_VolumeControl, 1) == opens; }));
+        ASSERT_TRUE(WaitFor([&] { return report().find("phone open 1\n") != std::string::npos; }))
+            << report();
+        ASSERT_TRUE(WaitFor([&] { return FlagsOf(o.p, "Veyra").foreground; }));
+        o.Ctl({"key", "volup"});
+        const std::string want = std::string(device) + " volume 0xCCCC gain 0xCCCC\n";
+        EXPECT_TRUE(WaitFor([&] { return report().find(want) != std::string::npos; })) << report();
+        // Closed 3 s after the last key, with the phone device.
+        EXPECT_TRUE(
+            WaitFor([&] { return PostsWith(o.p, LOCK, "Corvel2", WM_VolumeControl, 0) == opens; }));
+        EXPECT_TRUE(WaitFor([&] { return report().find("phone open 0\n") != std::string::npos; }));
+    };
+    raise(1, "handset");
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    o.Ctl({"sounds", "hook", "speaker"});
+    raise(2, "speaker");
+}
+
 } // namespace

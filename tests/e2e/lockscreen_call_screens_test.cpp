@@ -145,85 +145,145 @@ TEST(LockScreenCallScreens, ALockedCallAnsweredBySlidingComesBackToTheLockScreen
     EXPECT_LT(PostIndex(c.p, WM_Unlocked), 0);
 }
 
-TEST(LockScreenCallScreens, AnIgnoredKnownCallerIsOfferedTheBusySms) {
-    CallScreens c;
-    PresetSetting(u"SendBusySMS", 1);
-    c.Start(true);
-    ASSERT_FALSE(::testing::Test::HasFailure());
-    theme::DecodedImage buttons = Picture(c.p, "buttons.png");
-    theme::DecodedImage box = Picture(c.p, "ptbox.png");
-    theme::DecodedImage pt = Picture(c.p, "ptbutton.png");
-    Bar bar(Picture(c.p, "sliden.png"), Picture(c.p, "arrows.png"));
-    const int frame = buttons.width / 4;
-    const int ignore_x = 480 - bar.track_x - frame / 2, ignore_y = bar.track_y + buttons.height / 2;
-    const int box_x = (480 - box.width) / 2, box_y = (800 - box.height) / 2;
-    const int gap = (box.width - pt.width) / 3;
-    const int send_x = box_x + gap + pt.width / 4, cancel_x = send_x + pt.width / 2 + gap;
-    const int buttons_y = box_y + box.height - pt.height - 6 * bar.s + pt.height / 2;
-    // ptbox.png is a tinted glass: the box shows as the lock screen changed under it, in a
-    // band below its question and above its buttons.
-    Shot reference;
-    auto changed = [&](const Shot& shot) {
+// The busy-SMS offer's places (the ignore button, the box and its buttons) and a call rung
+// and ignored.
+struct BusySms : CallScreens {
+    theme::DecodedImage buttons, box, pt;
+    int ignore_x = 0, ignore_y = 0, box_x = 0, box_y = 0, send_x = 0, cancel_x = 0, buttons_y = 0;
+    int calls = 0;
+    Shot reference; // the screen without the box
+
+    void Begin(bool locked) {
+        PresetSetting(u"SendBusySMS", 1);
+        PresetSetting(u"OffLCD", 120); // no display-off while the clock is stepped
+        Start(locked);
+        buttons = Picture(p, "buttons.png");
+        box = Picture(p, "ptbox.png");
+        pt = Picture(p, "ptbutton.png");
+        Bar bar(Picture(p, "sliden.png"), Picture(p, "arrows.png"));
+        ignore_x = 480 - bar.track_x - buttons.width / 8;
+        ignore_y = bar.track_y + buttons.height / 2;
+        box_x = (480 - box.width) / 2;
+        box_y = (800 - box.height) / 2;
+        const int gap = (box.width - pt.width) / 3;
+        send_x = box_x + gap + pt.width / 4;
+        cancel_x = send_x + pt.width / 2 + gap;
+        buttons_y = box_y + box.height - pt.height - 6 * bar.s + pt.height / 2;
+    }
+    // ptbox.png is a tinted glass: the box shows as the screen changed under it, in a band
+    // below its question and above its buttons.
+    bool Changed(const Shot& shot) const {
         int n = 0, total = 0;
         for (int y = box_y + box.height / 2; y < box_y + box.height / 2 + 20; y++)
             for (int x = box_x + 40; x < box_x + box.width - 40; x++, total++)
                 n += shot.at(x, y) != reference.at(x, y);
         return n * 10 > total * 9;
-    };
-    auto prompt_shown = [&] {
+    }
+    bool Shown() {
         Shot shot;
-        return TakeShot(c.p, shot) && changed(shot);
-    };
-    int calls = 0;
-    auto ring_and_ignore = [&](const char* number, bool withheld) {
+        return TakeShot(p, shot) && Changed(shot);
+    }
+    bool Gone() {
+        Shot shot;
+        return TakeShot(p, shot) && !Changed(shot);
+    }
+    int Lines(const std::string& text) {
+        int n = 0;
+        for (const std::string& line : VeyraLog(p))
+            n += line == text;
+        return n;
+    }
+    void RingAndIgnore(const char* number, bool withheld) {
         std::vector<std::string> args = {"call", "incoming", number};
         if (withheld) args.push_back("--withheld");
-        c.Ctl(args);
+        Ctl(args);
         calls++;
-        ASSERT_TRUE(WaitFor(
-            [&] { return (int)Posts(c.p, SERVICE, "Veyra", WM_RunCaller).size() == calls; }));
+        ASSERT_TRUE(
+            WaitFor([&] { return (int)Posts(p, SERVICE, "Veyra", WM_RunCaller).size() == calls; }));
         // The fold-in runs inside the message: a later mark is taken after it.
+        ASSERT_TRUE(WaitFor([&] { return Lines("AwakeCallerID") == calls; }));
+        ASSERT_TRUE(SyncWithVeyra(p, 30 + calls));
+        Tap(ignore_x, ignore_y);
         ASSERT_TRUE(WaitFor([&] {
             int n = 0;
-            for (const std::string& line : VeyraLog(c.p))
-                n += line == "AwakeCallerID";
-            return n == calls;
-        }));
-        ASSERT_TRUE(SyncWithVeyra(c.p, 30 + calls));
-        c.Tap(ignore_x, ignore_y);
-        ASSERT_TRUE(WaitFor([&] {
-            int n = 0;
-            for (const JournalPost& j : Posts(c.p, LOCK, "Corvel2", WM_PhoneKey))
+            for (const JournalPost& j : Posts(p, LOCK, "Corvel2", WM_PhoneKey))
                 n += j.w == 0x71;
             return n == calls;
         }));
-        ASSERT_TRUE(WaitFor(
-            [&] { return (int)Posts(c.p, SERVICE, "Veyra", WM_EndCaller).size() == calls; }));
-    };
+        ASSERT_TRUE(
+            WaitFor([&] { return (int)Posts(p, SERVICE, "Veyra", WM_EndCaller).size() == calls; }));
+    }
+};
 
+TEST(LockScreenCallScreens, AnIgnoredKnownCallerIsOfferedTheBusySmsOverTheLockScreen) {
+    BusySms c;
+    c.Begin(true);
+    ASSERT_FALSE(::testing::Test::HasFailure());
     // A withheld caller gets no offer.
-    ring_and_ignore("5550000", true);
+    int returns = c.Lines("FadeInStart 1");
+    c.RingAndIgnore("5550000", true);
     ASSERT_FALSE(::testing::Test::HasFailure());
     ASSERT_TRUE(WaitFor([&] { return HasLine(VeyraLog(c.p), "EndCaller: 1 R=0"); }));
-    ASSERT_TRUE(WaitFor([&] { return HasLine(VeyraLog(c.p), "FadeInStart 1"); }));
+    ASSERT_TRUE(WaitFor([&] { return c.Lines("FadeInStart 1") == returns + 1; }));
     ASSERT_TRUE(SyncWithVeyra(c.p, 20));
-    ASSERT_TRUE(TakeShot(c.p, reference));
+    ASSERT_TRUE(TakeShot(c.p, c.reference));
 
     // The known caller: the prompt over the lock screen; Cancel closes it.
-    ring_and_ignore("5551234", false);
+    c.RingAndIgnore("5551234", false);
     ASSERT_FALSE(::testing::Test::HasFailure());
-    EXPECT_TRUE(WaitFor([&] { return HasLine(VeyraLog(c.p), "EndCaller: 1 R=1"); }));
-    EXPECT_TRUE(WaitFor(prompt_shown)) << "ptbox.png over the lock screen";
+    EXPECT_TRUE(WaitFor([&] { return c.Lines("EndCaller: 1 R=1") == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return c.Shown(); })) << "ptbox.png over the lock screen";
     // A press beside Send released inside it sends nothing.
-    c.Ctl({"drag", std::to_string(box_x + 4), std::to_string(buttons_y), std::to_string(send_x),
-           std::to_string(buttons_y), "200"});
+    c.Ctl({"drag", std::to_string(c.box_x + 4), std::to_string(c.buttons_y),
+           std::to_string(c.send_x), std::to_string(c.buttons_y), "200"});
     ASSERT_TRUE(SyncWithVeyra(c.p, 21));
-    EXPECT_TRUE(prompt_shown()) << "the prompt stays";
-    c.Tap(cancel_x, buttons_y);
+    EXPECT_TRUE(c.Shown()) << "the prompt stays";
+    c.Tap(c.cancel_x, c.buttons_y);
+    EXPECT_TRUE(WaitFor([&] { return c.Gone(); })) << "Cancel closes it";
+
+    // A second time, twelve seconds without an answer close it.
+    returns = c.Lines("FadeInStart 1");
+    c.RingAndIgnore("5551234", false);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    EXPECT_TRUE(WaitFor([&] { return c.Lines("EndCaller: 1 R=1") == 2; }));
+    // The return transition paces its frames on the phone's clock: it is over first.
+    ASSERT_TRUE(WaitFor([&] { return c.Lines("FadeInStart 1") == returns + 1; }));
+    ASSERT_TRUE(SyncWithVeyra(c.p, 22));
+    EXPECT_TRUE(WaitFor([&] { return c.Shown(); }));
+    c.Ctl({"clock", "freeze"});
+    c.Ctl({"clock", "advance", "12000"});
+    // The box fades out a frame at a time.
     EXPECT_TRUE(WaitFor([&] {
-        Shot shot;
-        return TakeShot(c.p, shot) && !changed(shot);
-    })) << "Cancel closes it";
+        TestPhoneCtl(c.p, {"clock", "advance", "100"});
+        return c.Gone();
+    }));
+    c.Ctl({"clock", "run"});
+}
+
+TEST(LockScreenCallScreens, UnlockedTheOfferComesOverTheApplicationInFront) {
+    BusySms c;
+    c.Begin(false);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    ASSERT_TRUE(TakeShot(c.p, c.reference));
+    c.RingAndIgnore("5551234", false);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    // The offer waits 1500 ms of the phone's clock: held until the desktop is in front.
+    c.Ctl({"clock", "freeze"});
+    ASSERT_TRUE(WaitFor([&] { return c.Lines("EndCaller: 0 R=1") == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return !FlagsOf(c.p, "Veyra").visible; }));
+    // The shell puts the desktop in front again once the caller screen is gone (the phone
+    // leaves that to it).
+    SetForegroundWindow(FindWindowW(u"DesktopExplorerWindow", nullptr));
+    ASSERT_TRUE(WaitFor([&] { return FlagsOf(c.p, "DesktopExplorerWindow").foreground; }));
+    c.Ctl({"clock", "advance", "1500"});
+    EXPECT_TRUE(WaitFor([&] { return HasLine(VeyraLog(c.p), "Pt loading gfx"); }));
+    c.Ctl({"clock", "run"});
+    EXPECT_TRUE(WaitFor([&] { return FlagsOf(c.p, "Veyra").foreground; }));
+    EXPECT_TRUE(WaitFor([&] { return c.Shown(); })) << "the box over the dimmed desktop";
+    c.Tap(c.send_x, c.buttons_y);
+    EXPECT_TRUE(WaitFor([&] { return FlagsOf(c.p, "DesktopExplorerWindow").foreground; }))
+        << "Send closes it";
+    EXPECT_TRUE(WaitFor([&] { return !FlagsOf(c.p, "Veyra").visible; }));
 }
 
 TEST(LockScreenCallScreens, ADialledCallShowsTheDialingScreenUntilItConnects) {
