@@ -7,7 +7,9 @@
 
 #include "core/device.h"
 #include "pim/contacts.h"
+#include "power/power_device.h"
 #include "registry/registry_store.h"
+#include "shell/notify_bubble.h"
 #include "text/utf.h"
 #include "telephony/line_ops.h"
 #include "windows/windows.h"
@@ -44,6 +46,7 @@ void EndCall(PhoneCall& call) {
             uint32_t missed = 0;
             RegStoreGetDword(kUserPhoneKey, u"Missed Call Count", &missed);
             RegStoreSetDword(kUserPhoneKey, u"Missed Call Count", missed + 1);
+            ShellBubblePop("missed-call", call.id);
         }
     }
 }
@@ -232,6 +235,7 @@ int Incoming(Words& a, std::string& out, bool data) {
     }
     g_lines.calls[c.id] = c;
     uint32_t id = c.id;
+    PowerWakeForCall();
     CallSetState(g_lines.calls[id], CALL_OFFERING);
     if (!never) {
         if (late)

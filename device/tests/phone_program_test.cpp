@@ -131,6 +131,21 @@ TEST(PhoneProgram, ItsWindowsFromBootFollowARingingAnsweredAndEndedCall) {
     SendMessageW(w.bar, WM_COMMAND, 2, 0);
     EXPECT_NE(Ctl(p, {"calllog", "list"}).find(" 0 5550000 \"\" -\n"), std::string::npos);
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(w.incoming); }));
+    // A missed call pops the shell's bubble.
+    EXPECT_NE(Ctl(p, {"notify", "popups"}).find(" missed-call shown"), std::string::npos);
+}
+
+// A call rings a suspended phone awake, display on.
+TEST(PhoneProgram, ARingingCallWakesThePhone) {
+    ScopedTestPhone s;
+    ASSERT_TRUE(s.ok);
+    TestPhone& p = s.phone;
+    Ctl(p, {"power", "suspend"});
+    ASSERT_EQ(Ctl(p, {"power"}).rfind("state suspend", 0), 0u);
+    Ring(p, "5551234");
+    std::string power = Ctl(p, {"power"});
+    EXPECT_EQ(power.rfind("state on ", 0), 0u) << power;
+    EXPECT_TRUE(IsWindowVisible(FindWindowW(u"Dialog", u"Phone - Incoming...")));
 }
 
 // Talk and End as the shell keeps them, and the soft keys through the bar of the

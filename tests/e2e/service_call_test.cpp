@@ -6,6 +6,9 @@
 #include "standin_messages.h"
 #include "window/window.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 const char* SERVICE = "Corvel2.exe";
@@ -34,8 +37,11 @@ bool HasLineWith(TestPhone& p, const std::vector<std::string>& args, const std::
 }
 
 struct CallPhone : ServicePhone {
+    using ServicePhone::ServicePhone;
     void Start(bool locked) {
         PresetSetting(u"CallerID", 1);
+        PresetSetting(u"VolumeControl", 1);
+        PresetSetting(u"NoKeyBoardHook", 0);
         PresetSetting(u"DebugOn", 1);
         PresetSetting(u"InCallLock", 0);
         ASSERT_EQ(TestPhoneCtl(phone, {"contact", "add", "Ann Example", "5551234"}), 0);
@@ -233,6 +239,84 @@ TEST(ServiceCall, AfterThePhoneProgramRestartsItsNewDialogIsTakenOver) {
     ExpectTakenOver(s, after);
     PostMessageW(lock, STANDIN_KEY, 0x70, 0);
     EXPECT_TRUE(WaitFor([&] { return CallState(s.phone, id) == "connected"; }));
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return "<none>";
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+std::string KeyRoute(TestPhone& p, const std::string& key, const char* how = nullptr) {
+    std::string out;
+    std::vector<std::string> args = {"key", key};
+    if (how) args.push_back(how);
+    EXPECT_EQ(TestPhoneCtl(p, args, &out), 0);
+    return out;
+}
+
+TEST(ServiceCall, TheVolumeKeysAskForTheOverlayUnlessSomethingElseHasThem) {
+    CallPhone s;
+    ASSERT_TRUE(s.ok);
+    s.Start(false);
+    ASSERT_TRUE(WaitFor([&] { return HasLineWith(s.phone, {"hooks"}, " Corvel2.exe passed"); }));
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"app", "front", "desktop"}), 0);
+    EXPECT_EQ(KeyRoute(s.phone, "voldown"), "swallowed Corvel2.exe\n");
+    EXPECT_TRUE(WaitFor([&] {
+        for (const JournalPost& j : Journal(s.phone))
+            if (j.kind == "send" && j.from == SERVICE && j.to_class == "Veyra" &&
+                j.msg == WM_VolumeControl && j.w == 1)
+                return true;
+        return false;
+    }));
+    // 0x5C and the volume-up after it belong to the program in front, and so does the
+    // next key.
+    EXPECT_EQ(KeyRoute(s.phone, "0x5C"), "window\n");
+    EXPECT_EQ(KeyRoute(s.phone, "volup"), "window\n");
+    EXPECT_EQ(KeyRoute(s.phone, "voldown", "down"), "window\n");
+    EXPECT_EQ(KeyRoute(s.phone, "voldown", "up"), "swallowed Corvel2.exe\n");
+    // A camera has the keys.
+    ASSERT_EQ(
+        TestPhoneCtl(s.phone, {"app", "start", "camera.exe", "--class", "camera", "--background"}),
+        0);
+    EXPECT_EQ(KeyRoute(s.phone, "voldown"), "window\n");
+}
+
+TEST(ServiceCall, ASkinnedPhoneRingsWithTheLockScreensLongSendAndSwitchesOffThroughItsLibrary) {
+    CallPhone s("htc");
+    ASSERT_TRUE(s.ok);
+    PresetSetting(u"Slide2Answer", 1);
+    s.Start(true);
+    const std::string windows = s.phone.folder + "/fs/Windows/";
+    const std::string phone_shortcut = "#\"\\Windows\\cprog.exe\" -longsend";
+    const std::string lock_shortcut = FileBytes(windows + "Start Menu/Programs/veyra/veyra.lnk");
+    ASSERT_EQ(FileBytes(windows + "long_send.lnk"), phone_shortcut);
+    HWND skin = FindWindowW(u"Dialog", u"");
+    HWND lock = FindWindowW(LOCK_WINDOW, LOCK_WINDOW);
+    ASSERT_TRUE(skin && lock);
+
+    Ring(s.phone, "5551234");
+    EXPECT_TRUE(WaitFor([&] {
+        return FileBytes(windows + "long_send.lnk") == lock_shortcut &&
+               FileBytes(windows + "long_send.bak") == phone_shortcut;
+    }));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(skin); }));
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == lock; }));
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "hangup"}), 0);
+    EXPECT_TRUE(WaitFor([&] {
+        return FileBytes(windows + "long_send.lnk") == phone_shortcut &&
+               FileBytes(windows + "long_send.bak") == "<none>";
+    }));
+
+    HWND service = FindWindowW(SERVICE_WINDOW, SERVICE_WINDOW);
+    ASSERT_NE(service, 0u);
+    PostMessageW(service, WM_DeviceOff, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return TestPhoneCtl(s.phone, {"status"}) != 0; }));
+    bool off = false;
+    for (const std::string& line : TestPhoneJournal(s.phone))
+        off |= line.find(" deviceoff 0x") != std::string::npos &&
+               line.find(" Corvel2.exe") != std::string::npos;
+    EXPECT_TRUE(off);
 }
 
 } // namespace
