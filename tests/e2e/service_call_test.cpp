@@ -319,4 +319,70 @@ TEST(ServiceCall, ASkinnedPhoneRingsWithTheLockScreensLongSendAndSwitchesOffThro
     EXPECT_TRUE(off);
 }
 
+DWORD PhoneStatus() {
+    DWORD status = 0;
+    RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Status", &status);
+    return status;
+}
+
+TEST(ServiceCall, AWaitingCallIsTakenByEndingTheFirstWithoutANewConnection) {
+    CallPhone s;
+    ASSERT_TRUE(s.ok);
+    s.Start(false);
+    HWND lock = FindWindowW(LOCK_WINDOW, LOCK_WINDOW);
+    ASSERT_NE(lock, 0u);
+    std::string ann = Ring(s.phone, "5551234");
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_RunCaller));
+    PostMessageW(lock, STANDIN_KEY, 0x70, 0);
+    ASSERT_TRUE(WaitFor([&] { return CallState(s.phone, ann) == "connected"; }));
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_CallConnection));
+
+    std::string second = Ring(s.phone, "5550000");
+    ASSERT_TRUE(WaitFor([&] {
+        for (const JournalPost& j : Posts(s.phone, SERVICE, "Veyra", WM_RunCaller))
+            if (j.l == 3) return true;
+        return false;
+    }));
+    size_t connections = Posts(s.phone, SERVICE, "Veyra", WM_CallConnection).size();
+    PostMessageW(lock, STANDIN_KEY, 0x73, 0);
+    EXPECT_TRUE(WaitFor([&] { return CallState(s.phone, second) == "connected"; }));
+    EXPECT_EQ(CallState(s.phone, ann), "");
+    EXPECT_TRUE(WaitForServiceLine(s.phone, "End Call & Answer"));
+    EXPECT_EQ(Posts(s.phone, SERVICE, "Veyra", WM_CallConnection).size(), connections);
+
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "hold"}), 0);
+    EXPECT_EQ(PhoneStatus() & 0x4000, 0x4000u);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "resume"}), 0);
+    EXPECT_EQ(PhoneStatus() & 0x4000, 0u);
+}
+
+TEST(ServiceCall, TheDialingScreenFollowsADialledCallAndItsEndKey) {
+    CallPhone s;
+    ASSERT_TRUE(s.ok);
+    PresetSetting(u"DialedID", 1);
+    s.Start(false);
+    HWND lock = FindWindowW(LOCK_WINDOW, LOCK_WINDOW);
+    HWND call_dialog = FindWindowW(u"Dialog", u"Phone");
+    ASSERT_TRUE(lock && call_dialog);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "dial", "5551234", "--after", "500"}), 0);
+    EXPECT_TRUE(WaitForPostWith(s.phone, SERVICE, "Veyra", WM_RunCaller, (WPARAM)call_dialog, 4));
+    // Connected: the dialing screen closes.
+    EXPECT_TRUE(WaitForPostWith(s.phone, SERVICE, "Veyra", WM_EndCaller, 0, 0));
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "hangup"}), 0);
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_CallDisconnected));
+
+    // A second dial ended from the dialing screen's key.
+    size_t ends = Posts(s.phone, SERVICE, "Veyra", WM_EndCaller).size();
+    std::string out;
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "dial", "5559999", "--after", "600000"}, &out), 0);
+    std::string id = out.substr(0, out.find('\n'));
+    ASSERT_TRUE(
+        WaitFor([&] { return Posts(s.phone, SERVICE, "Veyra", WM_RunCaller).size() >= 2; }));
+    PostMessageW(lock, STANDIN_KEY, 0x73, 0);
+    EXPECT_TRUE(WaitForPostWith(s.phone, LOCK, "Corvel2", WM_EndCallerKey, 0x73, 0));
+    EXPECT_TRUE(WaitFor([&] { return CallState(s.phone, id).empty(); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return Posts(s.phone, SERVICE, "Veyra", WM_EndCaller).size() > ends; }));
+}
+
 } // namespace
