@@ -385,4 +385,60 @@ TEST(ServiceCall, TheDialingScreenFollowsADialledCallAndItsEndKey) {
         WaitFor([&] { return Posts(s.phone, SERVICE, "Veyra", WM_EndCaller).size() > ends; }));
 }
 
+TEST(ServiceCall, TheEndOfTheRingingByEachWayAndLockState) {
+    enum Way { ANSWERED, IGNORED, HUNG_UP, END_KEY };
+    const struct Row {
+        bool locked;
+        Way way;
+    } rows[] = {{true, ANSWERED},  {true, IGNORED},  {true, HUNG_UP},  {true, END_KEY},
+                {false, ANSWERED}, {false, IGNORED}, {false, HUNG_UP}, {false, END_KEY}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.locked ? "locked " : "unlocked ") + "way " +
+                     std::to_string(row.way));
+        CallPhone s;
+        ASSERT_TRUE(s.ok);
+        s.Start(row.locked);
+        HWND lock = FindWindowW(LOCK_WINDOW, LOCK_WINDOW);
+        ASSERT_NE(lock, 0u);
+        std::string id = Ring(s.phone, "5551234");
+        ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_RunCaller));
+        switch (row.way) {
+        case ANSWERED:
+            PostMessageW(lock, STANDIN_KEY, 0x70, 0);
+            ASSERT_TRUE(WaitFor([&] { return CallState(s.phone, id) == "connected"; }));
+            break;
+        case IGNORED:
+            PostMessageW(lock, STANDIN_KEY, 0x71, 0);
+            break;
+        case HUNG_UP:
+            ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "hangup"}), 0);
+            break;
+        case END_KEY:
+            ASSERT_EQ(TestPhoneCtl(s.phone, {"key", "end"}), 0);
+            break;
+        }
+        bool answered = row.way == ANSWERED;
+        ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_EndCaller));
+        EXPECT_EQ(Posts(s.phone, SERVICE, "Veyra", WM_EndCaller).front().w,
+                  row.locked && !answered ? 1u : 0u);
+        if (answered) {
+            ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "hangup"}), 0);
+        }
+        EXPECT_TRUE(WaitFor([&] { return CallState(s.phone, id).empty(); }));
+        EXPECT_TRUE(HasLineWith(s.phone, {"calllog", "list"},
+                                answered ? " 2 5551234 \"Ann Example\" m"
+                                         : " 0 5551234 \"Ann Example\" m"));
+        DWORD missed = 0;
+        RegistryGetDWORD(HKEY_CURRENT_USER, u"System\\State\\Phone", u"Missed Call Count", &missed);
+        EXPECT_EQ(missed, answered ? 0u : 1u);
+        if (!answered) {
+            EXPECT_TRUE(
+                WaitForPostWith(s.phone, SERVICE, "Veyra", WM_CHANGE_PHONEMISSEDCALLS, 1, 0));
+            if (row.locked) {
+                EXPECT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_RepeatLock));
+            }
+        }
+    }
+}
+
 } // namespace
