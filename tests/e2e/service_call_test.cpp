@@ -38,12 +38,12 @@ bool HasLineWith(TestPhone& p, const std::vector<std::string>& args, const std::
 
 struct CallPhone : ServicePhone {
     using ServicePhone::ServicePhone;
-    void Start(bool locked) {
+    void Start(bool locked, BYTE in_call_lock = 0) {
         PresetSetting(u"CallerID", 1);
         PresetSetting(u"VolumeControl", 1);
         PresetSetting(u"NoKeyBoardHook", 0);
         PresetSetting(u"DebugOn", 1);
-        PresetSetting(u"InCallLock", 0);
+        PresetSetting(u"InCallLock", in_call_lock);
         ASSERT_EQ(TestPhoneCtl(phone, {"contact", "add", "Ann Example", "5551234"}), 0);
         if (locked) {
             ASSERT_EQ(StartService(phone, {"-show"}), 0);
@@ -438,6 +438,52 @@ TEST(ServiceCall, TheEndOfTheRingingByEachWayAndLockState) {
                 EXPECT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_RepeatLock));
             }
         }
+    }
+}
+
+TEST(ServiceCall, WithInCallLockTheLockScreenComesBackOverTheCall) {
+    CallPhone s;
+    ASSERT_TRUE(s.ok);
+    s.Start(true, 1);
+    HWND lock = FindWindowW(LOCK_WINDOW, LOCK_WINDOW);
+    HWND call_dialog = FindWindowW(u"Dialog", u"Phone");
+    ASSERT_TRUE(lock && call_dialog);
+    std::string id = Ring(s.phone, "5551234");
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_RunCaller));
+    PostMessageW(lock, STANDIN_KEY, 0x70, 0);
+    ASSERT_TRUE(WaitFor([&] { return CallState(s.phone, id) == "connected"; }));
+    EXPECT_TRUE(WaitForPostWith(s.phone, SERVICE, "Veyra", WM_SetLockedFlag, 0, 0));
+    EXPECT_TRUE(
+        WaitForPostWith(s.phone, SERVICE, "Veyra", WM_UpdateInCall, (WPARAM)call_dialog, 0));
+    // The re-lock after 1600 ms brings the lock screen in front of the call.
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == lock; }));
+    EXPECT_EQ(CallState(s.phone, id), "connected");
+}
+
+TEST(ServiceCall, CallersWithoutANumberAreNamedAtOnceOrAfterTheFallback) {
+    CallPhone s;
+    ASSERT_TRUE(s.ok);
+    s.Start(false);
+    const struct {
+        const char* flag;
+        const char16_t* number;
+    } rows[] = {
+        {"--outofarea", u"outofarea"}, {"--withheld", u"unknown"}, {"--unknown", u"unknown"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.flag);
+        RegistrySetString(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", u"IncomingNumber", u"");
+        size_t callers = Posts(s.phone, SERVICE, "Veyra", WM_RunCaller).size();
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "incoming", "5550000", row.flag}), 0);
+        // --unknown: the fallback names the caller after 4000 ms without an identification.
+        EXPECT_TRUE(WaitFor([&] { return Setting(u"IncomingNumber") == row.number; }));
+        EXPECT_TRUE(WaitFor(
+            [&] { return Posts(s.phone, SERVICE, "Veyra", WM_RunCaller).size() == callers + 1; }));
+        ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "hangup"}), 0);
+        ASSERT_TRUE(WaitFor([&] {
+            for (const std::string& line : CtlLines(s.phone, {"call", "list"}))
+                if (!line.empty() && isdigit((unsigned char)line[0])) return false;
+            return true;
+        }));
     }
 }
 
