@@ -487,4 +487,32 @@ TEST(ServiceCall, CallersWithoutANumberAreNamedAtOnceOrAfterTheFallback) {
     }
 }
 
+TEST(ServiceCall, ClosingThePlayerSwitchesTheBluetoothRadiosOff) {
+    ServicePhone s;
+    ASSERT_TRUE(s.ok);
+    std::ofstream(s.phone.folder + "/profile.ini", std::ios::app)
+        << "\n[radios]\ndevices = WLAN:1:on, Bluetooth:3:on, Cellular:2:on, Bluetooth:3:on\n";
+    ASSERT_TRUE(TestPhoneRestart(s.phone));
+    PresetSetting(u"HPstartPavo", 1);
+    PresetSetting(u"HPclosePavo", 2);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "install"}), 0);
+    StartServiceWithLockScreen(s.phone);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"state", "set", "headset", "1"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return Running(s.phone, "pavo.exe"); }));
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"state", "set", "headset", "0"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return !Running(s.phone, "pavo.exe"); }));
+    // One second after the player closed, both Bluetooth devices are off.
+    EXPECT_TRUE(WaitFor([&] {
+        std::vector<std::string> r = CtlLines(s.phone, {"radio"});
+        return r.size() >= 4 && r[1] == "Bluetooth type 3 off" && r[3] == "Bluetooth type 3 off";
+    }));
+    std::vector<std::string> radios = CtlLines(s.phone, {"radio"});
+    ASSERT_GE(radios.size(), 4u);
+    EXPECT_EQ(radios[0], "WLAN type 1 on");
+    EXPECT_EQ(radios[2], "Cellular type 2 on");
+    DWORD bluetooth = 1;
+    RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Bluetooth", &bluetooth);
+    EXPECT_EQ(bluetooth & 1, 0u);
+}
+
 } // namespace
