@@ -515,4 +515,43 @@ TEST(ServiceCall, ClosingThePlayerSwitchesTheBluetoothRadiosOff) {
     EXPECT_EQ(bluetooth & 1, 0u);
 }
 
+TEST(ServiceCall, AnEmergencyCallThatMeetsABusyLineOrIsDroppedLeavesNoLineOpen) {
+    CallPhone s;
+    ASSERT_TRUE(s.ok);
+    s.Start(true);
+    HWND service = FindWindowW(SERVICE_WINDOW, SERVICE_WINDOW);
+    ASSERT_NE(service, 0u);
+    auto opens = [&] {
+        size_t n = 0;
+        for (const std::string& line : CtlLines(s.phone, {"call", "list"}))
+            n += line.rfind("  open Corvel2.exe", 0) == 0;
+        return n;
+    };
+    auto placed = [&] {
+        for (const std::string& line : CtlLines(s.phone, {"call", "list"}))
+            if (line.find("placed by Corvel2.exe dialable 112") != std::string::npos) return true;
+        return false;
+    };
+    const size_t monitor = opens();
+    ASSERT_GE(monitor, 1u);
+    RegistrySetString(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", u"DialNumber", u"112");
+
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "outcome", "busy", "--after", "300"}), 0);
+    PostMessageW(service, WM_DialNumber, 0, 0);
+    EXPECT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_CallBusy));
+    EXPECT_TRUE(WaitFor([&] { return !placed() && opens() == monitor; }));
+
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "outcome", "connect", "--after", "300"}), 0);
+    PostMessageW(service, WM_DialNumber, 0, 0);
+    ASSERT_TRUE(WaitFor([&] {
+        for (const std::string& line : CtlLines(s.phone, {"call", "list"}))
+            if (line.find(" connected outgoing voice 112 ") != std::string::npos) return true;
+        return false;
+    }));
+    // The lock screen's dialer ends the call.
+    PostMessageW(service, WM_DialNumber, 1, 0);
+    EXPECT_TRUE(WaitFor([&] { return !placed() && opens() == monitor; }));
+    EXPECT_TRUE(HasLineWith(s.phone, {"calllog", "list"}, " 3 112 \"\" -"));
+}
+
 } // namespace
