@@ -14,6 +14,7 @@
 #include "telephony/line_ops.h"
 #include "windows/windows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr char16_t kPhoneKey[] = u"HKLM\\System\\State\\Phone";
 constexpr char16_t kUserPhoneKey[] = u"HKCU\\System\\State\\Phone";
+constexpr size_t kEndedCallsKept = 16;
 
 const char* StateName(uint32_t s) {
     switch (s) {
@@ -124,6 +126,9 @@ void CallSetState(PhoneCall& call, uint32_t state) {
     LinePostToWatchers(device, LineEvent{id, 2, state, 0, 0});
     if (state == CALL_DISCONNECTED) {
         EndCall(call);
+        // Kept a while for `call list`: who dropped it, what it dialled.
+        g_lines.ended.push_back(call);
+        if (g_lines.ended.size() > kEndedCallsKept) g_lines.ended.pop_front();
         g_lines.calls.erase(id);
     }
     PhoneStateUpdate();
@@ -287,10 +292,20 @@ std::string List() {
             if (op.device == d)
                 o << "  open " << op.module << " privileges " << op.privileges << "\n";
     }
-    for (auto& [id, c] : g_lines.calls) {
+    std::vector<const PhoneCall*> all;
+    for (const PhoneCall& c : g_lines.ended)
+        all.push_back(&c);
+    for (auto& [id, c] : g_lines.calls)
+        all.push_back(&c);
+    std::sort(all.begin(), all.end(),
+              [](const PhoneCall* a, const PhoneCall* b) { return a->id < b->id; });
+    for (const PhoneCall* p : all) {
+        const PhoneCall& c = *p;
+        uint32_t id = c.id;
         o << id << " " << StateName(c.state) << " " << (c.outgoing ? "outgoing" : "incoming") << " "
           << (c.data ? "data" : "voice") << " " << (c.number.empty() ? "-" : c.number) << " \""
           << c.name << "\" since " << c.since << "\n";
+        if (!c.dropped_by.empty()) o << "  dropped by " << c.dropped_by << "\n";
         if (!c.digits.empty()) o << "  digits " << c.digits << "\n";
         if (!c.placed.empty()) o << "  " << c.placed << "\n";
     }

@@ -58,7 +58,8 @@ struct CallPhone : ServicePhone {
     }
 };
 
-// The phone's state word of a call in `call list` ("ringing", "connected"), "" when gone.
+// The phone's state word of a call in `call list` ("ringing", "connected", "ended"), ""
+// when unknown.
 std::string CallState(TestPhone& p, const std::string& id) {
     for (const std::string& line : CtlLines(p, {"call", "list"}))
         if (line.rfind(id + " ", 0) == 0) {
@@ -346,7 +347,7 @@ TEST(ServiceCall, AWaitingCallIsTakenByEndingTheFirstWithoutANewConnection) {
     size_t connections = Posts(s.phone, SERVICE, "Veyra", WM_CallConnection).size();
     PostMessageW(lock, STANDIN_KEY, 0x73, 0);
     EXPECT_TRUE(WaitFor([&] { return CallState(s.phone, second) == "connected"; }));
-    EXPECT_EQ(CallState(s.phone, ann), "");
+    EXPECT_EQ(CallState(s.phone, ann), "ended");
     EXPECT_TRUE(WaitForServiceLine(s.phone, "End Call & Answer"));
     EXPECT_EQ(Posts(s.phone, SERVICE, "Veyra", WM_CallConnection).size(), connections);
 
@@ -380,7 +381,7 @@ TEST(ServiceCall, TheDialingScreenFollowsADialledCallAndItsEndKey) {
         WaitFor([&] { return Posts(s.phone, SERVICE, "Veyra", WM_RunCaller).size() >= 2; }));
     PostMessageW(lock, STANDIN_KEY, 0x73, 0);
     EXPECT_TRUE(WaitForPostWith(s.phone, LOCK, "Corvel2", WM_EndCallerKey, 0x73, 0));
-    EXPECT_TRUE(WaitFor([&] { return CallState(s.phone, id).empty(); }));
+    EXPECT_TRUE(WaitFor([&] { return CallState(s.phone, id) == "ended"; }));
     EXPECT_TRUE(
         WaitFor([&] { return Posts(s.phone, SERVICE, "Veyra", WM_EndCaller).size() > ends; }));
 }
@@ -418,13 +419,19 @@ TEST(ServiceCall, TheEndOfTheRingingByEachWayAndLockState) {
             break;
         }
         bool answered = row.way == ANSWERED;
+        if (row.way == IGNORED) {
+            // The lock screen's ignore drops the offered call on the service's line.
+            EXPECT_TRUE(WaitFor([&] {
+                return HasLineWith(s.phone, {"call", "list"}, "  dropped by Corvel2.exe");
+            }));
+        }
         ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_EndCaller));
         EXPECT_EQ(Posts(s.phone, SERVICE, "Veyra", WM_EndCaller).front().w,
                   row.locked && !answered ? 1u : 0u);
         if (answered) {
             ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "hangup"}), 0);
         }
-        EXPECT_TRUE(WaitFor([&] { return CallState(s.phone, id).empty(); }));
+        EXPECT_TRUE(WaitFor([&] { return CallState(s.phone, id) == "ended"; }));
         EXPECT_TRUE(HasLineWith(s.phone, {"calllog", "list"},
                                 answered ? " 2 5551234 \"Ann Example\" m"
                                          : " 0 5551234 \"Ann Example\" m"));
@@ -479,11 +486,7 @@ TEST(ServiceCall, CallersWithoutANumberAreNamedAtOnceOrAfterTheFallback) {
         EXPECT_TRUE(WaitFor(
             [&] { return Posts(s.phone, SERVICE, "Veyra", WM_RunCaller).size() == callers + 1; }));
         ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "hangup"}), 0);
-        ASSERT_TRUE(WaitFor([&] {
-            for (const std::string& line : CtlLines(s.phone, {"call", "list"}))
-                if (!line.empty() && isdigit((unsigned char)line[0])) return false;
-            return true;
-        }));
+        ASSERT_TRUE(WaitFor([&] { return !HasLineWith(s.phone, {"call", "list"}, " ringing "); }));
     }
 }
 
@@ -527,9 +530,15 @@ TEST(ServiceCall, AnEmergencyCallThatMeetsABusyLineOrIsDroppedLeavesNoLineOpen) 
             n += line.rfind("  open Corvel2.exe", 0) == 0;
         return n;
     };
+    // A call the service placed that has not ended.
     auto placed = [&] {
-        for (const std::string& line : CtlLines(s.phone, {"call", "list"}))
-            if (line.find("placed by Corvel2.exe dialable 112") != std::string::npos) return true;
+        bool live = false;
+        for (const std::string& line : CtlLines(s.phone, {"call", "list"})) {
+            if (!line.empty() && isdigit((unsigned char)line[0]))
+                live = line.find(" ended ") == std::string::npos;
+            if (live && line.find("placed by Corvel2.exe dialable 112") != std::string::npos)
+                return true;
+        }
         return false;
     };
     const size_t monitor = opens();
@@ -551,6 +560,7 @@ TEST(ServiceCall, AnEmergencyCallThatMeetsABusyLineOrIsDroppedLeavesNoLineOpen) 
     // The lock screen's dialer ends the call.
     PostMessageW(service, WM_DialNumber, 1, 0);
     EXPECT_TRUE(WaitFor([&] { return !placed() && opens() == monitor; }));
+    EXPECT_TRUE(HasLineWith(s.phone, {"call", "list"}, "  dropped by Corvel2.exe"));
     EXPECT_TRUE(HasLineWith(s.phone, {"calllog", "list"}, " 3 112 \"\" -"));
 }
 
