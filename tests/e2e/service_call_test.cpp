@@ -3,6 +3,7 @@
 #include "protocol/protocol.h"
 #include "registry/state.h"
 #include "service_phone.h"
+#include "sound/wave_out.h"
 #include "standin_messages.h"
 #include "window/window.h"
 
@@ -183,6 +184,33 @@ TEST(ServiceCall, KeyTonesPlayTheirPairAtHalfTheWaveVolume) {
         tones += l.find(" tone ") != std::string::npos;
     EXPECT_EQ(tones, 2);
     EXPECT_TRUE(HasLineWith(s.phone, {"sounds"}, "tone Corvel2.exe 1209+697 50 0x66666666"));
+    // '*' as the dialer gives it ('w'), at half the phone's wave volume.
+    ASSERT_EQ(waveOutSetVolume(0, 0xFFFFFFFF), (MMRESULT)MMSYSERR_NOERROR);
+    PostMessageW(service, WM_PlayDtmf, 'w', 0);
+    EXPECT_TRUE(WaitFor([&] {
+        return HasLineWith(s.phone, {"sounds"}, "tone Corvel2.exe 1209+941 50 0x7FFF7FFF");
+    }));
+}
+
+TEST(ServiceCall, AKeyboardThatCannotBeHookedIsReportedOnce) {
+    CallPhone s;
+    ASSERT_TRUE(s.ok);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"hooks", "fail", "on"}), 0);
+    s.Start(false);
+    std::string box;
+    ASSERT_TRUE(WaitForMessageBox(s.phone, &box));
+    EXPECT_NE(box.find("Cannot hook the keyboard. Some of the functions will be disabled."),
+              std::string::npos)
+        << box;
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"msgbox", "answer", box.substr(0, box.find(' ')), "ok"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return CtlLines(s.phone, {"msgbox"}).empty(); }));
+    // A call switches the hook off and on again: no second box.
+    Ring(s.phone, "5551234");
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_RunCaller));
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "hangup"}), 0);
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_EndCaller));
+    EXPECT_FALSE(WaitFor([&] { return !CtlLines(s.phone, {"msgbox"}).empty(); }, 2000));
+    EXPECT_FALSE(HasLineWith(s.phone, {"hooks"}, "Corvel2.exe"));
 }
 
 TEST(ServiceCall, ThePhoneProgramsDialogIsTakenOverAndTheLockScreensAnswerReachesItsBar) {
