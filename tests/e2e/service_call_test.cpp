@@ -304,6 +304,15 @@ TEST(ServiceCall, TheVolumeKeysAskForTheOverlayUnlessSomethingElseHasThem) {
     EXPECT_EQ(KeyRoute(s.phone, "volup"), "window\n");
     EXPECT_EQ(KeyRoute(s.phone, "voldown", "down"), "window\n");
     EXPECT_EQ(KeyRoute(s.phone, "voldown", "up"), "swallowed Corvel2.exe\n");
+    // While a call rings the keys are the phone's.
+    Ring(s.phone, "5551234");
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_RunCaller));
+    EXPECT_EQ(KeyRoute(s.phone, "voldown"), "window\n");
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "hangup"}), 0);
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_EndCaller));
+    // The hook is off during the call and back a second after it.
+    ASSERT_TRUE(WaitFor([&] { return HasLineWith(s.phone, {"hooks"}, " Corvel2.exe passed"); }));
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"app", "front", "desktop"}), 0);
     // A camera has the keys.
     ASSERT_EQ(
         TestPhoneCtl(s.phone, {"app", "start", "camera.exe", "--class", "camera", "--background"}),
