@@ -146,25 +146,31 @@ int CmdKey(const CtlArgs& args) {
     bool press = args.size() == 1, down = press || args[1] == "down";
     if (!press && args[1] != "down" && args[1] != "up") return CtlUsage("key");
     // The keys pass the programs' hooks first: a key no hook has answered within a second
-    // is reported pending (the phone still delivers it, in its turn).
+    // of real time is reported pending, and the press still goes on (a hook that never
+    // answers is passed over by the phone after its time limit).
     auto routed = std::make_shared<std::promise<ScrPair>>();
+    auto released = std::make_shared<std::promise<void>>();
     std::future<ScrPair> first = routed->get_future();
-    std::thread([vk, down, press, routed] {
+    std::future<void> second = released->get_future();
+    std::thread([vk, down, press, routed, released] {
         routed->set_value(RoutedKey(vk, down));
         if (press) RoutedKey(vk, false);
+        released->set_value();
     }).detach();
-    if (first.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
-        printf("pending\n");
-        fflush(stdout);
-        _exit(0); // the press's thread may still wait for the phone
+    std::string where;
+    if (first.wait_for(std::chrono::seconds(1)) == std::future_status::ready) {
+        ScrPair r = first.get();
+        static const char* const kRoutes[] = {"dropped", "window", "shell"};
+        where = r.a == KEY_SWALLOWED ? "swallowed " + ProgramName(r.b)
+                                     : kRoutes[r.a <= KEY_TO_SHELL ? r.a : 0];
+    } else {
+        where = "pending";
     }
-    ScrPair r = first.get();
-    if (r.a == KEY_SWALLOWED) {
-        printf("swallowed %s\n", ProgramName(r.b).c_str());
-        return 0;
-    }
-    static const char* const where[] = {"dropped", "window", "shell"};
-    printf("%s\n", where[r.a <= KEY_TO_SHELL ? r.a : 0]);
+    printf("%s\n", where.c_str());
+    fflush(stdout);
+    // Done once the release is handed over; a phone that holds it longer (its clock
+    // frozen under a silent hook) is left to it.
+    if (second.wait_for(std::chrono::seconds(5)) != std::future_status::ready) _exit(0);
     return 0;
 }
 
