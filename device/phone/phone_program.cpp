@@ -394,7 +394,10 @@ void ShellKeyKept(uint32_t vk, bool down) {
         return;
     }
     if ((vk != kTalk && vk != kEnd) || !p.pid) return;
-    uint32_t target = p.ringing                         ? p.incoming
+    // The program's window in front takes the key; else its incoming or call dialog.
+    uint32_t front = WinForegroundWindow();
+    uint32_t target = WinWindowPid(front) == p.pid      ? front
+                      : p.ringing                       ? p.incoming
                       : WinWindowVisible(p.call_dialog) ? p.call_dialog
                                                         : p.main;
     int64_t lparam = down ? 1 : (int64_t)0xC0000001u;

@@ -141,7 +141,12 @@ uint32_t OpKey(DevConn& c, WireReader& in, WireWriter& out) {
     };
     auto routed = std::make_shared<Routed>();
     WinKeyThroughHooks(vk, down, injected, [vk, down, routed](bool passed) {
-        if (passed) routed->how = ScreenDeviceKey(vk, down, &routed->hwnd);
+        if (passed) {
+            routed->how = ScreenDeviceKey(vk, down, &routed->hwnd);
+        } else {
+            routed->how = KEY_SWALLOWED;
+            routed->hwnd = WinKeySwallower(); // the hooking program, for the reply
+        }
         routed->done = true;
         DeviceKick();
     });

@@ -35,7 +35,8 @@ HWND ChildOf(HWND parent, const char16_t* cls) {
     return 0;
 }
 
-// The call's state word in `call list` ("ringing", "connected", ...), "" when gone.
+// The call's state word in `call list` ("ringing", "connected", "ended", ...), "" when
+// unknown.
 std::string CallState(TestPhone& p, const std::string& id) {
     std::istringstream lines(Ctl(p, {"call", "list"}));
     std::string line;
@@ -131,6 +132,21 @@ TEST(PhoneProgram, ItsWindowsFromBootFollowARingingAnsweredAndEndedCall) {
     SendMessageW(w.bar, WM_COMMAND, 2, 0);
     EXPECT_NE(Ctl(p, {"calllog", "list"}).find(" 0 5550000 \"\" -\n"), std::string::npos);
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(w.incoming); }));
+    // A missed call pops the shell's bubble.
+    EXPECT_NE(Ctl(p, {"notify", "popups"}).find(" missed-call shown"), std::string::npos);
+}
+
+// A call rings a suspended phone awake, display on.
+TEST(PhoneProgram, ARingingCallWakesThePhone) {
+    ScopedTestPhone s;
+    ASSERT_TRUE(s.ok);
+    TestPhone& p = s.phone;
+    Ctl(p, {"power", "suspend"});
+    ASSERT_EQ(Ctl(p, {"power"}).rfind("state suspend", 0), 0u);
+    Ring(p, "5551234");
+    std::string power = Ctl(p, {"power"});
+    EXPECT_EQ(power.rfind("state on ", 0), 0u) << power;
+    EXPECT_TRUE(IsWindowVisible(FindWindowW(u"Dialog", u"Phone - Incoming...")));
 }
 
 // Talk and End as the shell keeps them, and the soft keys through the bar of the
@@ -153,29 +169,29 @@ TEST(PhoneProgram, TheKeysAnswerEndRejectAndTakeAWaitingCall) {
     EXPECT_EQ(CallState(p, first), "held");
     // End ends the connected call; the held one stays held.
     Ctl(p, {"key", "end"});
-    EXPECT_TRUE(WaitFor([&] { return CallState(p, second).empty(); }));
+    EXPECT_TRUE(WaitFor([&] { return CallState(p, second) == "ended"; }));
     EXPECT_EQ(CallState(p, first), "held");
     Ctl(p, {"call", "resume"});
     // While one is connected a waiting call rings on after End ends the connected one.
     std::string third = Ring(p, "5553333");
     Ctl(p, {"key", "end"});
-    EXPECT_TRUE(WaitFor([&] { return CallState(p, first).empty(); }));
+    EXPECT_TRUE(WaitFor([&] { return CallState(p, first) == "ended"; }));
     EXPECT_EQ(CallState(p, third), "ringing");
     // Ringing alone: End rejects it.
     Ctl(p, {"key", "end"});
-    EXPECT_TRUE(WaitFor([&] { return CallState(p, third).empty(); }));
+    EXPECT_TRUE(WaitFor([&] { return CallState(p, third) == "ended"; }));
 
     // The soft keys go to the bar of the program in front: the incoming dialog's.
     std::string fourth = Ring(p, "5554444");
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == w.incoming; }));
     Ctl(p, {"key", "soft2"});
-    EXPECT_TRUE(WaitFor([&] { return CallState(p, fourth).empty(); }));
+    EXPECT_TRUE(WaitFor([&] { return CallState(p, fourth) == "ended"; }));
     std::string fifth = Ring(p, "5555555");
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == w.incoming; }));
     Ctl(p, {"key", "soft1"});
     EXPECT_TRUE(WaitFor([&] { return CallState(p, fifth) == "connected"; }));
     Ctl(p, {"key", "end"});
-    EXPECT_TRUE(WaitFor([&] { return CallState(p, fifth).empty(); }));
+    EXPECT_TRUE(WaitFor([&] { return CallState(p, fifth) == "ended"; }));
 
     // A dialled call: the call dialog shows the number and no time; End ends it.
     Ctl(p, {"call", "dial", "5556666", "--after", "600000"});
@@ -184,7 +200,7 @@ TEST(PhoneProgram, TheKeysAnswerEndRejectAndTakeAWaitingCall) {
     EXPECT_EQ(Text(w.elapsed), u"");
     Ctl(p, {"key", "end"});
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(w.call); }));
-    EXPECT_EQ(Ctl(p, {"call", "list"}).find("dialing"), std::string::npos);
+    EXPECT_EQ(Ctl(p, {"call", "list"}).find(" dialing "), std::string::npos);
 }
 
 // Starting the phone program again shows it; a restart makes new windows.

@@ -66,6 +66,8 @@ std::vector<WinReceived> WinOwnMessages(uint32_t hwnd);
 // deliver runs (passed false: a hook kept it). Without hooks deliver runs at once.
 void WinKeyThroughHooks(uint32_t vk, bool down, bool injected,
                         std::function<void(bool passed)> deliver);
+// Inside deliver(false): the program whose hook kept the key.
+uint32_t WinKeySwallower();
 // How often the hook was called and passed over for taking too long.
 void WinHookCounts(uint32_t hook, uint64_t& calls, uint64_t& timeouts);
 
