@@ -8,6 +8,10 @@
 
 #include "base/types.h"
 #include "lock_content.h" // the filled ones, for the callers of this header
+#include "appointments.h"
+#include "detail_panels.h"
+#include "music_controls.h"
+#include "unlock_launchers.h"
 
 struct LockGlobals;
 
@@ -42,29 +46,5 @@ void FreePowerOffImages(LockGlobals& g);
 void PulseSystemLock(LockGlobals& g);
 void ShowBusySmsPrompt(LockGlobals& g, bool over_app);
 void UnloadBusySmsPrompt(LockGlobals& g, bool reload_wallpaper);
-
-// ---- Panels, appointments, music controls, unlock targets ----
-void LoadReminderPanel(LockGlobals& g);
-bool LoadMessagePanel(LockGlobals& g, LPCWSTR cache_key);
-void LoadTaskPanel(LockGlobals& g);
-void LoadMissedCallPanel(LockGlobals& g);
-void UnloadReminderPanel(LockGlobals& g);
-void UnloadMessagePanel(LockGlobals& g);
-void UnloadTaskPanel(LockGlobals& g);
-void UnloadMissedCallPanel(LockGlobals& g);
-void GetAP(LockGlobals& g);
-void UpdateMusicTitle(LockGlobals& g);
-void DrawMusicControls(LockGlobals& g, BYTE content_alpha);
-void DrawPressedHighlight(LockGlobals& g, BYTE pressed, LONG x, LONG y, LONG width, LONG height,
-                          BYTE content_alpha);
-void LaunchReminder(LockGlobals& g);
-void LaunchMessaging(LockGlobals& g, int kind);
-void LaunchCallLog(LockGlobals& g);
-void LaunchPhone(LockGlobals& g);
-void LaunchFlexMail(LockGlobals& g);
-void LaunchWindowsLive(LockGlobals& g);
-void LaunchTasks(LockGlobals& g);
-bool LaunchTargetOverride(LockGlobals& g, BYTE kind);
-void SendBusySms(LockGlobals& g);
 
 // ---- Weather: weather.h ----

@@ -64,7 +64,7 @@ void UnreadAction(LockGlobals& g, BYTE kind) {
     switch (kind) {
     case NotifyMissedCalls:
         c.IconFade[kind] = AlphaOpaque;
-        LoadMissedCallPanel(g);
+        LoadMissedCallPanel(g, g.counts[NotifyMissedCalls]);
         SetSlideTarget(g, TargetMissedCalls, true);
         break;
     case NotifyVoicemail:

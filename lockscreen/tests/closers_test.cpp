@@ -5,6 +5,7 @@
 #include "lock_closers.h"
 #include "lock_timers.h"
 #include "lock_window_fixture.h"
+#include "panel_calls.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ TEST_F(ClosersTest, AllToNormalOnTheLockScreenOnlyLogs) {
 }
 
 TEST_F(ClosersTest, EachIsANoOpOffItsScreen) {
+    PanelLog log(g);
     const NoOpCase cases[] = {
         {"busy SMS", BusySms2Normal, "UnloadBusySmsPrompt"},
         {"reminder", Notify2Normal, "UnloadReminderPanel"},
@@ -51,7 +53,7 @@ TEST_F(ClosersTest, EachIsANoOpOffItsScreen) {
     };
     for (const NoOpCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetLaterCalls();
+        ResetPanelCalls();
         g_recorded.clear();
         g.modes.ScreenState = ScreenLock;
         g.modes.SlideTarget = TargetMessage;
@@ -60,12 +62,13 @@ TEST_F(ClosersTest, EachIsANoOpOffItsScreen) {
         EXPECT_EQ(g.modes.ScreenState, ScreenLock);
         EXPECT_EQ(g.modes.SlideTarget, TargetMessage);
         EXPECT_EQ(g.modes.PanelFade, 20);
-        EXPECT_EQ(LaterCalls(c.unloader), 0);
+        EXPECT_EQ(PanelCalls(c.unloader), 0);
         EXPECT_TRUE(SeenBy(service).empty());
     }
 }
 
 TEST_F(ClosersTest, PreviewsCloseToTheLockScreen) {
+    PanelLog log(g);
     struct Case {
         BYTE screen;
         void (*closer)(LockGlobals&);
@@ -84,7 +87,7 @@ TEST_F(ClosersTest, PreviewsCloseToTheLockScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unloader);
-        ResetLaterCalls();
+        ResetPanelCalls();
         g.modes.ScreenState = c.screen;
         g.modes.SlideTarget = TargetMessage;
         g.modes.PanelFade = 32;
@@ -92,7 +95,7 @@ TEST_F(ClosersTest, PreviewsCloseToTheLockScreen) {
         EXPECT_EQ(g.modes.ScreenState, ScreenLock);
         EXPECT_EQ(g.modes.PanelFade, 0);
         EXPECT_EQ(g.modes.SlideTarget, c.target_after);
-        EXPECT_EQ(LaterCalls(c.unloader), 1);
+        EXPECT_EQ(PanelCalls(c.unloader), 1);
     }
 }
 
