@@ -140,10 +140,13 @@ void UpdateMusicTitle(LockGlobals& g) {
     ReadKeyText(HKEY_CURRENT_USER, kPavoKey, u"CurrentTitle", kTrackChars, title);
     if (title.empty()) {
         FreeMusicControls(g);
-        c.MusicTitleShown = 0;
         ResetImage(x.DateImage, TRUE);
         UpdateDateOnly(g);
-        WriteRegByte(HKEY_CURRENT_USER, SETTINGS_KEY, u"LastPavoControl", c.MusicShown);
+        // The user's choice is kept only from a track that was shown; a player that starts
+        // empty must not overwrite it.
+        if (c.MusicTitleShown)
+            WriteRegByte(HKEY_CURRENT_USER, SETTINGS_KEY, u"LastPavoControl", c.MusicShown);
+        c.MusicTitleShown = 0;
         c.MusicShown = 0;
         // Only lines the music hid come back; a count the user chose stays.
         if (s.PavoControl && c.AppointmentLineCount == 0 && c.SavedAppointmentLines) {

@@ -147,6 +147,19 @@ TEST_F(Music, ABlankTitleLeavesTheDateAndAClearedOneBringsItBack) {
     EXPECT_EQ(size, 1u);
 }
 
+TEST_F(Music, APlayerWithoutATrackLeavesTheUsersChoice) {
+    LockGlobals& g = *gp;
+    LastControl(1);
+    SetText(HKEY_CURRENT_USER, kPavo, u"CurrentTitle", u"");
+    UpdateMusicTitle(g);
+    BYTE last = 9;
+    ASSERT_TRUE(ReadRegByte(HKEY_CURRENT_USER, SETTINGS_KEY, u"LastPavoControl", &last));
+    EXPECT_EQ(last, 1);
+    Track(u"Song A");
+    UpdateMusicTitle(g);
+    EXPECT_EQ(g.content.MusicShown, 1);
+}
+
 TEST_F(Music, TheButtonsHaveOnePlaceWhoeverPlacesThem) {
     LockGlobals& g = *gp;
     LoadMusicControls(g);
