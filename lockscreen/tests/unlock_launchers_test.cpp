@@ -11,6 +11,8 @@
 #include "text/wprintf.h"
 #include "text/wstring.h"
 
+#include <sstream>
+
 namespace {
 
 struct Start {
@@ -187,6 +189,35 @@ TEST_F(Launchers, TheOtherTargetsStartTheirPrograms) {
     LaunchTasks(g);
     EXPECT_TRUE(OneStart(New(), u"\\Windows\\mytasks.exe", u""));
     DestroyWindow(phone_program);
+}
+
+} // namespace
+
+namespace {
+
+// A suite program started for a target leaves no handle behind in the lock screen.
+struct LaunchHandles : PhoneTheme {};
+
+TEST_F(LaunchHandles, AStartedSuiteProgramsProcessHandleIsClosed) {
+    LockGlobals& g = Start();
+    SetText(HKEY_CURRENT_USER, SETTINGS_LUMOEXE_KEY, u"8File",
+            u"\\Program Files\\Veyra\\VeyraC.exe");
+    const long before = TestPhoneStatusCount("handles");
+    ASSERT_GE(before, 0);
+    LaunchTasks(g);
+    // Started without the settings program, the browser ends at once.
+    ASSERT_TRUE(WaitFor([&] {
+        std::string out;
+        TestPhoneCtl(phone->phone, {"processes"}, &out);
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("VeyraC.exe") != std::string::npos &&
+                line.find("ended") != std::string::npos)
+                return true;
+        return false;
+    }));
+    EXPECT_TRUE(WaitFor([&] { return TestPhoneStatusCount("handles") == before; }));
+    RegDeleteKeyW(HKEY_CURRENT_USER, SETTINGS_LUMOEXE_KEY);
 }
 
 } // namespace
