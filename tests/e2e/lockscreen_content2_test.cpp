@@ -381,7 +381,15 @@ TEST(LockScreenContent2, AnSmsPreviewShowsTheSenderAndOpensThroughTheService) {
             if (shot.at(px + 2, py + 2) != green || shot.at(px + side - 3, py + side - 3) != green)
                 return "no contact picture";
             w = TextNear(shot, Text(u"Test Contact", f, 700, panel.x + 8 * s, panel.y + 10 * s));
-            return w.empty() ? "" : "sender: " + w;
+            if (!w.empty()) return "sender: " + w;
+            // The subject under the picture, the hint centred at the bottom.
+            const int subject = FindRowAt(shot, u"Lunch at noon?", f, 400, panel.x + 8 * s, py + f,
+                                          py + side + 3 * f);
+            if (subject < 0) return "no subject";
+            return FindCentredRow(shot, u"tap here to cancel.", f, 400, subject + f,
+                                  subject + 8 * f) >= 0
+                       ? ""
+                       : "no hint";
         },
         why))
         << why;
