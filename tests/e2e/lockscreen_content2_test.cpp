@@ -77,7 +77,8 @@ int PostsWith(const TestPhone& p, const std::string& to_class, unsigned msg, uns
 // The default phone, an hour ahead of UTC, on 13 March 2026 at 8:00 with a one-colour
 // wallpaper and the display kept on; before() runs before the service starts.
 struct ContentPhone {
-    LockPhone lock{ProfileAnHourAhead()};
+    std::string profile = ProfileAnHourAhead();
+    LockPhone lock{profile};
     TestPhone& p = lock.phone;
     std::string gfx;
     uint16_t plain = Rgb565(kPlain[0], kPlain[1], kPlain[2]);
@@ -88,6 +89,7 @@ struct ContentPhone {
 
     explicit ContentPhone(const std::function<void(TestPhone&)>& before = nullptr) {
         EXPECT_TRUE(lock.ok());
+        std::filesystem::remove(profile); // the phone keeps its own copy
         gfx = InstallDir(p) + "/gfx/";
         const uint32_t argb = 0xFF000000u | (kPlain[0] << 16) | (kPlain[1] << 8) | kPlain[2];
         std::filesystem::create_directories(p.folder + "/fs/My Documents");
