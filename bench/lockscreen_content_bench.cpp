@@ -2,7 +2,9 @@
 // display: the once-a-second clock update (a digit clock with one digit reloaded and with
 // no change, an analog clock's second hand loaded and turned), and per frame the status
 // bar with every icon on, the charging screen, a full-screen ten-frame GIF wallpaper, six
-// appointment lines and the credit line. Read against common_present_bench's frame.
+// appointment lines and the credit line; the music bar with a fading highlight, the
+// missed-call panel of five callers with pictures and the six appointment lines rebuilt
+// from the cache. Read against common_present_bench's frame.
 #include "common/display.h"
 #include "common/image.h"
 #include "common/tests/test_display.h"
@@ -10,6 +12,11 @@
 #include "lock_content.h"
 #include "lock_globals.h"
 #include "lock_screen_draw.h"
+#include "music_controls.h"
+#include "appointments.h"
+#include "detail_panels.h"
+#include "registry/registry.h"
+#include "time/time.h"
 #include "picture_files.h"
 #include "test_phone.h"
 #include "text/wstring.h"
@@ -155,6 +162,81 @@ void BM_CreditTicker(benchmark::State& state) {
 }
 BENCHMARK(BM_CreditTicker)->Unit(benchmark::kMicrosecond);
 
+void BM_MusicControlsFading(benchmark::State& state) {
+    LockGlobals& g = Prepare();
+    LoadMusicControls(g);
+    g.content.MusicShown = 1;
+    g.content.MusicFade = AlphaOpaque;
+    g.content.MusicVolume = 50;
+    PlaceTopBarItems(g, 300);
+    int frame = 0;
+    for (auto _ : state) {
+        // A press every fifth frame, then its highlight fades.
+        g.modes.PlayPressed = frame++ % 5 == 0;
+        DrawMusicControls(g, AlphaOpaque);
+    }
+    ResetLockGlobals(g);
+}
+BENCHMARK(BM_MusicControlsFading)->Unit(benchmark::kMicrosecond);
+
+void BM_MissedCallPanel(benchmark::State& state) {
+    LockGlobals& g = Prepare();
+    g.layout.TrackY = 700;
+    for (auto _ : state) {
+        if (!LoadMissedCallPanel(g, 5)) {
+            state.SkipWithError("the call log did not open");
+            break;
+        }
+        UnloadMissedCallPanel(g);
+    }
+    ResetLockGlobals(g);
+}
+BENCHMARK(BM_MissedCallPanel)->Unit(benchmark::kMillisecond);
+
+void BM_AppointmentsFromTheCache(benchmark::State& state) {
+    LockGlobals& g = Prepare();
+    g.settings.ShowAppointment = APPOINTMENT_LINES;
+    for (auto _ : state)
+        GetAP(g);
+    ResetLockGlobals(g);
+}
+BENCHMARK(BM_AppointmentsFromTheCache)->Unit(benchmark::kMicrosecond);
+
+// Six cached appointments and five missed calls from contacts with pictures.
+void FillPhone() {
+    for (int i = 0; i < APPOINTMENT_LINES; i++) {
+        std::u16string key =
+            u"Software\\Kestrin\\Veyra\\Appointments\\" + std::u16string(1, (char16_t)(u'0' + i));
+        HKEY k = 0;
+        RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                        nullptr);
+        const char16_t subject[] = u"Team meeting", location[] = u"Room 1";
+        RegSetValueExW(k, u"Subject", 0, REG_SZ, (const BYTE*)subject, sizeof subject);
+        RegSetValueExW(k, u"Location", 0, REG_SZ, (const BYTE*)location, sizeof location);
+        SYSTEMTIME st{};
+        GetLocalTime(&st);
+        st.wHour = (WORD)(9 + i);
+        st.wMinute = st.wSecond = st.wMilliseconds = 0;
+        FILETIME start{}, end{};
+        SystemTimeToFileTime(&st, &start);
+        st.wMinute = 30;
+        SystemTimeToFileTime(&st, &end);
+        BYTE all_day = 0;
+        RegSetValueExW(k, u"StartTime", 0, REG_BINARY, (const BYTE*)&start, 8);
+        RegSetValueExW(k, u"EndTime", 0, REG_BINARY, (const BYTE*)&end, 8);
+        RegSetValueExW(k, u"AllDayEvent", 0, REG_BINARY, &all_day, 1);
+        RegCloseKey(k);
+    }
+    const std::string face = g_phone.folder + "/face.png";
+    WriteBytes(face, PngBytes(SolidPicture(120, 160, 0xFF20A040u), false));
+    for (int i = 0; i < 5; i++) {
+        std::string name = "Caller " + std::to_string(i), number = "+1555000" + std::to_string(i);
+        TestPhoneCtl(g_phone, {"contact", "add", name, number, face});
+        TestPhoneCtl(g_phone, {"call", "incoming", number});
+        TestPhoneCtl(g_phone, {"call", "hangup"});
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +252,7 @@ int main(int argc, char** argv) {
         frames.push_back({SolidPicture(480, 800, 0xFF000000u | (i * 0x151515u)), 10});
     std::filesystem::create_directories(g_phone.folder + "/fs/My Documents");
     WriteBytes(g_phone.folder + "/fs/My Documents/bench.gif", GifBytes(480, 800, frames));
+    FillPhone();
     benchmark::RunSpecifiedBenchmarks();
     TestPhoneStop(g_phone);
     benchmark::Shutdown();

@@ -12,7 +12,7 @@
 #include "font/font.h"
 #include "lock_globals.h"
 #include "lock_input.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_screen_draw.h"
 #include "lock_timers.h"
 #include "power/power.h"

@@ -6,7 +6,7 @@
 #include "common/log.h"
 #include "font/font.h"
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_screen_draw.h"
 #include "lock_timers.h"
 #include "protocol/protocol.h"

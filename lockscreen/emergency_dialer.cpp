@@ -12,7 +12,7 @@
 #include "kernel/thread.h"
 #include "lock_globals.h"
 #include "lock_input.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_service.h"
 #include "lock_timers.h"
 #include "password_pad.h"

@@ -4,7 +4,7 @@
 
 #include "common/draw.h"
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "password_pad.h"
 #include "previews.h"
 

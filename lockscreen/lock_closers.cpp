@@ -2,7 +2,7 @@
 
 #include "common/log.h"
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "slider_forms.h"
 #include "lock_screen_draw.h"
 #include "lock_service.h"

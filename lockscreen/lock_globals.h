@@ -14,6 +14,7 @@
 #include "common/scale.h"
 #include "call_state.h"
 #include "content_state.h"
+#include "database/database.h"
 #include "password.h"
 #include "lock_graphics.h"
 #include "lock_layout.h"
@@ -303,6 +304,16 @@ struct LockContent {
     BYTE MusicTitleShown = 0;
     BYTE MusicStatus = 0;
     DWORD MusicVolume = 0;
+    BYTE MusicControlsLoaded = 0;
+    BYTE SavedAppointmentLines = 0; // the appointment lines hidden behind the music lines
+
+    // The one pressed-button highlight showing or fading (music bar, notice icons, dialer).
+    BYTE HighlightActive = 0, HighlightAlpha = 0;
+    LONG HighlightX = 0, HighlightY = 0;
+
+    // The call log's volume, mounted by the first missed-call panel and kept mounted.
+    CEGUID CallLogVolume{};
+    BYTE CallLogMounted = 0;
 };
 
 // Design lengths scaled for the screen before the entry point, in this order.

@@ -11,7 +11,7 @@
 #include "font/font.h"
 #include "gdi/gdi.h"
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "text/wprintf.h"
 #include "time/time.h"
 

@@ -82,7 +82,8 @@ struct LockGraphics {
     Image AppointmentSubjectImages[APPOINTMENT_LINES], AppointmentTimeImages[APPOINTMENT_LINES];
     Image LastCallTitleImage, LastCallNameImage, LastCallTimeImage;
     Image PlayImage, VolumeBarOffImage, VolumeKnobImage; // the music bar
-    Image VolumeBarImage, VolumeButtonImage;             // the volume overlay
+    Image PauseImage, ForwardImage, BackwardImage, VolumeBarOnImage;
+    Image VolumeBarImage, VolumeButtonImage; // the volume overlay
     Image CallerPictureImage;
     Image PadKeyImage, PadBoxImage, PadBandImage, PadPromptImage;
     Image DialerStatusImage, DialNumberImage, IgnoreLabelImage;

@@ -3,7 +3,7 @@
 #include "common/scale.h"
 #include "common/system_error.h"
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_screen_draw.h"
 #include "lock_service.h"
 #include "lock_settings.h"

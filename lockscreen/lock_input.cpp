@@ -6,7 +6,7 @@
 #include "common/log.h"
 #include "common/scale.h"
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_settings.h"
 #include "lock_screen_draw.h"
 #include "lock_service.h"

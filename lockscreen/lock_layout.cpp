@@ -5,7 +5,7 @@
 #include "common/image_transform.h"
 #include "common/log.h"
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_timers.h"
 
 static LONG W(const Image& image) {
@@ -108,11 +108,7 @@ void LayoutScreen(LockGlobals& g) {
     l.KnobY = l.TrackY + (track_h - H(x.KnobImage)) / 2;
     l.DateX = Centre(w, W(x.DateImage));
     l.DateY = x.ClockHeight + ScaleForDpi(28);
-    l.PlayX = Centre(w, W(x.PlayImage));
-    const LONG d = 2 * W(x.PlayImage) + ScaleForDpi(9);
-    l.BackwardX = l.PlayX - d;
-    l.ForwardX = l.PlayX + d;
-    l.MusicVolumeBarX = Centre(w, W(x.VolumeBarOffImage));
+    PlaceMusicButtons(g);
     LayoutClock(g, w);
 
     const LONG icon_h = H(x.WeatherIconImage);

@@ -2,7 +2,7 @@
 
 #include "common/log.h"
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "transitions.h"
 #include "lock_service.h"
 #include "lock_timers.h"

@@ -8,7 +8,7 @@
 #include "gdi/gdi.h"
 #include "file/crt_file.h"
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "slider_forms.h"
 #include "lock_settings.h"
 #include "registry/state.h"

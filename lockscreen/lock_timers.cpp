@@ -4,7 +4,7 @@
 #include "lock_closers.h"
 #include "lock_globals.h"
 #include "emergency_dialer.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "password_pad.h"
 #include "slider.h"
 #include "slider_forms.h"

@@ -2,7 +2,7 @@
 #include "common/log.h"
 #include "kernel/kernel.h"
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_timers.h"
 #include "lock_wndproc.h"
 #include "window/message.h"

@@ -11,7 +11,7 @@
 #include "gdi/gdi.h"
 #include "kernel/thread.h"
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_screen_draw.h"
 #include "lock_timers.h"
 #include "emergency_dialer.h"

@@ -4,7 +4,7 @@
 #include "common/log.h"
 #include "common/scale.h"
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_service.h"
 #include "lock_timers.h"
 #include "protocol/protocol.h"
@@ -64,7 +64,7 @@ void UnreadAction(LockGlobals& g, BYTE kind) {
     switch (kind) {
     case NotifyMissedCalls:
         c.IconFade[kind] = AlphaOpaque;
-        LoadMissedCallPanel(g);
+        LoadMissedCallPanel(g, g.counts[NotifyMissedCalls]);
         SetSlideTarget(g, TargetMissedCalls, true);
         break;
     case NotifyVoicemail:

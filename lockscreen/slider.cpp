@@ -2,7 +2,7 @@
 
 #include "common/display.h"
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_screen_draw.h"
 #include "lock_service.h"
 #include "lock_timers.h"

@@ -3,7 +3,7 @@
 #include "slider_forms.h"
 
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_screen_draw.h"
 
 namespace {

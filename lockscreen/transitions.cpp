@@ -5,7 +5,7 @@
 #include "kernel/thread.h"
 #include "lock_globals.h"
 #include "emergency_dialer.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_screen_draw.h"
 #include "password_pad.h"
 #include "time/time.h"

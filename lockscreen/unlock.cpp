@@ -4,7 +4,7 @@
 #include "common/log.h"
 #include "lock_closers.h"
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_screen_draw.h"
 #include "lock_service.h"
 #include "lock_settings.h"

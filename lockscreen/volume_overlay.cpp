@@ -12,7 +12,7 @@
 #include "gdi/gdi.h"
 #include "font/font.h"
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_screen_draw.h"
 #include "lock_service.h"
 #include "lock_timers.h"

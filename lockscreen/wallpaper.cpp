@@ -9,7 +9,7 @@
 #include "common/image_load.h"
 #include "common/log.h"
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "text/wprintf.h"
 #include "text/wstring.h"
 

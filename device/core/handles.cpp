@@ -3,6 +3,7 @@
 #include "core/device.h"
 
 #include <map>
+#include <string>
 
 namespace {
 
@@ -25,6 +26,12 @@ void CloseProcessHandles(uint32_t pid) {
 
 // Handles die with their process, after the areas have seen it end.
 DEVICE_HOOK(HOOK_PROCESS_END, 100, CloseProcessHandles);
+
+// `devicectl status`: "handles N", every handle the programs hold (tests find leaks by it).
+std::string HandlesStatus() {
+    return "handles " + std::to_string(g_handles.size()) + "\n";
+}
+DEVICE_STATUS(HandlesStatus);
 
 } // namespace
 

@@ -6,6 +6,8 @@
 #include "text/utf.h"
 #include "windows/windows.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr char16_t kNotifications[] = u"HKLM\\System\\State\\Shell\\Notifications\\";
@@ -34,6 +36,22 @@ uint32_t OpNotifyRemove(DevConn&, WireReader& in, WireWriter& out) {
     return LINK_OK;
 }
 
+// Only the flags change; the phone shows the notification again, which the journal records.
+uint32_t OpNotifyUpdate(DevConn&, WireReader& in, WireWriter& out) {
+    ShellWireNotifyUpdate n = ShellGetNotifyUpdate(in);
+    if (!in.ok || !IsClsidText(n.clsid)) return LINK_BAD_REQUEST;
+    std::u16string key = kNotifications + n.clsid + u"\\" + Utf8ToUtf16(std::to_string(n.id));
+    if (!RegStoreKeyExists(key)) {
+        WirePutU32(out, (uint32_t)E_FAIL);
+        return LINK_OK;
+    }
+    char tail[48];
+    snprintf(tail, sizeof tail, " mask 0x%X flags 0x%X", n.mask, n.flags);
+    JournalWrite("shnotify update " + Utf16ToUtf8(n.clsid) + " " + std::to_string(n.id) + tail);
+    WirePutU32(out, (uint32_t)S_OK);
+    return LINK_OK;
+}
+
 // The profile's "[phone] emergency_numbers", comma-separated; "none" has no list.
 uint32_t OpEmergencyList(DevConn&, WireReader&, WireWriter& out) {
     std::string list = ProfileValue(g_device.profile, "phone.emergency_numbers", "112,911");
@@ -52,5 +70,6 @@ uint32_t OpEmergencyList(DevConn&, WireReader&, WireWriter& out) {
 
 DEVICE_OP(OP_SHELL_EMERGENCY_LIST, "shell.emergency_list", OpEmergencyList);
 DEVICE_OP(OP_SHELL_NOTIFY_REMOVE, "shell.notify_remove", OpNotifyRemove);
+DEVICE_OP(OP_SHELL_NOTIFY_UPDATE, "shell.notify_update", OpNotifyUpdate);
 
 } // namespace

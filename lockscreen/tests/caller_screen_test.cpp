@@ -5,7 +5,7 @@
 #include "common/text_render.h"
 #include "font/font.h"
 #include "gdi/gdi.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_screen_draw.h"
 #include "phone_theme.h"
 #include "registry/state.h"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include "lock_timers.h"
 #include "lock_window_fixture.h"
+#include "panel_calls.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ TEST_F(ClosersTest, AllToNormalOnTheLockScreenOnlyLogs) {
 }
 
 TEST_F(ClosersTest, EachIsANoOpOffItsScreen) {
+    PanelLog log(g);
     const NoOpCase cases[] = {
         {"busy SMS", BusySms2Normal, nullptr},
         {"reminder", Notify2Normal, "UnloadReminderPanel"},
@@ -52,7 +54,7 @@ TEST_F(ClosersTest, EachIsANoOpOffItsScreen) {
     };
     for (const NoOpCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetLaterCalls();
+        ResetPanelCalls();
         g_recorded.clear();
         g.modes.ScreenState = ScreenLock;
         g.modes.SlideTarget = TargetMessage;
@@ -71,13 +73,14 @@ TEST_F(ClosersTest, EachIsANoOpOffItsScreen) {
         EXPECT_EQ(g.modes.SlideTarget, TargetMessage);
         EXPECT_EQ(g.modes.PanelFade, 20);
         if (c.unloader) {
-            EXPECT_EQ(LaterCalls(c.unloader), 0);
+            EXPECT_EQ(PanelCalls(c.unloader), 0);
         }
         EXPECT_TRUE(SeenBy(service).empty());
     }
 }
 
 TEST_F(ClosersTest, PreviewsCloseToTheLockScreen) {
+    PanelLog log(g);
     struct Case {
         BYTE screen;
         void (*closer)(LockGlobals&);
@@ -96,7 +99,7 @@ TEST_F(ClosersTest, PreviewsCloseToTheLockScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unloader);
-        ResetLaterCalls();
+        ResetPanelCalls();
         g.modes.ScreenState = c.screen;
         g.modes.SlideTarget = TargetMessage;
         g.modes.PanelFade = 32;
@@ -104,7 +107,7 @@ TEST_F(ClosersTest, PreviewsCloseToTheLockScreen) {
         EXPECT_EQ(g.modes.ScreenState, ScreenLock);
         EXPECT_EQ(g.modes.PanelFade, 0);
         EXPECT_EQ(g.modes.SlideTarget, c.target_after);
-        EXPECT_EQ(LaterCalls(c.unloader), 1);
+        EXPECT_EQ(PanelCalls(c.unloader), 1);
     }
 }
 

@@ -1,7 +1,7 @@
 // The frame composer on a back buffer of its own with flat-colour pictures: what lands
 // where and in which order, the fades it steps, and when the animation timer may stop.
 #include "common/draw.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_screen_draw.h"
 #include "lock_test_support.h"
 #include "test_phone.h"
@@ -364,7 +364,6 @@ TEST_F(Frame, PulseCounters) {
 
 TEST_F(Frame, CompositeLeavesThePanelAndThePresentationToTheCaller) {
     LockGlobals& g = Start();
-    ResetLaterCalls();
     g.content.OnAcPower = 1;
     g.content.ChargePulse = 10;
     g.modes.ScreenState = ScreenReminderPreview;

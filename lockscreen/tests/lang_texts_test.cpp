@@ -1,7 +1,7 @@
 // The interface texts from lang.ini, the texts kept as images and the owner line.
 #include "common/text_render.h"
 #include "font/font.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_screen_draw.h"
 #include "phone_theme.h"
 #include "registry/state.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lock_globals.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_start.h"
 #include "lock_wndproc.h"
 #include "protocol/protocol.h"
@@ -44,7 +44,6 @@ class LockWindowTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(phone.ok);
         ResetLockGlobals(g);
-        ResetLaterCalls();
         g_recorded.clear();
         FillCommonHost(g);
         service = MakeRecorder(SERVICE_WINDOW);

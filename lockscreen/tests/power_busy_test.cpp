@@ -3,12 +3,14 @@
 #include "call_screens.h"
 #include "lock_closers.h"
 #include "time/time.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_test_support.h"
 #include "lock_timers.h"
 #include "lock_window_fixture.h"
 #include "previews.h"
 #include "registry/state.h"
+#include "settings_schema.h"
+#include "started_programs.h"
 
 #include <atomic>
 #include <thread>
@@ -141,9 +143,10 @@ TEST_F(PowerBusyTest, PromptButtonsActOnlyWhenPressedAndReleasedOnThem) {
         {"a press on Send released beside it", 0, 2, false, false},
         {"a press on Cancel released on Send", 1, 0, false, false},
     };
+    RegistrySetString(HKEY_CURRENT_USER, SETTINGS_KEY, u"IncomingNumber", u"5551234");
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        ResetLaterCalls();
+        size_t starts = StartedPrograms().size();
         Front();
         ShowBusySmsPrompt(g, false);
         PromptImages();
@@ -151,7 +154,8 @@ TEST_F(PowerBusyTest, PromptButtonsActOnlyWhenPressedAndReleasedOnThem) {
         const LONG xs[3] = {SendX(), CancelX(), g.layout.PanelX + 2};
         Feed(WM_LBUTTONDOWN, 1, MAKELPARAM(xs[r.down_x], ButtonsY()));
         Feed(WM_LBUTTONUP, 0, MAKELPARAM(xs[r.up_x], ButtonsY()));
-        EXPECT_EQ(LaterCalls("SendBusySms"), r.sends ? 1 : 0);
+        // A send starts the messaging program for the caller's number.
+        EXPECT_EQ(StartedPrograms().size() - starts, r.sends ? 1u : 0u);
         EXPECT_EQ(g.modes.ScreenState, r.closes ? ScreenLock : ScreenBusySmsOnLock);
         EXPECT_TRUE(TimerRan(BUSY_SMS_CLOSE_TIMER)) << "each release restarts the 12 s";
         EXPECT_EQ(g.modes.ButtonPressed[0] + g.modes.ButtonPressed[1], 0);

@@ -3,6 +3,7 @@
 #include "lock_input.h"
 #include "lock_timers.h"
 #include "lock_window_fixture.h"
+#include "panel_calls.h"
 #include "previews.h"
 #include "registry/registry.h"
 #include "slider_forms.h"
@@ -138,17 +139,18 @@ TEST_F(PreviewTest, DismissingAMessagePreviewMarksReadAndRemovesTheNotification)
 }
 
 TEST_F(PreviewTest, APanelFadesOutFromWhereItWasAndIsUnloaded) {
+    PanelLog log(g);
     g.modes.SlideTarget = TargetReminder;
     g.modes.ScreenState = ScreenLock;
     g.modes.PanelFade = 20;
     for (BYTE want : {14, 8, 2}) {
         DrawPanelBox(g, 32);
         EXPECT_EQ(g.modes.PanelFade, want);
-        EXPECT_EQ(LaterCalls("UnloadReminderPanel"), 0);
+        EXPECT_EQ(PanelCalls("UnloadReminderPanel"), 0);
     }
     DrawPanelBox(g, 32);
     EXPECT_EQ(g.modes.PanelFade, 0);
-    EXPECT_EQ(LaterCalls("UnloadReminderPanel"), 1);
+    EXPECT_EQ(PanelCalls("UnloadReminderPanel"), 1);
     EXPECT_EQ(g.modes.SlideTarget, TargetNone);
     // A preview fades in by 6; the busy-SMS prompt over an application keeps its fade.
     g.modes.ScreenState = ScreenReminderPreview;

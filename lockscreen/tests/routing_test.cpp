@@ -4,6 +4,7 @@
 #include "lock_show.h"
 #include "lock_timers.h"
 #include "lock_window_fixture.h"
+#include "panel_calls.h"
 #include "registry/state.h"
 #include "registry/registry.h"
 #include "settings_schema.h"
@@ -20,7 +21,7 @@ struct RouteCase {
 };
 
 void ExpectCalls(const char* name, int n) {
-    EXPECT_EQ(LaterCalls(name), n) << name;
+    EXPECT_EQ(PanelCalls(name), n) << name;
 }
 
 const RouteCase kRoutes[] = {
@@ -187,11 +188,13 @@ const RouteCase kRoutes[] = {
 class RoutingTest : public LockWindowTest {};
 
 TEST_F(RoutingTest, MessagesByScreen) {
+    PanelLog log(g);
     for (const RouteCase& c : kRoutes) {
         SCOPED_TRACE(c.name);
-        ResetLaterCalls();
+        ResetPanelCalls();
         LockSettings settings;
         g.settings = settings;
+        g.settings.DebugOn = 1; // the panels are seen by their debug lines
         g.modes = LockModes{};
         g.pad = PadState{};
         g.dialer = DialerState{};

@@ -3,6 +3,7 @@
 #include "lock_screen_draw.h"
 #include "lock_timers.h"
 #include "lock_window_fixture.h"
+#include "panel_calls.h"
 
 namespace {
 
@@ -93,10 +94,11 @@ TEST_F(TimersTest, PreviewRetriesBuildOnceAndReassertSixTimes) {
          "LoadReminderPanel", 0},
         {"an SMS preview", WM_ShowMessage, 0, "LoadMessagePanel", 1},
     };
+    PanelLog log(g);
     for (const RetryCase& c : cases) {
         SCOPED_TRACE(c.name);
         g_recorded.clear();
-        ResetLaterCalls();
+        ResetPanelCalls();
         g.modes.LockedFlag = 1;
         g.modes.ScreenState = ScreenLock;
         Feed(c.msg, c.w);
@@ -104,7 +106,7 @@ TEST_F(TimersTest, PreviewRetriesBuildOnceAndReassertSixTimes) {
         EXPECT_TRUE(PumpUntil([&] { return Posted(WM_Locked) >= 6; }));
         AdvanceBy(2000, 100);
         EXPECT_EQ(Posted(WM_Locked), 6);
-        EXPECT_EQ(LaterCalls(c.loader), c.loads);
+        EXPECT_EQ(PanelCalls(c.loader), c.loads);
         KillAllTimer(g, false);
     }
 }

@@ -1,5 +1,7 @@
 // The password rule of the unlock, the unlock itself and the transitions' frames.
+#include "ipc/link.h"
 #include "lock_show.h"
+#include "process/process_ops.h"
 #include "lock_window_fixture.h"
 #include "registry/registry.h"
 #include "time/time.h"
@@ -108,18 +110,29 @@ TEST_F(UnlockTest, UnlockWithoutPasswordClearsTheLockTimeAndHides) {
     EXPECT_EQ(Count(service, WM_Unlocked), 1);
 }
 
+// Starts of the phone program (the voicemail target) the phone recorded.
+int PhoneProgramStarts() {
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_PROC_STARTED, WireWriter{}, reply)) return -1;
+    WireReader r = WireReaderOf(reply);
+    int n = 0;
+    for (const ProcStartRecord& s : ProcGetStartedList(r).records)
+        n += s.file.size() >= 9 && s.file.compare(s.file.size() - 9, 9, u"cprog.exe") == 0;
+    return n;
+}
+
 TEST_F(UnlockTest, ForcedUnlockOpensNoTarget) {
     SetPassword(0);
     g.modes.LockedFlag = 1;
     g.modes.SlideTarget = TargetVoicemail;
     Feed(WM_Unlocked, 1, 0);
     EXPECT_EQ(g.modes.LockedFlag, 0);
-    EXPECT_EQ(LaterCalls("LaunchPhone"), 0);
+    EXPECT_EQ(PhoneProgramStarts(), 0);
     // Not forced: the target opens.
     g.modes.LockedFlag = 1;
     g.modes.SlideTarget = TargetVoicemail;
     SlideUnlockDone(g, false);
-    EXPECT_EQ(LaterCalls("LaunchPhone"), 1);
+    EXPECT_TRUE(WaitFor([] { return PhoneProgramStarts() == 1; }));
     EXPECT_EQ(g.modes.SlideTarget, TargetNone);
 }
 

@@ -2,7 +2,7 @@
 // screen-sized image for each orientation, and black for a missing file.
 #include "common/display.h"
 #include "common/image_load.h"
-#include "lock_later.h"
+#include "lock_operations.h"
 #include "lock_screen_draw.h"
 #include "phone_theme.h"
 #include "registry/registry.h"

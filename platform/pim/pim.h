@@ -55,13 +55,18 @@ enum : UINT {
     PIM_ITEM_CHANGED_REMOTE_MSG = 0x8000 + 0x107,
 };
 
+// A property of a store item or of a database record: its type is the low word of propid.
 struct CEPROPVAL {
     CEPROPID propid;
     WORD wLenData;
     WORD wFlags;
     union {
+        short iVal;
+        USHORT uiVal;
         LONG lVal;
         ULONG ulVal;
+        FILETIME filetime;
+        LPWSTR lpwstr;
     } val;
 };
 

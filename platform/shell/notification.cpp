@@ -50,21 +50,44 @@ HRESULT CLSIDFromString(LPCWSTR text, CLSID* pclsid) {
     return S_OK;
 }
 
-HRESULT SHNotificationRemove(const CLSID* pclsid, DWORD dwID) {
-    if (!pclsid) return E_INVALIDARG;
-    const CLSID& c = *pclsid;
+// The registry key's form of a class id: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+std::u16string ClsidText(const CLSID& c) {
     char text[40];
     snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
              (unsigned)c.Data1, c.Data2, c.Data3, c.Data4[0], c.Data4[1], c.Data4[2], c.Data4[3],
              c.Data4[4], c.Data4[5], c.Data4[6], c.Data4[7]);
-    ShellWireNotifyRemove n;
+    std::u16string out;
     for (const char* p = text; *p; p++)
-        n.clsid += (char16_t)*p;
+        out += (char16_t)*p;
+    return out;
+}
+
+HRESULT SHNotificationRemove(const CLSID* pclsid, DWORD dwID) {
+    if (!pclsid) return E_INVALIDARG;
+    ShellWireNotifyRemove n;
+    n.clsid = ClsidText(*pclsid);
     n.id = dwID;
     WireWriter w;
     ShellPutNotifyRemove(w, n);
     std::vector<uint8_t> reply;
     if (!LinkCall(OP_SHELL_NOTIFY_REMOVE, w, reply)) return E_FAIL;
+    WireReader r = WireReaderOf(reply);
+    uint32_t hr = WireGetU32(r);
+    return r.ok ? (HRESULT)hr : E_FAIL;
+}
+
+HRESULT SHNotificationUpdate(DWORD grnumUpdateMask, SHNOTIFICATIONDATA* pndNew) {
+    if (!pndNew || pndNew->cbStruct < sizeof(SHNOTIFICATIONDATA) || grnumUpdateMask != SHNUM_FLAGS)
+        return E_INVALIDARG;
+    ShellWireNotifyUpdate n;
+    n.clsid = ClsidText(pndNew->clsid);
+    n.id = pndNew->dwID;
+    n.mask = grnumUpdateMask;
+    n.flags = pndNew->grfFlags;
+    WireWriter w;
+    ShellPutNotifyUpdate(w, n);
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_SHELL_NOTIFY_UPDATE, w, reply)) return E_FAIL;
     WireReader r = WireReaderOf(reply);
     uint32_t hr = WireGetU32(r);
     return r.ok ? (HRESULT)hr : E_FAIL;

@@ -26,6 +26,33 @@ HRESULT CLSIDFromString(LPCWSTR text, CLSID* pclsid);
 // subkey under HKLM "System\State\Shell\Notifications\{CLSID}". E_FAIL when there is none.
 HRESULT SHNotificationRemove(const CLSID* pclsid, DWORD dwID);
 
+// A shell notification as SHNotificationUpdate takes it; only the fields named by the
+// update mask are read.
+enum SHNP : DWORD { SHNP_INFORM = 0x1B1, SHNP_ICONIC = 0 };
+#define SHNUM_PRIORITY 0x0001u
+#define SHNUM_DURATION 0x0002u
+#define SHNUM_ICONHANDLE 0x0004u
+#define SHNUM_HTML 0x0008u
+#define SHNUM_TITLE 0x0010u
+#define SHNUM_FLAGS 0x0200u
+struct SHNOTIFICATIONDATA {
+    DWORD cbStruct; // sizeof(SHNOTIFICATIONDATA)
+    DWORD dwID;
+    SHNP npPriority;
+    DWORD csDuration;
+    HICON hicon;
+    DWORD grfFlags;
+    CLSID clsid;
+    HWND hwndSink;
+    LPCWSTR pszHTML;
+    LPCWSTR pszTitle;
+    LPARAM lParam;
+};
+// Changes the notification (clsid, dwID) as grnumUpdateMask says; the phone takes only
+// SHNUM_FLAGS and journals each update. E_FAIL when the phone has no such notification,
+// E_INVALIDARG for a wrong record size or another mask.
+HRESULT SHNotificationUpdate(DWORD grnumUpdateMask, SHNOTIFICATIONDATA* pndNew);
+
 // The phone's emergency numbers as texts each closed by a terminator, the list closed by
 // an empty text; cut to the whole entries that fit in count characters. E_FAIL when the
 // phone has no list (or there is no phone).

@@ -21,6 +21,7 @@ enum : uint32_t {
     OP_SHELL_NOTIFICATION_CLEAR = OP_RANGE_SHELL + 46,
     OP_SHELL_NOTIFICATION_REPORT = OP_RANGE_SHELL + 47,
     OP_SHELL_NOTIFICATION_FAIL = OP_RANGE_SHELL + 48,
+    OP_SHELL_NOTIFY_UPDATE = OP_RANGE_SHELL + 49, // ShellWireNotifyUpdate -> u32 HRESULT
     // Change notification of a folder: ShellWireChangeRegister -> u32 error;
     // deregister: u32 hwnd -> u32 error.
     OP_SHELL_CHANGE_REGISTER = OP_RANGE_SHELL + 80,
@@ -107,5 +108,27 @@ inline ShellWireNotifyRemove ShellGetNotifyRemove(WireReader& r) {
     ShellWireNotifyRemove n;
     n.clsid = WireGetStr16(r);
     n.id = WireGetU32(r);
+    return n;
+}
+
+struct ShellWireNotifyUpdate {
+    std::u16string clsid; // "{...}" as the registry key names it
+    uint32_t id = 0;
+    uint32_t mask = 0, flags = 0;
+};
+
+inline void ShellPutNotifyUpdate(WireWriter& w, const ShellWireNotifyUpdate& n) {
+    WirePutStr16(w, n.clsid);
+    WirePutU32(w, n.id);
+    WirePutU32(w, n.mask);
+    WirePutU32(w, n.flags);
+}
+
+inline ShellWireNotifyUpdate ShellGetNotifyUpdate(WireReader& r) {
+    ShellWireNotifyUpdate n;
+    n.clsid = WireGetStr16(r);
+    n.id = WireGetU32(r);
+    n.mask = WireGetU32(r);
+    n.flags = WireGetU32(r);
     return n;
 }
