@@ -21,22 +21,8 @@
 
 namespace {
 
-// The places of the hit code on the default phone: menu rows from 40 design units, page
-// rows from 45, rows of 65 px, rows of kinds 30 to 66 counting two; the bottom bar from
-// 720 in four cells of 130 px, shifted 20 px left; the question's buttons from 712.
-constexpr int W = 480, H = 800, ROW = 65, MENU_TOP = 80, PAGE_TOP = 90;
-constexpr int BAR_Y = 760, CELL = (W + 40) / 4, CREDIT_TOP = H - 26;
-constexpr int SWITCH_X = W - 30;
-// Inside the question's Yes button (from 30 design units left, 6 below the button bar).
-constexpr int YES_X = 100, YES_Y = 728;
-constexpr int CATEGORY_WALLPAPER = 5, CATEGORY_APPEARANCE = 6;
-
-int MenuRowY(int row) {
-    return MENU_TOP + row * ROW + ROW / 2;
-}
-int BarX(int cell) {
-    return cell * CELL + CELL / 2 - 20;
-}
+constexpr int KIND_WALLPAPER = 61;
+constexpr int BAR_SAVE = 1, BAR_EXIT = 3;
 
 std::string RegistryDump(TestPhone& p) {
     std::string out;
@@ -54,7 +40,8 @@ int PenDowns(const TestPhone& p) {
 struct SettingsInput {
     SettingsPhone sp;
     TestPhone& p = sp.phone;
-    bool ok = sp.ok() && InstallBrowserStandIn(p) && Ctl({"clock", "freeze"});
+    SettingsPlaces places;
+    bool ok = sp.ok() && InstallBrowserStandIn(p) && places.Load(p) && Ctl({"clock", "freeze"});
     bool Ctl(const std::vector<std::string>& args) { return TestPhoneCtl(p, args) == 0; }
     // A screen that stays the same above the credit line from one look to the next.
     bool Still(Shot& shot) {
@@ -64,7 +51,7 @@ struct SettingsInput {
                 if (!TakeShot(p, shot)) return false;
                 bool same = last.pixels.size() == shot.pixels.size() &&
                             std::equal(shot.pixels.begin(),
-                                       shot.pixels.begin() + (size_t)CREDIT_TOP * shot.width,
+                                       shot.pixels.begin() + (size_t)CreditTop() * shot.width,
                                        last.pixels.begin());
                 last = shot;
                 return same;
@@ -82,7 +69,7 @@ struct SettingsInput {
             WaitFor([&] { return ScreenFramesPresented() > frames; }, 2000);
             if (!Still(after)) return false;
             if (std::equal(after.pixels.begin(),
-                           after.pixels.begin() + (size_t)CREDIT_TOP * after.width,
+                           after.pixels.begin() + (size_t)CreditTop() * after.width,
                            before.pixels.begin()))
                 return true;
             before = after;
@@ -118,9 +105,19 @@ struct SettingsInput {
             },
             90000);
     }
-    bool Open(int row) { return Hold(W / 2, MenuRowY(row)) && Settle(); }
-    // The Appearance page's Bottom Curtain switch, the sixth row of one row each.
-    bool FlipBottomCurtain() { return Hold(SWITCH_X, PAGE_TOP + 5 * ROW + 20) && Settle(); }
+    bool Tap(SettingsPlaces::Point at, int ms = 150) { return at.ok() && Hold(at.x, at.y, ms); }
+    // The credit line runs below this; the rest of the screen settles.
+    int CreditTop() const { return places.height - 13 * places.scale; }
+    bool Open(int row) { return places.menu.count(row) && Tap(places.menu[row]) && Settle(); }
+    // The page of a setting's row, opened from the menu.
+    bool OpenPageOf(const std::string& setting) { return Open(places.Row(setting).first); }
+    bool FlipSwitch(const std::string& setting) {
+        auto [c, i] = places.Row(setting);
+        return Tap(places.Box(c, i, "switch")) && Settle();
+    }
+    bool FlipBottomCurtain() { return OpenPageOf("BottomCurtain") && FlipSwitch("BottomCurtain"); }
+    // A bottom-bar button, then the question's Yes.
+    bool AnswerYesTo(int bar) { return Tap(places.bar[bar]) && Settle() && Tap(places.yes); }
 };
 
 // A UTF-16 file of plain text as bytes of its ASCII characters.
@@ -138,11 +135,8 @@ TEST(SettingsInput, ASavedChangeRestartsTheSuiteWithIt) {
     ASSERT_TRUE(si.ok);
     TestPhone& p = si.p;
     ASSERT_TRUE(si.Start());
-    ASSERT_TRUE(si.Open(CATEGORY_APPEARANCE));
     ASSERT_TRUE(si.FlipBottomCurtain());
-    ASSERT_TRUE(si.Hold(BarX(1), BAR_Y));
-    ASSERT_TRUE(si.Settle());
-    ASSERT_TRUE(si.Hold(YES_X, YES_Y));
+    ASSERT_TRUE(si.AnswerYesTo(BAR_SAVE));
     ASSERT_TRUE(si.AdvanceUntilEnded());
     int lock = -1, service = -1, i = 0;
     for (const JournalPost& j : Journal(p)) {
@@ -179,11 +173,24 @@ TEST(SettingsInput, TheEndKeyQuitsWithoutSaving) {
     TestPhone& p = si.p;
     const std::string before = RegistryDump(p);
     ASSERT_TRUE(si.Start());
-    ASSERT_TRUE(si.Open(CATEGORY_APPEARANCE));
     ASSERT_TRUE(si.FlipBottomCurtain());
     ASSERT_TRUE(si.Ctl({"key", "end"}));
     EXPECT_TRUE(WaitForPost(p, SETTINGS_MODULE, "Corvel2", WM_RemoveClient, 10000));
     EXPECT_TRUE(si.AdvanceUntilEnded());
+    EXPECT_EQ(RegistryDump(p), before);
+}
+
+TEST(SettingsInput, ExitAndYesQuitWithoutSaving) {
+    SettingsInput si;
+    ASSERT_TRUE(si.ok);
+    TestPhone& p = si.p;
+    const std::string before = RegistryDump(p);
+    ASSERT_TRUE(si.Start());
+    ASSERT_TRUE(si.FlipBottomCurtain());
+    ASSERT_TRUE(si.AnswerYesTo(BAR_EXIT));
+    EXPECT_TRUE(si.AdvanceUntilEnded());
+    EXPECT_FALSE(Posts(p, SETTINGS_MODULE, "Corvel2", WM_RemoveClient).empty());
+    EXPECT_TRUE(Posts(p, SETTINGS_MODULE, "Corvel2", WM_CLOSE).empty());
     EXPECT_EQ(RegistryDump(p), before);
 }
 
@@ -192,12 +199,9 @@ TEST(SettingsInput, ASaveThatFailsKeepsThePage) {
     ASSERT_TRUE(si.ok);
     TestPhone& p = si.p;
     ASSERT_TRUE(si.Start());
-    ASSERT_TRUE(si.Open(CATEGORY_APPEARANCE));
     ASSERT_TRUE(si.FlipBottomCurtain());
     ASSERT_TRUE(si.Ctl({"reg", "fail-writes", "on"}));
-    ASSERT_TRUE(si.Hold(BarX(1), BAR_Y));
-    ASSERT_TRUE(si.Settle());
-    ASSERT_TRUE(si.Hold(YES_X, YES_Y));
+    ASSERT_TRUE(si.AnswerYesTo(BAR_SAVE));
     std::string box;
     ASSERT_TRUE(WaitForMessageBox(p, &box));
     EXPECT_NE(box.find("Cannot save the settings."), std::string::npos) << box;
@@ -214,9 +218,9 @@ TEST(SettingsInput, AWallpaperRowStartsTheBrowserAndTakesItsChoiceBack) {
     ASSERT_TRUE(si.ok);
     TestPhone& p = si.p;
     ASSERT_TRUE(si.Start());
-    ASSERT_TRUE(si.Open(CATEGORY_WALLPAPER));
-    // The first row: its box is the upper of its two rows.
-    ASSERT_TRUE(si.Hold(W / 2, PAGE_TOP + ROW / 2));
+    const auto [page, row] = si.places.Kind(KIND_WALLPAPER);
+    ASSERT_TRUE(si.Open(page));
+    ASSERT_TRUE(si.Tap(si.places.Box(page, row, "row")));
     ASSERT_TRUE(WaitFor([&] {
         auto record = BrowserStandInRecord(p);
         return !record.empty() && FlagsOf(p, "VeyraC").foreground;
