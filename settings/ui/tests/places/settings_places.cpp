@@ -4,15 +4,18 @@
 // texts, the screen's size and dpi) and asks the program's own hit tests for each box,
 // so a test taps where the program looks, not where a copy of its rules says. Lines:
 //   screen W H ROWHEIGHT BOTTOMBARTOP CONFIRMY SCALE
+//   side SIDEMARGIN
 //   menuscroll MIN               the menu's lowest offset
 //   menu ROW X Y                 a menu row's centre, the menu at its top
 //   menuend ROW X Y              the same, the menu scrolled to its end
 //   bar INDEX X Y                a bottom-bar button: inside its image and its quarter
 //   yes X Y | no X Y             the question's buttons
 //   page CATEGORY SCROLLMIN      a settings page's lowest offset (0: it does not scroll)
-//   item CATEGORY ITEM KIND TOP SETTING
-//                                a row that takes touches at the page's top, with the
-//                                setting it edits ("-" for none)
+//   row CATEGORY ITEM KIND TOP ENDTOP SETTING
+//                                every row's top in the hit walk as if it were enabled, at
+//                                the page's top and at its lowest offset (-1: past the walk),
+//                                and the setting it edits ("-" for none)
+//   item CATEGORY ITEM KIND TOP  a row that takes touches at the page's top
 //   box CATEGORY ITEM NAME X Y   the centre of its switch, minus, plus, row, link or donate
 #include "backgrounds.h"
 #include "layout.h"
@@ -76,11 +79,35 @@ void WritePage(FILE* out, int c) {
     fprintf(out, "page %d %ld\n", c, (long)ui.ScrollMin);
     int count = 0;
     const RowDef* defs = CategoryRows(c, &count);
-    WalkTouchRows([&](int i, LONG top) {
-        const BYTE kind = g_settings.table.items[c][i].kind;
+    // Where every row lies, a disabled one too: the walk with nothing depending.
+    SettingsItem* items = g_settings.table.items[c];
+    BYTE depends[ITEMS_PER_CATEGORY];
+    LONG tops[2][ITEMS_PER_CATEGORY];
+    const int n = g_settings.table.categories[c].count;
+    for (int i = 0; i < n; i++) {
+        depends[i] = items[i].dependsOn;
+        items[i].dependsOn = ALWAYS_ENABLED;
+    }
+    for (int end = 0; end < 2; end++) {
+        ui.ScrollOffset = end ? ui.ScrollMin : 0;
+        for (int i = 0; i < n; i++)
+            tops[end][i] = -1;
+        WalkTouchRows([&](int i, LONG top) {
+            tops[end][i] = top;
+            return false;
+        });
+    }
+    ui.ScrollOffset = 0;
+    for (int i = 0; i < n; i++) {
+        items[i].dependsOn = depends[i];
         const std::string setting =
             i < count && defs[i].setting ? Utf16ToUtf8(defs[i].setting) : "-";
-        fprintf(out, "item %d %d %d %ld %s\n", c, i, (int)kind, (long)top, setting.c_str());
+        fprintf(out, "row %d %d %d %ld %ld %s\n", c, i, (int)items[i].kind, (long)tops[0][i],
+                (long)tops[1][i], setting.c_str());
+    }
+    WalkTouchRows([&](int i, LONG top) {
+        const BYTE kind = g_settings.table.items[c][i].kind;
+        fprintf(out, "item %d %d %d %ld\n", c, i, (int)kind, (long)top);
         const LONG y0 = top - ScaleForDpi(40), y1 = top + 2 * ui.RowHeight + ScaleForDpi(40);
         if (kind == KindSwitch)
             WriteBox(out, c, i, "switch",
@@ -136,6 +163,7 @@ int main(int argc, char** argv) {
     fprintf(out, "screen %ld %ld %ld %ld %ld %ld\n", (long)ui.ScreenWidth, (long)ui.ScreenHeight,
             (long)ui.RowHeight, (long)ui.BottomBarTop, (long)ui.ConfirmButtonY,
             (long)ScaleForDpi(1));
+    fprintf(out, "side %ld\n", (long)ui.SideMargin);
 
     ui.PageState = State_Menu;
     ui.ScrollOffset = 0;
