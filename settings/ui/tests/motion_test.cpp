@@ -321,4 +321,50 @@ TEST(SlideFrames, EachSlideMovesItsPageAndFadesItFrameByFrame) {
     }
 }
 
+TEST_F(MotionTest, AKeypadMessageTakesTenFramesAndClearsTheDigitsHalfWay) {
+    PageUiState& ui = g_settings.ui;
+    OpenPage(FindKind(KindPassword).first);
+    ASSERT_TRUE(LoadKeypadGraphics());
+    ui.PageState = State_Password;
+    KeypadPage& k = g_settings.special.keypad;
+    k.KeypadDigits[0] = u'1';
+    k.KeypadDigits[1] = u'2';
+    const DWORD start = GetTickCount();
+    std::atomic<bool> done{false};
+    std::thread run([&] {
+        ShowKeypadMessage(u"Re-enter");
+        done = true;
+    });
+    DWORD cleared_at = 0;
+    while (!done) {
+        Advance(5);
+        if (!cleared_at && k.KeypadDigits[0] == 0) cleared_at = GetTickCount() - start;
+    }
+    run.join();
+    EXPECT_GE(GetTickCount() - start, 500u);
+    // The old prompt leaves in five frames of at least 50 ms; then the digits go.
+    EXPECT_GE(cleared_at, 250u);
+    EXPECT_LT(cleared_at, 500u);
+    EXPECT_EQ(k.KeypadDigits[1], 0);
+}
+
+TEST_F(MotionTest, AKeyTheInputMethodTookIsAskedBackFromIt) {
+    PageUiState& ui = g_settings.ui;
+    OpenScrollingPage();
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    // The phone keeps the window's last key-down: the Down key.
+    Ctl({"key", "down"});
+    ASSERT_TRUE(PumpUntil([&] { return ImmGetVirtualKey(window) == VK_DOWN_KEY; }));
+    PumpMessages();
+    ui.ScrollOffset = 0;
+    ui.ArrowKeyScroll = 0;
+    ui.Dragging = 0;
+    ui.FlingVelocity = 0;
+    ui.FlingTime = 0;
+    Send(WM_KEYDOWN, VK_PROCESS_KEY);
+    EXPECT_EQ(ui.ArrowKeyScroll, 1);
+    EXPECT_EQ(ui.ScrollOffset, -(LONG)(ui.RowHeight / 2)) << "scrolled as by the Down key";
+}
+
 } // namespace
