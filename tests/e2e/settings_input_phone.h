@@ -8,6 +8,7 @@
 #include "test_screen.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -102,7 +103,9 @@ struct SettingsInput {
         if (StartSettings(p) != 0) return false;
         for (int i = 0; i < 100 && !LogHasPrefix(p, "SetAllTimer"); i++)
             if (!Ctl({"clock", "advance", "50"})) return false;
-        return LogHasPrefix(p, "SetAllTimer") && Settle();
+        // Touches go to the window in front: the program's, once its start has settled.
+        return LogHasPrefix(p, "SetAllTimer") && Settle() &&
+               WaitFor([&] { return FlagsOf(p, "VeyraSettings").foreground; });
     }
     // The pen held ms phone milliseconds: the clock moves once the program has the press.
     bool Hold(int x, int y, int ms = 150) {
@@ -115,7 +118,14 @@ struct SettingsInput {
         bool pressed = WaitFor([&] { return SettingsPenDowns(p) > before; }, 20000);
         bool advanced = Ctl({"clock", "advance", std::to_string(ms)});
         pen.join();
+        if (status != 0) ShowWindows();
         return pressed && advanced && status == 0;
+    }
+    // Which windows stood where when a touch or drag failed (none in front, say).
+    void ShowWindows() {
+        std::string out;
+        TestPhoneCtl(p, {"windows"}, &out);
+        fprintf(stderr, "the pen found no window; the windows:\n%s", out.c_str());
     }
     bool Tap(SettingsPlaces::Point at, int ms = 150) { return at.ok() && Hold(at.x, at.y, ms); }
     // The phone's drag (a move every 20 phone ms): the clock steps 20 ms at a time once the
@@ -134,6 +144,7 @@ struct SettingsInput {
                     WaitFor([&] { return ScreenFramesPresented() > frames; }, 10000);
         }
         pen.join();
+        if (status != 0) ShowWindows();
         return moved && status == 0;
     }
     // Quitting takes phone time (the service is polled, the slide runs): the clock steps
