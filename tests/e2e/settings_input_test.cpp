@@ -229,7 +229,9 @@ TEST(SettingsInput, AWallpaperRowStartsTheBrowserAndTakesItsChoiceBack) {
     ASSERT_TRUE(si.Still(after));
     // The row's second line shows the new path; its first line stays as it was.
     const int first = at.DrawnTop(page, row), second = first + at.row_height;
-    EXPECT_TRUE(SameRegion(before, after, 0, first, at.width, second));
+    // Left of the scroll bar, which fades on its own after the press.
+    const int right = at.width - 5 * at.scale;
+    EXPECT_TRUE(SameRegion(before, after, 0, first, right, second));
     EXPECT_GT(Changed(before, after, 0, second, at.width, second + at.row_height), 20);
     // The two GIF rows lose their veil.
     for (const char* gif : {"GifSpeed", "GifEndless"}) {
@@ -276,7 +278,7 @@ TEST(SettingsInput, TheLockSoundRowAsksTheRunningBrowserAndForgetsTheSound) {
     ASSERT_TRUE(si.Settle());
     EXPECT_EQ(SettingsRegistryValue(p, "LockSound"), "sz \"\\0\"") << "the empty text";
     ASSERT_TRUE(si.Still(shot));
-    EXPECT_TRUE(SameRegion(off, shot, 0, top, at.width, top + at.row_height));
+    EXPECT_TRUE(SameRegion(off, shot, 0, top, at.width - 5 * at.scale, top + at.row_height));
 }
 
 TEST(SettingsInput, AMissingLanguagePackIsReported) {

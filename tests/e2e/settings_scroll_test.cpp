@@ -13,6 +13,12 @@ struct ScrollPhone : SettingsInput {
         page = places.Row("CallerID").first;
         return Start() && Open(page);
     }
+    // The page itself: below the status bar (its clock follows the phone's time), above the
+    // credit line and left of the scroll bar (it fades on its own).
+    bool SamePage(const Shot& a, const Shot& b) const {
+        const int s = places.scale;
+        return SameRegion(a, b, 0, 16 * s, places.width - 5 * s, CreditTop());
+    }
     // The page's last row (enabled or not).
     int LastItem() const {
         int last = -1;
@@ -48,7 +54,7 @@ TEST(SettingsScroll, AFlickGlidesToThePagesEndAndRestsThere) {
     // A tick later nothing has moved.
     ASSERT_TRUE(sp.Tick());
     ASSERT_TRUE(sp.Still(next));
-    EXPECT_TRUE(sp.SameAboveCredit(shot, next));
+    EXPECT_TRUE(sp.SamePage(shot, next));
 }
 
 TEST(SettingsScroll, ASlowPullPastTheTopSpringsBackToIt) {
@@ -61,10 +67,10 @@ TEST(SettingsScroll, ASlowPullPastTheTopSpringsBackToIt) {
     const int x = sp.places.width / 2, y = sp.places.height * 3 / 8;
     ASSERT_TRUE(sp.Drag(x, y, x, y + 40, 2000));
     ASSERT_TRUE(sp.Still(pulled));
-    EXPECT_FALSE(sp.SameAboveCredit(before, pulled)) << "the page followed the pen";
+    EXPECT_FALSE(sp.SamePage(before, pulled)) << "the page followed the pen";
     ASSERT_TRUE(sp.Settle());
     ASSERT_TRUE(sp.Still(after));
-    EXPECT_TRUE(sp.SameAboveCredit(before, after));
+    EXPECT_TRUE(sp.SamePage(before, after));
 }
 
 } // namespace
