@@ -24,7 +24,7 @@ void RedrawSettingsFrame() {
 }
 
 void OpenProductWebSite() {
-    OpenAddress(PRODUCT_WEB_ADDRESS);
+    OpenAddress(PRODUCT_WEB_SITE);
 }
 
 void OpenDonationPage() {

@@ -8,7 +8,10 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 constexpr const char* SETTINGS_EXE_PATH = "\\Program Files\\Veyra\\VeyraSettings.exe";
@@ -82,3 +85,102 @@ inline int StartSettings(TestPhone& p, const std::vector<std::string>& args = {}
 inline bool WaitForSettingsReady(TestPhone& p) {
     return WaitFor([&] { return LogHasPrefix(p, "SetAllTimer"); }, 10000);
 }
+
+// Where the settings program takes its touches on this phone: its own layout and hit code,
+// run on the phone by settings_places with the stored values and the installed theme, so
+// a test taps where the program looks. The places of a page are those at its top; the
+// menu's are also given scrolled to its end.
+struct SettingsPlaces {
+    struct Point {
+        int x = -1, y = -1;
+        bool ok() const { return x >= 0 && y >= 0; }
+    };
+    int width = 0, height = 0, row_height = 0, bottom_bar_top = 0, confirm_y = 0, scale = 1;
+    int menu_scroll_min = 0, side_margin = 0;
+    std::map<int, Point> menu;     // row -> its centre, the menu at its top
+    std::map<int, Point> menu_end; // the same, the menu scrolled to its end
+    std::map<int, Point> bar;      // 0 back, 1 Save, 2 Default, 3 Exit
+    Point yes, no;
+    std::map<int, int> scroll_min;                           // category -> ScrollMin
+    std::map<std::pair<int, int>, std::pair<int, int>> rows; // (category, item) -> (kind, top)
+    // Every row as if enabled: (category, item) -> its top at the page's top and at its end.
+    std::map<std::pair<int, int>, std::pair<int, int>> all_rows;
+    std::map<std::string, std::pair<int, int>> settings; // setting -> (category, item)
+    std::map<std::tuple<int, int, std::string>, Point> boxes;
+
+    bool Load(TestPhone& p) {
+        const std::string file = p.folder + "/settings-places.txt";
+        int pid = TestPhoneSpawn(p, TestBinDir() + "/../tests/settings_places", {file});
+        if (TestPhoneWaitExit(pid, 60000) != 0) return false;
+        std::ifstream in(file);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream f(line);
+            std::string what, name;
+            f >> what;
+            int a = 0, b = 0, c = 0, d = 0;
+            if (what == "screen") {
+                f >> width >> height >> row_height >> bottom_bar_top >> confirm_y >> scale;
+            } else if (what == "menuscroll") {
+                f >> menu_scroll_min;
+            } else if (what == "side") {
+                f >> side_margin;
+            } else if ((what == "menu" || what == "menuend") && f >> a >> b >> c) {
+                (what == "menu" ? menu : menu_end)[a] = {b, c};
+            } else if (what == "bar" && f >> a >> b >> c) {
+                bar[a] = {b, c};
+            } else if ((what == "yes" || what == "no") && f >> a >> b) {
+                (what == "yes" ? yes : no) = {a, b};
+            } else if (what == "page" && f >> a >> b) {
+                scroll_min[a] = b;
+            } else if (what == "row" && f >> a >> b >> c >> d) {
+                int end = -1;
+                f >> end >> name;
+                all_rows[{a, b}] = {d, end};
+                if (!name.empty() && name != "-") settings[name] = {a, b};
+            } else if (what == "item" && f >> a >> b >> c >> d) {
+                rows[{a, b}] = {c, d};
+            } else if (what == "box" && f >> a >> b >> name >> c >> d) {
+                boxes[{a, b, name}] = {c, d};
+            }
+        }
+        return width > 0 && !menu.empty() && bar.size() == 4 && yes.ok() && no.ok();
+    }
+    // A box of a row: "switch", "minus", "plus", "row", "link" or "donate".
+    Point Box(int category, int item, const std::string& name) const {
+        auto it = boxes.find({category, item, name});
+        return it == boxes.end() ? Point{} : it->second;
+    }
+    Point Box(std::pair<int, int> at, const std::string& name) const {
+        return Box(at.first, at.second, name);
+    }
+    // The (category, item) of the row that edits a setting (it may be disabled); (-1, -1)
+    // when no page has one.
+    std::pair<int, int> Row(const std::string& setting) const {
+        auto it = settings.find(setting);
+        return it == settings.end() ? std::pair<int, int>{-1, -1} : it->second;
+    }
+    // The n-th row of that kind on a page that takes touches; -1 when none.
+    int Item(int category, int kind, int n = 0) const {
+        for (const auto& [at, row] : rows)
+            if (at.first == category && row.first == kind && n-- == 0) return at.second;
+        return -1;
+    }
+    // The first row of that kind on any page: (category, item), or (-1, -1).
+    std::pair<int, int> Kind(int kind) const {
+        for (const auto& [at, row] : rows)
+            if (row.first == kind) return at;
+        return {-1, -1};
+    }
+    // A row's top in the hit walk (enabled or not), the page at its top or at its end; -1
+    // when the walk does not reach it. The drawn row lies 5 design pixels higher.
+    int Top(int category, int item, bool at_end = false) const {
+        auto it = all_rows.find({category, item});
+        if (it == all_rows.end()) return -1;
+        return at_end ? it->second.second : it->second.first;
+    }
+    int DrawnTop(int category, int item, bool at_end = false) const {
+        const int top = Top(category, item, at_end);
+        return top < 0 ? -1 : top - 5 * scale;
+    }
+};

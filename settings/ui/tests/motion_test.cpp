@@ -11,6 +11,7 @@
 #include "common/host.h"
 #include "window/keyboard.h"
 
+#include <atomic>
 #include <sstream>
 #include <thread>
 
@@ -226,7 +227,16 @@ TEST_F(MotionTest, KeypadKeysAndPointsStayOutOfTheLog) {
 }
 
 // Every slide: five frames of at least 50 ms of phone time.
-TEST_F(MotionTest, EachTransitionTakesFiveFramesOfFiftyMilliseconds) {
+// Whether a tick of the settings window is waiting in this (its) thread's queue.
+bool TickQueued(HWND window) {
+    MSG msg{};
+    bool seen = false;
+    while (PeekMessageW(&msg, window, WM_TIMER, WM_TIMER, PM_REMOVE))
+        seen = seen || msg.wParam == SettingsTimerTick;
+    return seen;
+}
+
+TEST_F(MotionTest, EachTransitionTakesFiveFramesOfFiftyMillisecondsWithTheTickOff) {
     PageUiState& ui = g_settings.ui;
     OpenPage(0);
     struct Case {
@@ -247,20 +257,114 @@ TEST_F(MotionTest, EachTransitionTakesFiveFramesOfFiftyMilliseconds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DWORD start = GetTickCount();
+        StartTickTimer();
+        Advance(60);
+        ASSERT_TRUE(WaitFor([&] { return TickQueued(window); })) << "the tick runs before";
+        // Run apart from the window's thread, the slide lets this thread watch for ticks
+        // while it steps the frozen clock: none comes, though the slide lasts several of
+        // the tick's periods.
+        DWORD start = GetTickCount();
         std::atomic<bool> done{false};
-        std::thread run([&] {
+        std::thread apart([&] {
             c.slide();
             done = true;
         });
-        // Step the frozen clock in small steps while the slide waits on it.
+        bool ticked = false;
         while (!done) {
             Advance(5);
+            ticked = ticked || TickQueued(window);
         }
-        run.join();
+        apart.join();
         EXPECT_GE(GetTickCount() - start, 250u);
+        EXPECT_FALSE(ticked) << "the tick timer is off during the slide";
         EXPECT_EQ(ui.ScrollBarAlpha, 0);
+        // Run on the window's thread, it leaves the tick running again.
+        KillTimer(window, SettingsTimerTick);
+        done = false;
+        std::thread clock([&] {
+            while (!done)
+                Advance(5);
+        });
+        c.slide();
+        done = true;
+        clock.join();
+        Advance(60);
+        EXPECT_TRUE(WaitFor([&] { return TickQueued(window); })) << "and on again after";
     }
+}
+
+TEST(SlideFrames, EachSlideMovesItsPageAndFadesItFrameByFrame) {
+    g_settings.ui.ScreenWidth = 480;
+    const LONG W = 480, step = 96;
+    struct Case {
+        SlideRoutine routine;
+        bool returning; // comes in from the left, else leaves to the left
+        int first_alpha, alpha_step;
+        bool bar_moves;
+    };
+    const Case cases[] = {
+        {SlideLanguage, false, 30, -6, false},   {SlideSettings, false, 30, -6, false},
+        {SlideMenuBack, true, 2, 6, false},      {SlideTheme, false, 30, -6, false},
+        {SlideSleepTimer, false, 32, -4, false}, {SlideSleepTimerBack, true, 0, 6, false},
+        {SlideKeypad, false, 32, -4, true},      {SlideKeypadBack, true, 0, 6, true},
+        {SlideExceptions, false, 32, -4, false}, {SlideExceptionsBack, true, 0, 6, false},
+    };
+    for (const Case& c : cases) {
+        for (int k = 0; k < SLIDE_FRAMES; k++) {
+            SCOPED_TRACE(testing::Message() << "routine " << (int)c.routine << " frame " << k);
+            const SlideFrame f = SlideFrameAt(c.routine, k);
+            EXPECT_EQ(f.x, c.returning ? -W + k * step : -k * step);
+            EXPECT_EQ(f.alpha, c.first_alpha + c.alpha_step * k);
+            EXPECT_EQ(f.bar_x, c.bar_moves ? f.x : 0);
+            EXPECT_EQ(f.bar_alpha, c.bar_moves ? f.alpha : AlphaOpaque);
+        }
+    }
+}
+
+TEST_F(MotionTest, AKeypadMessageTakesTenFramesAndClearsTheDigitsHalfWay) {
+    PageUiState& ui = g_settings.ui;
+    OpenPage(FindKind(KindPassword).first);
+    ASSERT_TRUE(LoadKeypadGraphics());
+    ui.PageState = State_Password;
+    KeypadPage& k = g_settings.special.keypad;
+    k.KeypadDigits[0] = u'1';
+    k.KeypadDigits[1] = u'2';
+    const DWORD start = GetTickCount();
+    std::atomic<bool> done{false};
+    std::thread run([&] {
+        ShowKeypadMessage(u"Re-enter");
+        done = true;
+    });
+    DWORD cleared_at = 0;
+    while (!done) {
+        Advance(5);
+        if (!cleared_at && k.KeypadDigits[0] == 0) cleared_at = GetTickCount() - start;
+    }
+    run.join();
+    EXPECT_GE(GetTickCount() - start, 500u);
+    // The old prompt leaves in five frames of at least 50 ms; then the digits go.
+    EXPECT_GE(cleared_at, 250u);
+    EXPECT_LT(cleared_at, 500u);
+    EXPECT_EQ(k.KeypadDigits[1], 0);
+}
+
+TEST_F(MotionTest, AKeyTheInputMethodTookIsAskedBackFromIt) {
+    PageUiState& ui = g_settings.ui;
+    OpenScrollingPage();
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    // The phone keeps the window's last key-down: the Down key.
+    Ctl({"key", "down"});
+    ASSERT_TRUE(PumpUntil([&] { return ImmGetVirtualKey(window) == VK_DOWN_KEY; }));
+    PumpMessages();
+    ui.ScrollOffset = 0;
+    ui.ArrowKeyScroll = 0;
+    ui.Dragging = 0;
+    ui.FlingVelocity = 0;
+    ui.FlingTime = 0;
+    Send(WM_KEYDOWN, VK_PROCESS_KEY);
+    EXPECT_EQ(ui.ArrowKeyScroll, 1);
+    EXPECT_EQ(ui.ScrollOffset, -(LONG)(ui.RowHeight / 2)) << "scrolled as by the Down key";
 }
 
 } // namespace

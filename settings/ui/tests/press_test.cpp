@@ -5,6 +5,10 @@
 #include "settings_input.h"
 #include "status_bar.h"
 
+#include "programs.h"
+
+#include "file/folders.h"
+
 #include <atomic>
 
 void SettingsWindowTest::StopRegistryNotificationsForTest() {
@@ -254,6 +258,94 @@ TEST_F(PressTest, TheSleepTimerRowCancelsARunningTimer) {
     EXPECT_EQ(g_settings.ui.PageState, State_Settings) << "the page is not opened";
     EXPECT_EQ(g_settings.images.SpecialPageImage.width, 0);
     (void)t;
+}
+
+// Scrolls the page until the item's row lies wholly above the bottom bar; its top, or -1.
+LONG ShowRow(int item) {
+    PageUiState& ui = g_settings.ui;
+    for (LONG offset = 0; offset >= ui.ScrollMin; offset -= ui.RowHeight) {
+        ui.ScrollOffset = offset;
+        LONG top = -1;
+        WalkTouchRows([&](int i, LONG y) {
+            if (i == item) top = y;
+            return i == item;
+        });
+        if (top > 0 && top + ui.RowHeight < ui.BottomBarTop) return top;
+    }
+    return -1;
+}
+
+TEST_F(PressTest, EachBrowseRowAsksTheRunningBrowserAndKeepsItsHighlightASecond) {
+    PageUiState& ui = g_settings.ui;
+    browser = Recorder(BROWSER_WINDOW);
+    WCHAR programs[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPath(0, programs, CSIDL_PROGRAM_FILES, FALSE));
+    struct Case {
+        BYTE kind;
+        BrowseRequest request;
+        std::u16string path;
+    };
+    const Case cases[] = {
+        {KindWallpaper, RequestWallpaper, Str(g_values.Wallpaper)},
+        {KindWallpaperL, RequestWallpaperL, Str(g_values.WallpaperL)},
+        {KindLockSound, RequestLockSound, u"\\Program Files\\Veyra\\*.wav"},
+        {KindUnlockSound, RequestUnlockSound, u"\\Program Files\\Veyra\\*.wav"},
+        {KindUnlockRunExe, RequestUnlockRunExe, Str(programs) + u"\\*.exe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << (int)c.kind);
+        auto at = FindKind(c.kind);
+        ASSERT_GE(at.first, 0);
+        OpenPage(at.first);
+        for (int i = 0; i < g_settings.table.categories[at.first].count; i++)
+            Row(at.first, i).dependsOn = ALWAYS_ENABLED;
+        Item(at).value = 0;
+        const LONG top = ShowRow(at.second);
+        ASSERT_GT(top, 0);
+        SeenMessages().clear();
+        g_store.BrowserLaunched = 0;
+        Touch(100, top + 5, 150);
+        ASSERT_TRUE(PumpUntil([&] { return !SeenBy(browser, WM_BrowseMode).empty(); }));
+        auto asked = SeenBy(browser, WM_BrowseMode);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].w, (WPARAM)c.request);
+        WCHAR path[MAX_PATH] = {};
+        ASSERT_TRUE(BrowseRequestPath(c.request, path));
+        EXPECT_EQ(Str(path), c.path);
+        EXPECT_EQ(Item(at).value, 0) << "nothing chosen yet";
+        EXPECT_EQ(ui.HighlightedRow, at.second);
+        Advance(999);
+        PumpMessages();
+        EXPECT_EQ(ui.HighlightedRow, at.second) << "still within the second";
+        Advance(1);
+        EXPECT_TRUE(PumpUntil([&] { return ui.HighlightedRow == NO_ROW; }));
+    }
+    std::string processes;
+    TestPhoneCtl(phone.phone, {"processes"}, &processes);
+    EXPECT_EQ(processes.find("VeyraC.exe"), std::string::npos) << "no second browser";
+    DestroyWindow(browser);
+}
+
+TEST_F(PressTest, TheExceptionsPageGivesTheSettingsPageItsOwnRangeBack) {
+    PageUiState& ui = g_settings.ui;
+    auto at = FindKind(KindExceptions);
+    ASSERT_GE(at.first, 0);
+    OpenPage(at.first);
+    const LONG min = ui.ScrollMin, margin = ui.OverscrollMargin, range = ui.ScrollBarRange,
+               length = ui.ScrollBarLength;
+    ASSERT_NE(min, ui.MenuScrollMin) << "the page's range must differ from the menu's";
+    const LONG top = ShowRow(at.second);
+    ASSERT_GT(top, 0);
+    Touch(100, top + 5, 150, true);
+    ASSERT_EQ(ui.PageState, State_Exception);
+    const SIZE back = GetImageSize(g_settings.images.BarButtonImages[0]);
+    Touch(ui.BackButtonX + back.cx / 2, ui.BottomBarTop + ScaleForDpi(20), 50, true);
+    ASSERT_EQ(ui.PageState, State_Settings);
+    EXPECT_EQ(ui.ScrollMin, min);
+    EXPECT_EQ(ui.OverscrollMargin, margin);
+    EXPECT_EQ(ui.ScrollBarRange, range);
+    EXPECT_EQ(ui.ScrollBarLength, length);
+    EXPECT_EQ(ui.ScrollOffset, 0);
 }
 
 } // namespace
