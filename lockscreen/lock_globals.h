@@ -12,6 +12,7 @@
 #include "common/instance.h"
 #include "common/log.h"
 #include "common/scale.h"
+#include "call_state.h"
 #include "content_state.h"
 #include "database/database.h"
 #include "password.h"
@@ -304,7 +305,6 @@ struct LockContent {
     BYTE MusicStatus = 0;
     DWORD MusicVolume = 0;
     BYTE MusicControlsLoaded = 0;
-    BYTE SavedAppointmentLines = 0; // the appointment lines hidden behind the music lines
 
     // The one pressed-button highlight showing or fading (music bar, notice icons, dialer).
     BYTE HighlightActive = 0, HighlightAlpha = 0;
@@ -344,6 +344,7 @@ struct LockGlobals {
     LockLayout layout;
     LockClockState clock;
     LockStatusState status;
+    CallState call;
 
     // The process.
     HWND LockWindow = 0;

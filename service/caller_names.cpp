@@ -13,6 +13,7 @@
 #include "telephony/telephony.h"
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -35,14 +36,15 @@ void WriteIncomingName(LPCWSTR name) {
     RegistrySetString(HKEY_CURRENT_USER, SETTINGS_KEY, u"IncomingName", name);
 }
 
-// The contact's file-as name; false when it cannot be read.
+// The contact's file-as name (cut to the buffer); false when it cannot be read.
 bool ReadFileAs(IItem* item, WCHAR* out, size_t out_chars) {
-    Held<IStream> stream;
-    if (FAILED(item->OpenProperty(PIMPR_FILEAS, PIM_GENERIC_READ, &stream.p)) || !stream.p)
-        return false;
-    ULONG read = 0;
-    if (FAILED(stream.p->Read(out, (ULONG)((out_chars - 1) * sizeof(WCHAR)), &read))) return false;
-    out[read / sizeof(WCHAR)] = 0;
+    Held<IContact> contact;
+    if (FAILED(item->QueryInterface(IID_IContact, (void**)&contact.p)) || !contact.p) return false;
+    HeldText name;
+    if (FAILED(contact.p->get_FileAs(&name.s)) || !name.s) return false;
+    size_t n = std::min<size_t>(SysStringLen(name.s), out_chars - 1);
+    memcpy(out, name.s, n * sizeof(WCHAR));
+    out[n] = 0;
     return true;
 }
 

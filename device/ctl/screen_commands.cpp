@@ -2,11 +2,23 @@
 // switches for the failure paths.
 #include "ctl/ctl.h"
 
+#include "ipc/link.h"
+#include "ipc/ops.h"
+
 #include "screen/input.h"
 #include "screen/screen.h"
 #include "screen/screen_ops.h"
 #include "screen/snapshot.h"
 #include "shell/box_picture.h"
+#include "ipc/link.h"
+#include "process/toolhelp.h"
+#include "text/utf.h"
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -102,20 +114,80 @@ int CmdDrag(const CtlArgs& args) {
     return 0;
 }
 
+// The key routed: how (KeyRoute) and, for a swallowed key, the hooking program's id.
+ScrPair RoutedKey(uint32_t vk, bool down) {
+    WireWriter w;
+    ScrPutPair(w, ScrPair{vk, down ? 1u : 0u});
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_SCREEN_KEY, w, reply)) return ScrPair{KEY_DROPPED, 0};
+    WireReader r = WireReaderOf(reply);
+    ScrPair p = ScrGetPair(r);
+    return r.ok ? p : ScrPair{KEY_DROPPED, 0};
+}
+
+// A program's file name by its id, as the process list has it.
+std::string ProgramName(uint32_t pid) {
+    std::string name = "?";
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return name;
+    PROCESSENTRY32W pe{};
+    pe.dwSize = sizeof pe;
+    for (BOOL more = Process32First(snap, &pe); more; more = Process32Next(snap, &pe))
+        if (pe.th32ProcessID == pid) name = Utf16ToUtf8(pe.szExeFile);
+    CloseToolhelp32Snapshot(snap);
+    return name;
+}
+
 int CmdKey(const CtlArgs& args) {
-    if (args.empty() || args.size() > 2) return CtlUsage("key");
+    if (args.empty() || args.size() > 3) return CtlUsage("key");
     uint32_t vk = 0;
     for (const KeyName& k : kKeys)
         if (strcasecmp(args[0].c_str(), k.name) == 0) vk = k.vk;
     long long n;
     if (!vk && CtlParseNumber(args[0], n) && n > 0 && n <= 0xFF) vk = (uint32_t)n;
     if (!vk) return CtlFail("unknown key '" + args[0] + "'");
+    if (args.size() == 3 && args[1] == "hold") {
+        // Down, held MS phone milliseconds, up: the phone's clock paces the release.
+        long long ms;
+        if (!CtlParseRange(args[2], 0, 600000, ms)) return CtlFail("a key is held 0 to 600000 ms");
+        uint32_t route = ScreenKey(vk, true);
+        WireWriter w;
+        LinkPutSleep(w, LinkSleep{(uint64_t)ms});
+        if (!LinkCall(OP_SLEEP, w)) return CtlFail("the phone did not answer");
+        ScreenKey(vk, false);
+        static const char* const where[] = {"dropped", "window", "shell"};
+        printf("%s\n", where[route <= KEY_TO_SHELL ? route : 0]);
+        return 0;
+    }
+    if (args.size() > 2) return CtlUsage("key");
     bool press = args.size() == 1, down = press || args[1] == "down";
     if (!press && args[1] != "down" && args[1] != "up") return CtlUsage("key");
-    uint32_t route = ScreenKey(vk, down);
-    if (press) ScreenKey(vk, false);
-    static const char* const where[] = {"dropped", "window", "shell"};
-    printf("%s\n", where[route <= KEY_TO_SHELL ? route : 0]);
+    // The keys pass the programs' hooks first: a key no hook has answered within a second
+    // of real time is reported pending, and the press still goes on (a hook that never
+    // answers is passed over by the phone after its time limit).
+    auto routed = std::make_shared<std::promise<ScrPair>>();
+    auto released = std::make_shared<std::promise<void>>();
+    std::future<ScrPair> first = routed->get_future();
+    std::future<void> second = released->get_future();
+    std::thread([vk, down, press, routed, released] {
+        routed->set_value(RoutedKey(vk, down));
+        if (press) RoutedKey(vk, false);
+        released->set_value();
+    }).detach();
+    std::string where;
+    if (first.wait_for(std::chrono::seconds(1)) == std::future_status::ready) {
+        ScrPair r = first.get();
+        static const char* const kRoutes[] = {"dropped", "window", "shell"};
+        where = r.a == KEY_SWALLOWED ? "swallowed " + ProgramName(r.b)
+                                     : kRoutes[r.a <= KEY_TO_SHELL ? r.a : 0];
+    } else {
+        where = "pending";
+    }
+    printf("%s\n", where.c_str());
+    fflush(stdout);
+    // Done once the release is handed over; a phone that holds it longer (its clock
+    // frozen under a silent hook) is left to it.
+    if (second.wait_for(std::chrono::seconds(5)) != std::future_status::ready) _exit(0);
     return 0;
 }
 
@@ -170,7 +242,7 @@ CTL_COMMAND("screenshot", "screenshot FILE.png",
 CTL_COMMAND("touch", "touch X Y [MS]", "tap the screen at X Y, the pen held MS phone ms (0)",
             CmdTouch);
 CTL_COMMAND("drag", "drag X1 Y1 X2 Y2 [MS]", "drag the pen over MS phone ms (300)", CmdDrag);
-CTL_COMMAND("key", "key NAME|0xVK [down|up]",
+CTL_COMMAND("key", "key NAME|0xVK [down|up | hold MS]",
             "press a hardware key (left right up down enter soft1 soft2 talk end volup "
             "voldown power)",
             CmdKey);

@@ -2,15 +2,19 @@
 // tells the programs and the phone's state values.
 #include "phone/phone_line.h"
 #include "phone/call_log.h"
+#include "phone/phone_program.h"
 #include "phone/sim_book.h"
 
 #include "core/device.h"
 #include "pim/contacts.h"
+#include "power/power_device.h"
 #include "registry/registry_store.h"
+#include "shell/notify_bubble.h"
 #include "text/utf.h"
 #include "telephony/line_ops.h"
 #include "windows/windows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -18,6 +22,7 @@ namespace {
 
 constexpr char16_t kPhoneKey[] = u"HKLM\\System\\State\\Phone";
 constexpr char16_t kUserPhoneKey[] = u"HKCU\\System\\State\\Phone";
+constexpr size_t kEndedCallsKept = 16;
 
 const char* StateName(uint32_t s) {
     switch (s) {
@@ -43,6 +48,7 @@ void EndCall(PhoneCall& call) {
             uint32_t missed = 0;
             RegStoreGetDword(kUserPhoneKey, u"Missed Call Count", &missed);
             RegStoreSetDword(kUserPhoneKey, u"Missed Call Count", missed + 1);
+            ShellBubblePop("missed-call", call.id);
         }
     }
 }
@@ -106,6 +112,7 @@ void PhoneStateUpdate() {
                       known ? Utf8ToUtf16(ringing->label) : u"");
     RegStoreSetString(kPhoneKey, u"Caller Number", talking ? Utf8ToUtf16(talking->number) : u"");
     RegStoreSetString(kPhoneKey, u"Caller Name", talking ? Utf8ToUtf16(talking->name) : u"");
+    PhoneProgramCallsChanged();
 }
 
 void CallSetState(PhoneCall& call, uint32_t state) {
@@ -119,6 +126,9 @@ void CallSetState(PhoneCall& call, uint32_t state) {
     LinePostToWatchers(device, LineEvent{id, 2, state, 0, 0});
     if (state == CALL_DISCONNECTED) {
         EndCall(call);
+        // Kept a while for `call list`: who dropped it, what it dialled.
+        g_lines.ended.push_back(call);
+        if (g_lines.ended.size() > kEndedCallsKept) g_lines.ended.pop_front();
         g_lines.calls.erase(id);
     }
     PhoneStateUpdate();
@@ -230,6 +240,7 @@ int Incoming(Words& a, std::string& out, bool data) {
     }
     g_lines.calls[c.id] = c;
     uint32_t id = c.id;
+    PowerWakeForCall();
     CallSetState(g_lines.calls[id], CALL_OFFERING);
     if (!never) {
         if (late)
@@ -281,10 +292,20 @@ std::string List() {
             if (op.device == d)
                 o << "  open " << op.module << " privileges " << op.privileges << "\n";
     }
-    for (auto& [id, c] : g_lines.calls) {
+    std::vector<const PhoneCall*> all;
+    for (const PhoneCall& c : g_lines.ended)
+        all.push_back(&c);
+    for (auto& [id, c] : g_lines.calls)
+        all.push_back(&c);
+    std::sort(all.begin(), all.end(),
+              [](const PhoneCall* a, const PhoneCall* b) { return a->id < b->id; });
+    for (const PhoneCall* p : all) {
+        const PhoneCall& c = *p;
+        uint32_t id = c.id;
         o << id << " " << StateName(c.state) << " " << (c.outgoing ? "outgoing" : "incoming") << " "
           << (c.data ? "data" : "voice") << " " << (c.number.empty() ? "-" : c.number) << " \""
           << c.name << "\" since " << c.since << "\n";
+        if (!c.dropped_by.empty()) o << "  dropped by " << c.dropped_by << "\n";
         if (!c.digits.empty()) o << "  digits " << c.digits << "\n";
         if (!c.placed.empty()) o << "  " << c.placed << "\n";
     }

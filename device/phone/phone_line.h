@@ -57,6 +57,7 @@ struct PhoneLines {
     std::map<uint32_t, LineOpen> opens;
     std::map<uint32_t, uint32_t> open_counts; // per device: opens so far
     std::map<uint32_t, PhoneCall> calls;
+    std::deque<PhoneCall> ended; // the last calls that ended, oldest first (`call list`)
     uint32_t next_handle = 0x4C000001;
     uint32_t next_call = 1;
     uint32_t next_request = 1;

@@ -18,6 +18,8 @@ void PowerBroadcastInfo(uint32_t ac, uint32_t percent);
 // A notification came due (or a message arrived: cause "message"): a suspended phone
 // wakes into unattended mode for it.
 void PowerWakeForNotification(const char* cause = "notification");
+// A call rings: the phone comes on from any state, as for the user, idle times restarted.
+void PowerWakeForCall();
 // A key or touch of the user: the idle times restart, a dim or dark display comes on.
 void PowerUserInput();
 // The power key was pressed and let go (a short press): as `devicectl power button`.

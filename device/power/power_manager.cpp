@@ -380,6 +380,15 @@ void PowerBroadcastInfo(uint32_t ac, uint32_t percent) {
     Deliver(PBT_POWERINFOCHANGE, b);
 }
 
+void PowerWakeForCall() {
+    g_pm.last_input = g_pm.suspend_base = DeviceTick();
+    if (g_pm.mode == MODE_SUSPEND) Enter(MODE_RESUMING, "call");
+    if (g_pm.mode != MODE_ON)
+        Enter(MODE_ON, "call");
+    else
+        ScheduleIdle();
+}
+
 void PowerUserInput() {
     g_pm.last_input = g_pm.suspend_base = DeviceTick();
     if (g_pm.mode == MODE_BACKLIGHT_OFF || g_pm.mode == MODE_DISPLAY_OFF)

@@ -126,6 +126,27 @@ TEST_F(Contacts, FindByNumberAddressAndName) {
     }
 }
 
+TEST_F(Contacts, TheContactInterfaceGivesTheFileAsNameAsAnAutomationString) {
+    Ctl({"contact", "add", "Ελένη Παπά", "5551234"});
+    Logon();
+    IItem* item = nullptr;
+    CEPROPID prop = 0;
+    ASSERT_EQ(FindMatchingContact(app, u"5551234", FMCF_FINDPHONE, &item, &prop), S_OK);
+    ASSERT_NE(item, nullptr);
+    IContact* contact = nullptr;
+    ASSERT_EQ(item->QueryInterface(IID_IContact, (void**)&contact), S_OK);
+    BSTR name = nullptr;
+    ASSERT_EQ(contact->get_FileAs(&name), S_OK);
+    EXPECT_EQ(std::u16string(name), u"Ελένη Παπά");
+    EXPECT_EQ(SysStringLen(name), 10u);
+    SysFreeString(name);
+    EXPECT_EQ(contact->get_FileAs(nullptr), E_POINTER);
+    void* other = nullptr;
+    EXPECT_EQ(contact->QueryInterface(IID_IAppointment, &other), E_NOINTERFACE);
+    contact->Release();
+    item->Release();
+}
+
 TEST_F(Contacts, PictureOpensAsAStream) {
     Bytes png = SomePicture();
     Ctl({"contact", "add", "Anna", "5551234", PictureFile(png)});

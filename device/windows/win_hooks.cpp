@@ -48,6 +48,7 @@ std::vector<Hook> g_hooks;
 uint64_t g_next_seq = 1;
 std::deque<Key> g_keys;
 bool g_running = false;
+uint32_t g_swallower = 0; // the program whose hook kept the key being delivered
 std::map<uint32_t, Call> g_calls;
 uint32_t g_next_call = 1;
 std::map<uint32_t, Server> g_servers; // by pid
@@ -117,10 +118,12 @@ void RunBelow(uint64_t seq, std::shared_ptr<Key> k, std::function<void(int64_t)>
         return;
     }
     uint64_t at = h->seq;
-    uint32_t handle = h->handle;
-    CallHook(*h, *k, [at, handle, k, done](bool answered, int64_t result) {
-        if (answered && result != 0)
+    uint32_t handle = h->handle, pid = h->pid;
+    CallHook(*h, *k, [at, handle, pid, k, done](bool answered, int64_t result) {
+        if (answered && result != 0) {
             if (Hook* swallower = FindHook(handle)) swallower->swallowed++;
+            g_swallower = pid;
+        }
         if (answered)
             done(result);
         else
@@ -132,6 +135,7 @@ void Pump() {
     if (g_running || g_keys.empty()) return;
     g_running = true;
     auto k = std::make_shared<Key>(g_keys.front());
+    g_swallower = 0;
     RunBelow(UINT64_MAX, k, [k](int64_t result) {
         g_keys.pop_front();
         g_running = false;
@@ -331,6 +335,10 @@ void WinKeyThroughHooks(uint32_t vk, bool down, bool injected,
     k.deliver = std::move(deliver);
     g_keys.push_back(std::move(k));
     Pump();
+}
+
+uint32_t WinKeySwallower() {
+    return g_swallower;
 }
 
 void WinHookCounts(uint32_t handle, uint64_t& calls, uint64_t& timeouts) {

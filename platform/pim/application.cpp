@@ -20,10 +20,62 @@ const IID IID_IPOutlookApp2 = {
     0xAF7D0DC7, 0x3D35, 0x424B, {0xAA, 0x60, 0x27, 0xA3, 0x8B, 0x8B, 0x62, 0x9E}};
 const IID IID_IItem = {
     0xFB8998D0, 0x38F0, 0x4D12, {0xAC, 0x56, 0x4E, 0xC8, 0xFC, 0xE9, 0xF3, 0xD5}};
+const IID IID_IContact = {
+    0x3B8E41A6, 0x7C2D, 0x4F08, {0x9A, 0x1E, 0x52, 0xD4, 0x0B, 0x63, 0xC7, 0x19}};
 
 namespace {
 
 std::atomic<int> g_live{0};
+
+// A contact's value of one property from the phone: S_OK with its bytes, E_PIM_NOTFOUND.
+HRESULT ReadProperty(CEOID oid, CEPROPID property, std::vector<uint8_t>& value) {
+    WireWriter w;
+    PimPutPair(w, PimPair{oid, property});
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_PIM_CONTACT_PROPERTY, w, reply)) return E_FAIL;
+    WireReader r = WireReaderOf(reply);
+    PimValue answer = PimGetValue(r);
+    if (!r.ok) return E_FAIL;
+    if (!answer.found) return E_PIM_NOTFOUND;
+    value = std::move(answer.value);
+    return S_OK;
+}
+
+// The contact interface of an item: a separate object naming the same contact.
+class Contact final : public RefCounted<IContact> {
+  public:
+    explicit Contact(CEOID oid) : oid_(oid) { g_live++; }
+
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IContact) {
+            *out = static_cast<IContact*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+
+    HRESULT get_FileAs(BSTR* name) override {
+        if (!name) return E_POINTER;
+        *name = nullptr;
+        std::vector<uint8_t> value;
+        HRESULT hr = ReadProperty(oid_, PIMPR_FILEAS, value);
+        if (hr == E_PIM_NOTFOUND)
+            value.clear();
+        else if (FAILED(hr))
+            return hr;
+        std::u16string text(value.size() / 2, u'\0');
+        memcpy(text.data(), value.data(), text.size() * 2);
+        *name = SysAllocStringLen(text.c_str(), (UINT)text.size());
+        return *name ? S_OK : E_OUTOFMEMORY;
+    }
+
+  private:
+    ~Contact() override { g_live--; }
+    CEOID oid_;
+};
 
 class Item final : public RefCounted<IItem> {
   public:
@@ -37,6 +89,11 @@ class Item final : public RefCounted<IItem> {
             *out = static_cast<IItem*>(this);
             AddRef();
             return S_OK;
+        }
+        if (iid == IID_IContact) {
+            IContact* contact = new (std::nothrow) Contact(oid_);
+            *out = contact;
+            return contact ? S_OK : E_OUTOFMEMORY;
         }
         *out = nullptr;
         return E_NOINTERFACE;
@@ -52,16 +109,8 @@ class Item final : public RefCounted<IItem> {
         if (!stream) return E_POINTER;
         *stream = nullptr;
         if (access != PIM_GENERIC_READ) return E_INVALIDARG;
-        WireWriter w;
-        PimPutPair(w, PimPair{oid_, property});
-        std::vector<uint8_t> reply;
-        if (!LinkCall(OP_PIM_CONTACT_PROPERTY, w, reply)) return E_FAIL;
-        WireReader r = WireReaderOf(reply);
-        PimValue answer = PimGetValue(r);
-        uint32_t found = answer.found;
-        const std::vector<uint8_t>& value = answer.value;
-        if (!r.ok) return E_FAIL;
-        if (!found) return E_PIM_NOTFOUND;
+        std::vector<uint8_t> value;
+        if (HRESULT hr = ReadProperty(oid_, property, value); FAILED(hr)) return hr;
         HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, value.size());
         if (!memory) return E_OUTOFMEMORY;
         if (!value.empty()) {

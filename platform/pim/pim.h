@@ -13,6 +13,7 @@ extern const CLSID CLSID_Application;
 extern const IID IID_IPOutlookApp;
 extern const IID IID_IPOutlookApp2;
 extern const IID IID_IItem;
+extern const IID IID_IContact;
 extern const IID IID_IAppointment;
 extern const IID IID_ITask;
 extern const IID IID_IDispatch;
@@ -76,6 +77,13 @@ struct IItem : IUnknown {
     virtual HRESULT OpenProperty(CEPROPID property, DWORD access, IStream** stream) = 0;
     // Writes properties; a folder takes PIMPR_FOLDERNOTIFICATIONS.
     virtual HRESULT SetProps(ULONG flags, WORD count, CEPROPVAL* values) = 0;
+};
+
+// A contact found (FindMatchingContact's item asked for IID_IContact).
+struct IContact : IUnknown {
+    // The name the contact is filed as, which the caller frees with SysFreeString (an
+    // empty text when it has none).
+    virtual HRESULT get_FileAs(BSTR* name) = 0;
 };
 
 // An item of a collection, asked for as the interface of its kind.

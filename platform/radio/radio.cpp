@@ -74,6 +74,11 @@ HRESULT NotUsed() {
     return E_NOTIMPL;
 }
 
+// The vendor's switch-off: the phone stops as when its power is cut.
+void HTCUtilDeviceOff() {
+    LinkCall(OP_DEVICE_OFF, WireWriter{});
+}
+
 } // namespace
 
 void RegisterRadioModule() {
@@ -82,4 +87,6 @@ void RegisterRadioModule() {
                             {nullptr, (void*)&ChangeRadioState, RADIO_ORDINAL_SET},
                             {nullptr, (void*)&FreeDeviceList, RADIO_ORDINAL_FREE},
                             {nullptr, (void*)&NotUsed, RADIO_ORDINAL_UNUSED}});
+    // The vendor's utility library, where the profile has it.
+    PlatformRegisterModule(u"HTCUtil.dll", {{"HTCUtilDeviceOff", (void*)&HTCUtilDeviceOff}});
 }

@@ -23,5 +23,6 @@ constexpr WORD RADIO_ORDINAL_SET = 273;
 constexpr WORD RADIO_ORDINAL_FREE = 280;
 constexpr WORD RADIO_ORDINAL_UNUSED = 218;
 
-// Offers "ossvcs.dll" to LoadLibraryW (the module table does this before its first load).
+// Offers "ossvcs.dll" (and the vendor's "HTCUtil.dll" with "HTCUtilDeviceOff") to LoadLibraryW (the
+// module table does this before its first load).
 void RegisterRadioModule();

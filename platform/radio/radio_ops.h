@@ -11,4 +11,6 @@ enum : uint32_t {
     OP_RADIO_SET =
         OP_RANGE_TELEPHONY + 41, // str16 name, u32 index among that name, u32 state -> u32 hr
     OP_RADIO_CTL = OP_RANGE_TELEPHONY + 42, // u32 n, n × str8 word -> u32 status, str8 text
+    // "HTCUtil.dll"'s switch-off: -> nothing; the phone then stops
+    OP_DEVICE_OFF = OP_RANGE_TELEPHONY + 43,
 };

@@ -6,16 +6,24 @@
 #include <cstdint>
 
 enum : uint32_t {
-    OP_SCREEN_ROTATE = OP_RANGE_SCREEN + 0,       // ScrPair (orientation) -> nothing
-    OP_SCREEN_TOUCH = OP_RANGE_SCREEN + 1,        // ScrTouch -> ScrPair (hwnd)
-    OP_SCREEN_DRAG = OP_RANGE_SCREEN + 2,         // ScrDrag -> ScrPair (hwnd), when done
-    OP_SCREEN_KEY = OP_RANGE_SCREEN + 3, // KeyWireEvent (window/keyboard_ops.h) -> ScrPair (route, hwnd)
+    OP_SCREEN_ROTATE = OP_RANGE_SCREEN + 0, // ScrPair (orientation) -> nothing
+    OP_SCREEN_TOUCH = OP_RANGE_SCREEN + 1,  // ScrTouch -> ScrPair (hwnd)
+    OP_SCREEN_DRAG = OP_RANGE_SCREEN + 2,   // ScrDrag -> ScrPair (hwnd), when done
+    OP_SCREEN_KEY =
+        OP_RANGE_SCREEN + 3, // KeyWireEvent (window/keyboard_ops.h) -> ScrPair (route, hwnd)
     OP_SCREEN_CAPTURE_KEYS = OP_RANGE_SCREEN + 4, // ScrPair (KeyCapture, on) -> nothing
     OP_SCREEN_INPUT_STATE = OP_RANGE_SCREEN + 5,  // -> ScrInputState
 };
 
 enum TouchAction : uint32_t { TOUCH_DOWN = 0, TOUCH_MOVE = 1, TOUCH_UP = 2 };
-enum KeyRoute : uint32_t { KEY_DROPPED = 0, KEY_TO_WINDOW = 1, KEY_TO_SHELL = 2 };
+// KEY_SWALLOWED: a low-level keyboard hook kept it (the reply's second number is its
+// program's id).
+enum KeyRoute : uint32_t {
+    KEY_DROPPED = 0,
+    KEY_TO_WINDOW = 1,
+    KEY_TO_SHELL = 2,
+    KEY_SWALLOWED = 3
+};
 enum KeyCapture : uint32_t { CAPTURE_ALLKEYS = 0, CAPTURE_GX = 1 };
 
 // Up to two numbers; the requests that carry one leave b out of the message.

@@ -27,7 +27,8 @@ struct ProfileFolder {
     std::string dir;
     ProfileFolder() {
         dir = TestMakeTempFolder("modules");
-        std::ofstream(dir + "/profile.ini") << "[modules]\nddraw.dll = 1\nGX.dll = 0\n";
+        std::ofstream(dir + "/profile.ini")
+            << "[modules]\nddraw.dll = 1\nGX.dll = 0\nHTCUtil.dll = 0\n";
         LinkSetDeviceFolder(dir);
     }
     ~ProfileFolder() {

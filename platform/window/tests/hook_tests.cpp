@@ -33,7 +33,7 @@ TEST(KeyboardHooks, AHookSeesEveryKeyFirstAndKeepsTheOnesItTakes) {
     int pid = TestPhoneSpawn(p.phone, WINDOW_PEER, {"hook", "0x75"});
     ASSERT_TRUE(Hooks(p.phone, 1));
 
-    EXPECT_EQ(ScreenKey(0x75, true), (uint32_t)KEY_DROPPED);
+    EXPECT_EQ(ScreenKey(0x75, true), (uint32_t)KEY_SWALLOWED);
     EXPECT_EQ(ScreenKey(0x41, true), (uint32_t)KEY_TO_WINDOW);
     EXPECT_EQ(ScreenKey(0x41, false), (uint32_t)KEY_TO_WINDOW);
     ASSERT_TRUE(WaitForMessage(w, WM_KEYUP));
@@ -87,7 +87,7 @@ TEST(KeyboardHooks, TheChainRunsNewestFirstAcrossPrograms) {
     HHOOK b = SetWindowsHookExW(WH_KEYBOARD_LL, HookB, 0, 0);
     ASSERT_TRUE(a && b);
     // B, then A (both of this program), then the other program's hook, which keeps 0x75.
-    EXPECT_EQ(ScreenKey(0x75, true), (uint32_t)KEY_DROPPED);
+    EXPECT_EQ(ScreenKey(0x75, true), (uint32_t)KEY_SWALLOWED);
     ASSERT_TRUE(WaitForMessage(w, PEER_RESULT));
     EXPECT_EQ(ScreenKey(0x41, true), (uint32_t)KEY_TO_WINDOW);
     ASSERT_TRUE(WaitForMessage(w, PEER_RESULT, 2));
