@@ -305,7 +305,6 @@ struct LockContent {
     BYTE MusicStatus = 0;
     DWORD MusicVolume = 0;
     BYTE MusicControlsLoaded = 0;
-    BYTE SavedAppointmentLines = 0; // the appointment lines hidden behind the music lines
 
     // The one pressed-button highlight showing or fading (music bar, notice icons, dialer).
     BYTE HighlightActive = 0, HighlightAlpha = 0;

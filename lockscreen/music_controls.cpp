@@ -149,8 +149,8 @@ void UpdateMusicTitle(LockGlobals& g) {
         c.MusicTitleShown = 0;
         c.MusicShown = 0;
         // Only lines the music hid come back; a count the user chose stays.
-        if (s.PavoControl && c.AppointmentLineCount == 0 && c.SavedAppointmentLines) {
-            c.AppointmentLineCount = c.SavedAppointmentLines;
+        if (s.PavoControl && c.AppointmentLineCount == 0 && g.call.SavedAppointmentLines) {
+            c.AppointmentLineCount = g.call.SavedAppointmentLines;
             c.AppointmentFade = 0;
         }
     } else {
@@ -171,14 +171,14 @@ void UpdateMusicTitle(LockGlobals& g) {
             if (!album.empty()) RenderTrackLine(g, album_image, album, kSecondLineColour, width);
             ComposeTrackLines(g, title_image, artist_image, album_image);
             if (c.AppointmentLineCount) {
-                c.SavedAppointmentLines = c.AppointmentLineCount;
+                g.call.SavedAppointmentLines = c.AppointmentLineCount;
                 c.AppointmentLineCount = 0;
             }
         } else {
             RenderTrackLine(g, x.DateImage, title, s.TextColour, width);
-            if (c.AppointmentLineCount == 0 && c.SavedAppointmentLines) {
+            if (c.AppointmentLineCount == 0 && g.call.SavedAppointmentLines) {
                 c.AppointmentFade = 0;
-                c.AppointmentLineCount = c.SavedAppointmentLines;
+                c.AppointmentLineCount = g.call.SavedAppointmentLines;
             }
         }
         g.layout.DateX = (g.ScreenWidth - x.DateImage.width) / 2;

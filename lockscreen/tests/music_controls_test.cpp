@@ -87,7 +87,7 @@ TEST_F(Music, AnOpenBarStacksArtistTitleAndAlbum) {
         EXPECT_EQ(g.layout.DateX, (480 - date.width) / 2);
     }
     EXPECT_EQ(g.content.AppointmentLineCount, 0) << "the appointments give way";
-    EXPECT_EQ(g.content.SavedAppointmentLines, 2);
+    EXPECT_EQ(g.call.SavedAppointmentLines, 2);
 }
 
 TEST_F(Music, AClosedBarShowsTheTitleCutToTheBand) {
