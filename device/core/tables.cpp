@@ -31,21 +31,30 @@ void PruneThreads() {
     }
 }
 
-void PruneProcesses() {
+// Keeps the newest kEndedProcessesKept ended processes of each kind, so that the many
+// short connections of tools (devicectl, tests) never push an ended program out of the
+// list before anyone has looked for it.
+void PruneProcessesOfKind(bool programs) {
+    auto ofKind = [programs](const DevProcess& p) { return (p.kind == LINK_PROGRAM) == programs; };
     size_t ended = 0;
     for (auto& [pid, p] : g_device.processes)
-        if (p.ended) ended++;
+        if (p.ended && ofKind(p)) ended++;
     // pids grow: the map's order is the order of start, oldest first.
     for (auto it = g_device.processes.begin();
          it != g_device.processes.end() && ended > kEndedProcessesKept;) {
         DevProcess& p = it->second;
-        if (!p.ended || !p.threads.empty() || HandleCount(HK_PROCESS, p.pid) > 0) {
+        if (!ofKind(p) || !p.ended || !p.threads.empty() || HandleCount(HK_PROCESS, p.pid) > 0) {
             ++it;
             continue;
         }
         it = g_device.processes.erase(it);
         ended--;
     }
+}
+
+void PruneProcesses() {
+    PruneProcessesOfKind(true);
+    PruneProcessesOfKind(false);
 }
 
 } // namespace

@@ -89,42 +89,60 @@ TEST(DeviceLogs, AProgramsOutputStartsAnewPastTheSizeWhileItRuns) {
     EXPECT_FALSE(std::filesystem::exists(p.phone.folder + "/run/quiet.out.1"));
 }
 
+// Says hello as a peer of its own host pid and hangs up: one short program (or tool).
+void ShortPeer(TestPhone& phone, int i, uint32_t kind) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string sock = phone.folder + "/run/device.sock";
+    strncpy(addr.sun_path, sock.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(connect(fd, (sockaddr*)&addr, sizeof addr), 0);
+    LinkHello hello;
+    hello.host_pid = 1000000 + i;
+    hello.host_tid = 1;
+    hello.kind = kind;
+    hello.module = "short-" + std::to_string(i);
+    WireWriter w;
+    LinkPutHello(w, hello);
+    uint32_t status = 1;
+    std::vector<uint8_t> reply;
+    EXPECT_TRUE(WireSendFrame(fd, OP_HELLO, w.buf) && WireRecvFrame(fd, status, reply));
+    close(fd);
+}
+
+std::string Listing(TestPhone& phone) {
+    std::string out;
+    TestPhoneCtl(phone, {"processes"}, &out);
+    return out;
+}
+
 TEST(DeviceLogs, EndedProgramsLeaveTheTableButForAShortHistory) {
     ScopedTestPhone p;
     ASSERT_TRUE(p.ok);
-    for (int i = 0; i < 150; i++) {
-        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::string sock = p.phone.folder + "/run/device.sock";
-        strncpy(addr.sun_path, sock.c_str(), sizeof addr.sun_path - 1);
-        ASSERT_EQ(connect(fd, (sockaddr*)&addr, sizeof addr), 0);
-        LinkHello hello;
-        hello.host_pid = 1000000 + i; // a host pid of its own: a program of its own
-        hello.host_tid = 1;
-        hello.module = "short-" + std::to_string(i);
-        WireWriter w;
-        LinkPutHello(w, hello);
-        uint32_t status = 1;
-        std::vector<uint8_t> reply;
-        ASSERT_TRUE(WireSendFrame(fd, OP_HELLO, w.buf) && WireRecvFrame(fd, status, reply));
-        close(fd);
-    }
-    auto listing = [&] {
-        std::string out;
-        TestPhoneCtl(p.phone, {"processes"}, &out);
-        return out;
-    };
+    for (int i = 0; i < 150; i++)
+        ShortPeer(p.phone, i, LINK_PROGRAM);
     // The last one ended is listed, the first ones are gone.
-    ASSERT_TRUE(
-        WaitFor([&] { return listing().find("ended 0\tshort-149\n") != std::string::npos; }));
-    std::string out = listing();
+    ASSERT_TRUE(WaitFor(
+        [&] { return Listing(p.phone).find("ended 0\tshort-149\n") != std::string::npos; }));
+    std::string out = Listing(p.phone);
     EXPECT_EQ(out.find("\tshort-0\n"), std::string::npos) << out;
     size_t ended = 0;
     for (size_t at = 0; (at = out.find("\tended ", at)) != std::string::npos; at++)
         ended++;
     EXPECT_LE(ended, 64u) << out;
     EXPECT_GE(ended, 60u) << out;
+}
+
+TEST(DeviceLogs, ManyEndedToolLinksLeaveAnEndedProgramListed) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    ShortPeer(p.phone, 0, LINK_PROGRAM);
+    ASSERT_TRUE(
+        WaitFor([&] { return Listing(p.phone).find("ended 0\tshort-0\n") != std::string::npos; }));
+    // A test polling the phone: far more control links than the history holds.
+    for (int i = 1; i <= 150; i++)
+        ShortPeer(p.phone, i, LINK_CONTROL);
+    EXPECT_NE(Listing(p.phone).find("ended 0\tshort-0\n"), std::string::npos);
 }
 
 } // namespace

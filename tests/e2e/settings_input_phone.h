@@ -150,12 +150,24 @@ struct SettingsInput {
     // Quitting takes phone time (the service is polled, the slide runs): the clock steps
     // until the program has ended.
     bool AdvanceUntilEnded() {
-        return WaitFor(
+        bool ended = WaitFor(
             [&] {
                 return WaitForEnded(p, SETTINGS_MODULE, 1, 100) ||
                        (Ctl({"clock", "advance", "50"}) && false);
             },
             90000);
+        if (!ended) {
+            std::string out;
+            TestPhoneCtl(p, {"msgbox"}, &out);
+            fprintf(stderr, "the program did not end; message boxes:\n%s", out.c_str());
+            TestPhoneCtl(p, {"windows"}, &out);
+            fprintf(stderr, "windows:\n%s", out.c_str());
+            TestPhoneCtl(p, {"processes"}, &out);
+            fprintf(stderr, "processes:\n%s", out.c_str());
+            for (const std::string& line : SettingsLog(p))
+                fprintf(stderr, "log: %s\n", line.c_str());
+        }
+        return ended;
     }
     bool Open(int row) { return places.menu.count(row) && Tap(places.menu[row]) && Settle(); }
     // A flick up the menu: it glides to its end and rests there (the rows of menu_end).
