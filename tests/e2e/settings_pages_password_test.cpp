@@ -1,6 +1,6 @@
 // The password keypad on the real programs: a PIN set through the General page and saved,
-// the lock screen's pad then unlocking with it, and the PIN cleared again; a wrong entry
-// tints the band red and the log is the same whatever digits were entered.
+// then unlocking the lock screen's pad; a stored PIN asked for before the lock turns off,
+// wrong entries tinting the band red and logging the same lines whatever their digits.
 #include "lockscreen_shot.h"
 #include "settings_pages_phone.h"
 
@@ -19,6 +19,31 @@ bool BandIsRed(const Shot& shot) {
         red += r > g + 60 && r > b + 60;
     }
     return red >= 8;
+}
+
+// The prompt's band under the status bar shows the same text.
+bool SamePrompt(const Shot& a, const Shot& b) {
+    for (int y = 40; y < 110; y++)
+        for (int x = W / 5; x < W; x++)
+            if (a.at(x, y) != b.at(x, y)) return false;
+    return true;
+}
+
+// The centred prompt's width on the screen: from its leftmost white pixel in the band.
+int PromptWidth(const Shot& shot) {
+    int left = W / 2;
+    for (int y = 36; y < 110; y++)
+        for (int x = 0; x < left; x++)
+            if (shot.at(x, y) == 0xFFFF) left = x;
+    return W - 2 * left;
+}
+
+int TextWidth(const std::u16string& text) {
+    TextCheck t;
+    t.text = text;
+    t.height = 32;
+    t.weight = 600;
+    return TextSize(t).first;
 }
 
 bool OpensKeypad(PagesPhone& pp) {
@@ -105,7 +130,7 @@ void UnlockOnTheLockScreen(PagesPhone& pp, const char* pin) {
 
 } // namespace
 
-TEST(SettingsPassword, APinSetOnTheKeypadUnlocksThePhoneAndIsClearedAgain) {
+TEST(SettingsPassword, APinSetOnTheKeypadIsSavedAndUnlocksThePhone) {
     PagesPhone pp;
     ASSERT_TRUE(pp.ok);
     TestPhone& p = pp.p;
@@ -123,7 +148,7 @@ TEST(SettingsPassword, APinSetOnTheKeypadUnlocksThePhoneAndIsClearedAgain) {
 
     ASSERT_TRUE(pp.Enter("1234"));
     ASSERT_TRUE(pp.Still(shot));
-    EXPECT_FALSE(SameAbove(shot, first_prompt, KEYPAD_TOP)) << "a new prompt";
+    EXPECT_FALSE(SamePrompt(shot, first_prompt)) << "a new prompt";
     EXPECT_FALSE(BandIsRed(shot));
     ASSERT_TRUE(pp.Enter("1234"));
     EXPECT_TRUE(LogHasPrefix(p, "PW Unloading gfx")) << "back on the page";
@@ -137,12 +162,31 @@ TEST(SettingsPassword, APinSetOnTheKeypadUnlocksThePhoneAndIsClearedAgain) {
     EXPECT_EQ(RegGet(p, "PasswordLock"), "binary 01");
 
     UnlockOnTheLockScreen(pp, "1234");
-    if (::testing::Test::HasFatalFailure()) return;
+}
 
-    // Turning it off asks for the PIN; wrong ones leave the same log whatever the digits.
-    const size_t ends = EndedCodes(p, SETTINGS_MODULE).size();
+// With a PIN stored, the keypad asks for it before the lock turns off: wrong entries tint
+// the band and log the same lines whatever their digits; the right one clears it.
+TEST(SettingsPassword, ThePinIsAskedForAndClearedWhenTheLockIsTurnedOff) {
+    PagesPhone pp;
+    ASSERT_TRUE(pp.ok);
+    TestPhone& p = pp.p;
+    BYTE record[PASSWORD_RECORD_BYTES];
+    ASSERT_TRUE(MakePasswordRecord((const WCHAR*)u"1234", record));
+    HKEY key = 0;
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_ALL_ACCESS, &key),
+        ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"SavedPassword", 0, REG_BINARY, record, sizeof record),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    PresetSetting(u"PasswordLock", 1);
     ASSERT_TRUE(pp.Start());
     ASSERT_TRUE(OpensKeypad(pp));
+    Shot shot;
+    ASSERT_TRUE(pp.Still(shot));
+    const int width = PromptWidth(shot);
+    EXPECT_NEAR(width, TextWidth(u"Enter the Password to turn it off"), 6) << "the turn-off prompt";
+    EXPECT_GT(std::abs(width - TextWidth(u"Enter a new Password")), 20);
     size_t from = SettingsLog(p).size();
     ASSERT_TRUE(pp.Enter("1111"));
     std::vector<std::string> first = LinesFrom(p, from);
@@ -155,7 +199,7 @@ TEST(SettingsPassword, APinSetOnTheKeypadUnlocksThePhoneAndIsClearedAgain) {
 
     ASSERT_TRUE(pp.Enter("1234"));
     EXPECT_TRUE(LogHasPrefix(p, "PW Unloading gfx")) << "back on the page";
-    ASSERT_TRUE(pp.SaveAndYes(ends + 1));
+    ASSERT_TRUE(pp.SaveAndYes());
     EXPECT_FALSE(RegHas(u"SavedPassword"));
     EXPECT_EQ(RegGet(p, "PasswordLock"), "binary 00");
 }

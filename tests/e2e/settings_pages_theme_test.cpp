@@ -264,6 +264,7 @@ TEST(SettingsThemePage, APackageChosenInTheBrowserBecomesTheTheme) {
     ASSERT_TRUE(AskBrowserForTheme(pp, at, BrowserStandInRecord(p).size()));
     ASSERT_TRUE(ChoosePackage(pp, "\\My Documents\\bad.veyra"));
     ASSERT_TRUE(pp.StepUntil([&] { return LogHasPrefix(p, "Theme loaded 1"); }));
+    EXPECT_TRUE(LogHasPrefix(p, "Theme refused: gfx/stbox.png"));
     ASSERT_TRUE(pp.Settle());
     ASSERT_TRUE(pp.Still(shot));
     EXPECT_NE(pp.Shows(shot, "tbaroff.png", at.bar_x, at.bar_y), "") << "no bar";
