@@ -4,7 +4,7 @@
 // common_text_image_bench's decoding figures: it should cost about the sum of its decodes.
 #include "bench_frame.h"
 #include "browser/browser_globals.h"
-#include "browser/browser_later.h"
+#include "browser/browser_steps.h"
 #include "browser/browser_list_view.h"
 #include "browser/browser_lists.h"
 #include "browser/browser_shell.h"

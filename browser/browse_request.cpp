@@ -1,6 +1,6 @@
 // Browse requests: the path a request stands for, and the browse state a path gives.
 #include "browser/browser_globals.h"
-#include "browser/browser_later.h"
+#include "browser/browser_steps.h"
 #include "browser/browser_shell.h"
 
 #include "common/log.h"

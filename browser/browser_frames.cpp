@@ -1,7 +1,8 @@
 // Whole frames, the start and close slides, the start of browsing and the close.
 #include "browser/bars_menu.h"
 #include "browser/browser_globals.h"
-#include "browser/browser_later.h"
+#include "browser/browser_list_view.h"
+#include "browser/browser_steps.h"
 #include "browser/browser_shell.h"
 #include "browser/browser_skin.h"
 #include "browser/image_ops.h"
@@ -155,7 +156,8 @@ void RedrawScreen() {
 void DrawFolderListImage(Image& image) {
     BrowserGlobals& g = g_browser;
     ClearBackBuffer(g.display, 255);
-    DrawFolderRows(g.ScrollOffset);
+    // The whole list as it will show, so that the slide brings in the list itself.
+    DrawFolderList(g.ScrollOffset);
     if (g.ScreenOrientation == 1 || g.ScreenOrientation == 4) {
         LoadImageFile(g.images.ScratchImage, g.display, nullptr, FitNone, 0, 0, FALSE);
         RotateImage(image, g.images.ScratchImage, g.ScreenOrientation);

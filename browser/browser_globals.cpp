@@ -93,7 +93,9 @@ void ResetBrowserGlobals() {
                     &g.images.ScratchImage,
                     &g.images.ThumbnailScratch,
                     &g.images.ThumbnailGrid,
-                    &g.images.ZoomBuffer};
+                    &g.images.ZoomBuffer,
+                    &g.images.ZoomSource,
+                    &g.images.SlotScratch};
     for (Image* image : all)
         reset(*image);
     for (Image& image : g.images.MenuRowTexts)
@@ -177,6 +179,8 @@ void ResetBrowserGlobals() {
     g.ViewerCurrent = 0;
     g.ViewerDragX = g.ViewerPictureX = 0;
     g.RotationQuadrant = 0;
+    g.viewer = BrowserViewer{};
+    g.viewer.SlideGap = (BYTE)(2 << (BYTE)IsHighDpi);
     g.PanX = g.PanY = g.PanMinX = g.PanMinY = g.ZoomMarkLengthX = 0;
     ComputeBrowserStartupValues();
     SetLoadValues(g);

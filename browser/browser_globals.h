@@ -81,6 +81,30 @@ struct BrowserImages {
     Image TitleTextImage, ListTitleImage;
     Image SlideImage, ScratchImage, ThumbnailScratch, ThumbnailGrid, ZoomBuffer;
     Image ViewerSlots[VIEWER_SLOTS];
+    Image ZoomSource;  // the zoomed picture at full zoom size; also a turn's frame
+    Image SlotScratch; // a slot kept aside while the ring moves (deletion)
+};
+
+typedef BOOL (*NavOpenFunction)(HWND window, DWORD mode);
+typedef BOOL (*NavSetModeFunction)(HWND window, DWORD mode);
+typedef BOOL (*NavCloseFunction)(DWORD mode);
+
+// The viewer's ring of three slots, the zoom's sizes and the device extras.
+struct BrowserViewer {
+    BYTE Previous = 0, Next = 2; // slot indexes beside g.ViewerCurrent
+    LONG Index = 0;              // the current picture in PictureList
+    WCHAR Path[MAX_PATH] = {};   // the current picture's path
+    BYTE NeighboursStale = 0;
+    BYTE LastGSensorOrientation = 255;
+    BYTE SlideGap = 2;
+    LONG ZoomBaseWidth = 0, ZoomBaseHeight = 0, ZoomMaxWidth = 0, ZoomMaxHeight = 0;
+    LONG ZoomWidth = 0, ZoomHeight = 0;
+    HANDLE GSensorNotify = 0;
+    HMODULE NavModule = 0;
+    NavOpenFunction NavOpen = nullptr;
+    NavSetModeFunction NavSetMode = nullptr;
+    NavCloseFunction NavClose = nullptr;
+    LONG SlotLoads = 0; // pictures decoded into slots (a measure for tests)
 };
 
 // Every screen position the drawing and the hit tests share (LayoutBrowserScreen).
@@ -220,6 +244,7 @@ struct BrowserGlobals {
     BYTE ViewerCurrent;
     LONG ViewerDragX, ViewerPictureX;
     BYTE RotationQuadrant;
+    BrowserViewer viewer;
 
     // Zoom.
     LONG PanX, PanY, PanMinX, PanMinY, ZoomMarkLengthX;

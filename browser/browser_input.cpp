@@ -2,7 +2,7 @@
 #include "browser/browser_input.h"
 
 #include "browser/browser_globals.h"
-#include "browser/browser_later.h"
+#include "browser/browser_steps.h"
 #include "browser/browser_shell.h"
 
 #include "common/scale.h"

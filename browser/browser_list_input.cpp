@@ -2,7 +2,7 @@
 // the choices handed to the settings program.
 #include "browser/bars_menu.h"
 #include "browser/browser_globals.h"
-#include "browser/browser_later.h"
+#include "browser/browser_steps.h"
 #include "browser/browser_list_view.h"
 #include "browser/browser_lists.h"
 #include "browser/browser_log.h"
@@ -10,6 +10,7 @@
 #include "browser/browser_skin.h"
 #include "browser/result_store.h"
 #include "browser/thumbnail_worker.h"
+#include "browser/viewer.h"
 
 #include "common/display.h"
 #include "common/log.h"
@@ -19,11 +20,9 @@
 #include "registry/state.h"
 #include "settings_schema.h"
 #include "sound/sound.h"
-#include "system/message_text.h"
 #include "text/wprintf.h"
 #include "text/wstring.h"
 #include "window/message.h"
-#include "window/msgbox.h"
 #include "window/window.h"
 
 namespace {
@@ -357,7 +356,7 @@ void ReleaseGrid(LONG x, LONG y) {
     LONG t = g.lists.PressedThumbnail;
     DebugLog(u"Select TN:%d (%d)", t, g.PictureCount);
     if (t < 0 || t >= g.PictureCount) return;
-    OpenViewer(t);
+    ViewThumbnail(t);
 }
 
 void ReleaseViewer(LONG x, LONG y) {
@@ -462,17 +461,7 @@ void ReleaseChoice(LONG x, LONG y, bool file_request) {
     if (!ok) return;
     switch (g.MenuState) {
     case MenuConfirmDelete:
-        if (!DeletePicture()) {
-            DWORD error = GetLastError();
-            LPWSTR reason = nullptr;
-            FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                               FORMAT_MESSAGE_FROM_SYSTEM,
-                           nullptr, error, 0, (LPWSTR)&reason, 0, nullptr);
-            WCHAR text[300];
-            _snwprintf(text, 300, u"Deletion Failed - %s", reason ? reason : u"");
-            if (reason) LocalFree(reason);
-            MessageBoxW(g.BrowserWindow, text, u"Message", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
-        }
+        if (!DeletePicture()) ShowErrorBox(u"Deletion Failed - %s", GetLastError());
         g.MenuState = MenuNone;
         break;
     case MenuTheme:

@@ -3,7 +3,7 @@
 
 #include "browser/bars_menu.h"
 #include "browser/browser_globals.h"
-#include "browser/browser_later.h"
+#include "browser/browser_steps.h"
 #include "browser/browser_lists.h"
 #include "browser/browser_log.h"
 #include "browser/browser_shell.h"

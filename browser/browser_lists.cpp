@@ -1,7 +1,7 @@
 // The folder and file lists, the searches, the grid's pictures and the scroll ranges.
 #include "browser/browser_lists.h"
 
-#include "browser/browser_later.h"
+#include "browser/browser_steps.h"
 #include "browser/browser_list_view.h"
 #include "browser/browser_shell.h"
 #include "browser/browser_skin.h"

@@ -1,7 +1,7 @@
 // The program's start and end: one instance beside the settings program, the log, the
 // thumbnail worker, the window, the settings, the display and the skin; then the loop.
 #include "browser/browser_globals.h"
-#include "browser/browser_later.h"
+#include "browser/browser_steps.h"
 #include "browser/browser_log.h"
 #include "browser/browser_shell.h"
 #include "browser/browser_skin.h"

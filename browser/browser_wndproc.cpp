@@ -2,7 +2,7 @@
 // keys, pen and the four timers.
 #include "browser/browser_globals.h"
 #include "browser/browser_input.h"
-#include "browser/browser_later.h"
+#include "browser/browser_steps.h"
 #include "browser/browser_shell.h"
 #include "browser/browser_skin.h"
 #include "browser/status_bar.h"
@@ -51,7 +51,7 @@ void OnTimer(UINT_PTR id) {
 // After a change of orientation: the viewer's picture, the grid and the current list.
 void RefreshAfterSize() {
     BrowserGlobals& g = g_browser;
-    if (g.ViewMode == ViewPicture) ReStretchScreen();
+    if (g.ViewMode == ViewPicture) ReStretchScreen(g.ViewerCurrent);
     LayoutThumbnailGrid();
     switch (g.ViewMode) {
     case ViewFolders:

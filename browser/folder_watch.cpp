@@ -1,7 +1,7 @@
 // The shell's watch of the browsed folder: it posts WM_FILECHANGEINFO to the browser
 // window when a file there is created, deleted or renamed, and the grid reloads.
 #include "browser/browser_globals.h"
-#include "browser/browser_later.h"
+#include "browser/browser_steps.h"
 
 #include "shell/shell.h"
 

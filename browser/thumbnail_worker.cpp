@@ -7,7 +7,7 @@
 #include "browser/thumbnail_worker.h"
 
 #include "browser/browser_globals.h"
-#include "browser/browser_later.h"
+#include "browser/browser_steps.h"
 #include "browser/browser_lists.h"
 #include "browser/image_ops.h"
 

@@ -72,6 +72,7 @@ void MissedCall2Normal(LockGlobals& g) {
 void VolumeControl2Normal(LockGlobals& g) {
     BYTE state = g.modes.ScreenState;
     if (state != ScreenRingerVolume && state != ScreenInCallVolume) return;
+    EndRingPreview(g);
     PostToService(WM_VolumeControl, 0, 0);
     WriteLog(u"VolumeControl2Normal %0X", (unsigned)(UINT_PTR)g.PrevFrontWindow);
     HandForegroundBack(g);

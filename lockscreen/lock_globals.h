@@ -12,6 +12,7 @@
 #include "common/instance.h"
 #include "common/log.h"
 #include "common/scale.h"
+#include "call_state.h"
 #include "content_state.h"
 #include "password.h"
 #include "lock_graphics.h"
@@ -333,6 +334,7 @@ struct LockGlobals {
     LockLayout layout;
     LockClockState clock;
     LockStatusState status;
+    CallState call;
 
     // The process.
     HWND LockWindow = 0;

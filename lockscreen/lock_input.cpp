@@ -338,6 +338,22 @@ void PenDown(LockGlobals& g, LONG x, LONG y) {
         took_knob = KnobDown(g);
     } else if (IsPad(s)) {
         PadPenDown(g);
+    } else if (s == ScreenIncomingCall || s == ScreenOutgoingCall) {
+        CallerPenDown(g);
+    } else if (s == ScreenRingerVolume) {
+        RingerPenDown(g);
+    } else if (s == ScreenInCallVolume) {
+        InCallPenDown(g);
+    } else if (s == ScreenBusySmsOnLock || s == ScreenBusySmsOverApp) {
+        BusySmsPenDown(g);
+    } else if (s == ScreenPowerOff) {
+        m.ButtonPressed[2] = 0;
+        if (PowerOffCancelHit(g)) {
+            m.ButtonPressed[2] = 1;
+            PressFeedback(g);
+        } else {
+            took_knob = KnobDown(g);
+        }
     }
     m.SeekButtonHeld = m.ForwardPressed || m.BackwardPressed;
     PulseSystemLock(g);
@@ -348,7 +364,15 @@ void PenMove(LockGlobals& g, LONG x, LONG y) {
     g.content.PenX = x;
     g.content.PenY = y;
     BYTE s = g.modes.ScreenState;
-    if (s != ScreenLock && !IsPreview(s)) return;
+    if (s == ScreenRingerVolume) {
+        RingerPenMove(g, x, y);
+        return;
+    }
+    if (s == ScreenInCallVolume) {
+        InCallPenMove(g, x, y);
+        return;
+    }
+    if (IsPad(s)) return;
     if (g.modes.MusicVolumeDrag)
         MusicVolumeMove(g);
     else if (g.modes.PenOnKnob)
@@ -381,6 +405,13 @@ void PenUp(LockGlobals& g, LONG x, LONG y) {
         }
     } else if (IsPad(s)) {
         PadPenUp(g);
+    } else if (s == ScreenPowerOff) {
+        m.PenOnKnob = 0;
+        PowerOffPenUp(g);
+    } else if (IsSlide2AnswerCall(g) && s == ScreenIncomingCall) {
+        m.PenOnKnob = 0;
+    } else {
+        ButtonRelease(g);
     }
     m.SeekButtonHeld = m.ForwardPressed || m.BackwardPressed;
 }
@@ -400,6 +431,10 @@ void KeyDown(LockGlobals& g, UINT key) {
         }
     } else if (IsPad(s)) {
         PadHardwareKey(g, key);
+    } else if (s == ScreenIncomingCall || s == ScreenOutgoingCall) {
+        CallerKeyDown(g, key);
+    } else if (s == ScreenRingerVolume || s == ScreenInCallVolume) {
+        VolumeKeyDown(g, key);
     }
 }
 
@@ -417,9 +452,34 @@ void KeyUp(LockGlobals& g, UINT key) {
         }
         return;
     }
-    if (IsPad(m.ScreenState)) {
-        PadKeyRelease(g, key);
+    CheckReleasedButton(g, key);
+}
+
+void ButtonRelease(LockGlobals& g) {
+    switch (g.modes.ScreenState) {
+    case ScreenIncomingCall:
+    case ScreenOutgoingCall:
+        CallerButtonRelease(g);
+        break;
+    case ScreenRingerVolume:
+    case ScreenInCallVolume:
+        VolumePenUp(g);
+        break;
+    case ScreenBusySmsOnLock:
+    case ScreenBusySmsOverApp:
+        BusySmsPenUp(g);
+        break;
+    default:
+        break;
+    }
+}
+
+void CheckReleasedButton(LockGlobals& g, UINT key) {
+    const BYTE s = g.modes.ScreenState;
+    if (IsPad(s)) {
+        PadKeyRelease(g, key); // never logged: the keys would tell the password
         return;
     }
-    // The other screens' released buttons are theirs.
+    WriteLog(u"CheckReleasedButton S=%d K=%d", s, (int)key);
+    if (s == ScreenIncomingCall || s == ScreenOutgoingCall) CallerKeyReleased(g, key);
 }

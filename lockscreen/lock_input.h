@@ -10,6 +10,10 @@ void PenMove(LockGlobals& g, LONG x, LONG y);
 void PenUp(LockGlobals& g, LONG x, LONG y);
 void KeyDown(LockGlobals& g, UINT key);
 void KeyUp(LockGlobals& g, UINT key);
+// The release of a pressed button on the screens with buttons.
+void ButtonRelease(LockGlobals& g);
+// A key released on any screen but the lock screen.
+void CheckReleasedButton(LockGlobals& g, UINT key);
 // A held forward or backward button of the music bar: one repeat step.
 void SeekRepeat(LockGlobals& g);
 

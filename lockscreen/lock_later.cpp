@@ -16,52 +16,13 @@ struct LaterCall {
 };
 
 LaterCall g_later[] = {
-    {"RunIncomingCaller", 0},
-    {"RunDialingScreen", 0},
-    {"AwakeCallerID", 0},
-    {"EndCaller", 0},
-    {"IgnoreCall", 0},
-    {"UpdateIncomingCaller", 0},
-    {"UpdateIncomingProperty", 0},
-    {"HideCallWindows", 0},
-    {"DrawCallerScreen", 0},
-    {"FindElapsedTimeWindow", 0},
-    {"CallerNumberChanged", 0},
-    {"CallerNameChanged", 0},
-    {"UpdateInCallPanel", 0},
-    {"UpdateLastCallPanel", 0},
-    {"OpenVolumeOverlay", 0},
-    {"ClosePhoneDevice", 0},
-    {"DrawRingerVolume", 0},
-    {"DrawInCallVolume", 0},
-    {"ShowPowerOffScreen", 0},
-    {"AnimateShutDown", 0},
-    {"DrawPowerOffScreen", 0},
-    {"FreePowerOffImages", 0},
-    {"PulseSystemLock", 0},
-    {"ShowBusySmsPrompt", 0},
-    {"UnloadBusySmsPrompt", 0},
-    {"LoadReminderPanel", 0},
-    {"LoadMessagePanel", 0},
-    {"LoadTaskPanel", 0},
-    {"LoadMissedCallPanel", 0},
-    {"UnloadReminderPanel", 0},
-    {"UnloadMessagePanel", 0},
-    {"UnloadTaskPanel", 0},
-    {"UnloadMissedCallPanel", 0},
-    {"GetAP", 0},
-    {"UpdateMusicTitle", 0},
-    {"DrawMusicControls", 0},
-    {"DrawPressedHighlight", 0},
-    {"LaunchReminder", 0},
-    {"LaunchMessaging", 0},
-    {"LaunchCallLog", 0},
-    {"LaunchPhone", 0},
-    {"LaunchFlexMail", 0},
-    {"LaunchWindowsLive", 0},
-    {"LaunchTasks", 0},
-    {"LaunchTargetOverride", 0},
-    {"SendBusySms", 0},
+    {"LoadReminderPanel", 0},   {"LoadMessagePanel", 0},      {"LoadTaskPanel", 0},
+    {"LoadMissedCallPanel", 0}, {"UnloadReminderPanel", 0},   {"UnloadMessagePanel", 0},
+    {"UnloadTaskPanel", 0},     {"UnloadMissedCallPanel", 0}, {"GetAP", 0},
+    {"UpdateMusicTitle", 0},    {"DrawMusicControls", 0},     {"DrawPressedHighlight", 0},
+    {"LaunchReminder", 0},      {"LaunchMessaging", 0},       {"LaunchCallLog", 0},
+    {"LaunchPhone", 0},         {"LaunchFlexMail", 0},        {"LaunchWindowsLive", 0},
+    {"LaunchTasks", 0},         {"LaunchTargetOverride", 0},  {"SendBusySms", 0},
 };
 
 void Count(const char* name) {
@@ -85,82 +46,6 @@ void ResetLaterCalls() {
         c.calls = 0;
 }
 
-void RunIncomingCaller(LockGlobals&) {
-    Count("RunIncomingCaller");
-}
-void RunDialingScreen(LockGlobals&, WPARAM) {
-    Count("RunDialingScreen");
-}
-void AwakeCallerID(LockGlobals&) {
-    Count("AwakeCallerID");
-}
-void EndCaller(LockGlobals&, WPARAM) {
-    Count("EndCaller");
-}
-void IgnoreCall(LockGlobals&, WPARAM) {
-    Count("IgnoreCall");
-}
-void UpdateIncomingCaller(LockGlobals&) {
-    Count("UpdateIncomingCaller");
-}
-void UpdateIncomingProperty(LockGlobals&) {
-    Count("UpdateIncomingProperty");
-}
-void HideCallWindows(LockGlobals&) {
-    Count("HideCallWindows");
-}
-void DrawCallerScreen(LockGlobals&, BYTE) {
-    Count("DrawCallerScreen");
-}
-HWND FindElapsedTimeWindow(LockGlobals&) {
-    Count("FindElapsedTimeWindow");
-    return 0;
-}
-void CallerNumberChanged(LockGlobals&) {
-    Count("CallerNumberChanged");
-}
-void CallerNameChanged(LockGlobals&) {
-    Count("CallerNameChanged");
-}
-void UpdateInCallPanel(LockGlobals&) {
-    Count("UpdateInCallPanel");
-}
-void UpdateLastCallPanel(LockGlobals&) {
-    Count("UpdateLastCallPanel");
-}
-void OpenVolumeOverlay(LockGlobals&) {
-    Count("OpenVolumeOverlay");
-}
-void ClosePhoneDevice(LockGlobals&) {
-    Count("ClosePhoneDevice");
-}
-void DrawRingerVolume(LockGlobals&, BYTE) {
-    Count("DrawRingerVolume");
-}
-void DrawInCallVolume(LockGlobals&, BYTE) {
-    Count("DrawInCallVolume");
-}
-void ShowPowerOffScreen(LockGlobals&) {
-    Count("ShowPowerOffScreen");
-}
-void AnimateShutDown(LockGlobals&, int, int) {
-    Count("AnimateShutDown");
-}
-void DrawPowerOffScreen(LockGlobals&, BYTE) {
-    Count("DrawPowerOffScreen");
-}
-void FreePowerOffImages(LockGlobals&) {
-    Count("FreePowerOffImages");
-}
-void PulseSystemLock(LockGlobals&) {
-    Count("PulseSystemLock");
-}
-void ShowBusySmsPrompt(LockGlobals&, bool) {
-    Count("ShowBusySmsPrompt");
-}
-void UnloadBusySmsPrompt(LockGlobals&, bool) {
-    Count("UnloadBusySmsPrompt");
-}
 void LoadReminderPanel(LockGlobals&) {
     Count("LoadReminderPanel");
 }

@@ -7,6 +7,7 @@
 #include "weather.h"
 
 #include "base/types.h"
+#include "call_screens.h" // the filled ones, for the callers of this header
 #include "lock_content.h" // the filled ones, for the callers of this header
 
 struct LockGlobals;
@@ -15,33 +16,6 @@ struct LockGlobals;
 // a placeholder (any more).
 int LaterCalls(const char* name);
 void ResetLaterCalls();
-
-// ---- Caller screen, volume overlay, power-off screen, busy-SMS prompt ----
-void RunIncomingCaller(LockGlobals& g);
-void RunDialingScreen(LockGlobals& g, WPARAM number);
-void AwakeCallerID(LockGlobals& g);
-void EndCaller(LockGlobals& g, WPARAM how);
-void IgnoreCall(LockGlobals& g, WPARAM key);
-void UpdateIncomingCaller(LockGlobals& g);
-void UpdateIncomingProperty(LockGlobals& g);
-void HideCallWindows(LockGlobals& g);
-void DrawCallerScreen(LockGlobals& g, BYTE content_alpha);
-HWND FindElapsedTimeWindow(LockGlobals& g);
-void CallerNumberChanged(LockGlobals& g); // "Caller Number" into the call panels
-void CallerNameChanged(LockGlobals& g);   // "Caller Name" into the call panels
-void UpdateInCallPanel(LockGlobals& g);
-void UpdateLastCallPanel(LockGlobals& g);
-void OpenVolumeOverlay(LockGlobals& g);
-void ClosePhoneDevice(LockGlobals& g);
-void DrawRingerVolume(LockGlobals& g, BYTE content_alpha);
-void DrawInCallVolume(LockGlobals& g, BYTE content_alpha);
-void ShowPowerOffScreen(LockGlobals& g);
-void AnimateShutDown(LockGlobals& g, int direction, int step);
-void DrawPowerOffScreen(LockGlobals& g, BYTE content_alpha);
-void FreePowerOffImages(LockGlobals& g);
-void PulseSystemLock(LockGlobals& g);
-void ShowBusySmsPrompt(LockGlobals& g, bool over_app);
-void UnloadBusySmsPrompt(LockGlobals& g, bool reload_wallpaper);
 
 // ---- Panels, appointments, music controls, unlock targets ----
 void LoadReminderPanel(LockGlobals& g);

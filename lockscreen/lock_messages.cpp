@@ -51,16 +51,20 @@ void KnobBackToRest(LockGlobals& g) {
 
 void RunCaller(LockGlobals& g, WPARAM wparam, LPARAM lparam) {
     LockModes& m = g.modes;
+    WriteLog(u"RunCaller: %d(%0X)", (int)(lparam & 0xFF), (unsigned)wparam);
+    // An emergency call is never dropped or covered for another call.
+    if (m.ScreenState == ScreenEmergencyDialer && DialerCallInProgress(g)) {
+        WriteLog(u"RunCaller: emergency call");
+        return;
+    }
     m.CallType = (BYTE)(lparam & 0xFF);
-    WriteLog(u"RunCaller: %d(%0X)", m.CallType, (unsigned)wparam);
     bool pad = PadShown(g);
-    if (m.ScreenState == ScreenEmergencyDialer && m.EmergencyCallPlaced) HangUpEmergencyCall(g);
     if (pad) LeavePadScreen(g, true, true);
     AllToNormal(g);
     m.CallerNameShown = 0;
     if (m.CallType == CallDialing) {
         m.ScreenState = ScreenOutgoingCall;
-        RunDialingScreen(g, wparam);
+        RunDialingScreen(g, (HWND)wparam);
         return;
     }
     if (m.LockedFlag && m.CallType != CallWaiting && !pad) OpenCurtains(g, true, true);
@@ -149,7 +153,8 @@ bool HandleServiceMessage(LockGlobals& g, UINT message, WPARAM wparam, LPARAM lp
         break;
     case WM_EndCaller:
         WriteLog(u"WM_EndCaller %d", (int)wparam);
-        if (m.ScreenState != ScreenIncomingCall) break;
+        // The dialing screen ends the same way once dialing stops.
+        if (m.ScreenState != ScreenIncomingCall && m.ScreenState != ScreenOutgoingCall) break;
         EndCaller(g, wparam);
         KnobBackToRest(g);
         break;
@@ -308,7 +313,7 @@ bool HandleServiceMessage(LockGlobals& g, UINT message, WPARAM wparam, LPARAM lp
         RequestScreenTimer(g, quiet);
         break;
     case WM_UpdateLastCall:
-        UpdateLastCallPanel(g);
+        UpdateLastCallPanel(g, (HWND)wparam);
         break;
     case WM_ChangeWallpaper:
         if (m.ScreenState == ScreenLock && !IsMusicControlShown(g)) NextSlide(g);
@@ -355,7 +360,7 @@ bool HandleServiceMessage(LockGlobals& g, UINT message, WPARAM wparam, LPARAM lp
         if (g.settings.CallerID) CallerNameChanged(g);
         break;
     case WM_UpdateInCall:
-        UpdateInCallPanel(g);
+        UpdateInCallPanel(g, (HWND)wparam);
         break;
     case WM_SetTalking:
         m.IsTalking = wparam != 0;

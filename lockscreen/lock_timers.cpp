@@ -243,7 +243,14 @@ void OnLockTimer(LockGlobals& g, UINT id) {
         WakeWeatherWorker(g); // absorbed while a refresh runs
         break;
     case CALL_TIME_TIMER:
-        UpdateInCallPanel(g);
+        FindElapsedTimeWindow(g, 0);
+        RequestScreenTimer(g, 0);
+        break;
+    case CALL_END_TIMER:
+        CallEndCheck(g);
+        break;
+    case RING_PREVIEW_TIMER:
+        EndRingPreview(g);
         break;
     case KNOB_RESET_TIMER:
         StopLockTimer(g, id);

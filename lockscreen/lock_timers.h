@@ -16,7 +16,9 @@ enum LockTimer : UINT {
     WM_Starting = 1032, // the start-up transition
     CALLER_CLOCK_TIMER = 1034,
     WM_ResetLastCall = 1035,
+    RING_PREVIEW_TIMER = 1036, // the wave volume back after the ring preview's beep
     VOLUME_CLOSE_TIMER = 1037,
+    CALL_END_TIMER = 1038, // the lock screen hidden for a call waits for its end
     ANSWER_TIMER = 1039,
     IGNORE_TIMER = 1040,
     BUSY_SMS_TIMER = 1042,

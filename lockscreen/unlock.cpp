@@ -129,6 +129,7 @@ int Unlock(LockGlobals& g, bool sound, bool forced) {
     PostToService(WM_Unlocked, 0, 0);
     m.LockedFlag = 0;
     m.PasswordAccepted = 0;
+    ClearHiddenForCall(g);
     if (sound) PlayUnlockSound(g);
     SaveLastLockTime(0);
     KillAllTimer(g, true);

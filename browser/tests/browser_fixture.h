@@ -6,7 +6,7 @@
 #include "browser/bars_menu.h"
 #include "browser/browser_globals.h"
 #include "browser/browser_input.h"
-#include "browser/browser_later.h"
+#include "browser/browser_steps.h"
 #include "browser/browser_shell.h"
 #include "browser/browser_skin.h"
 #include "browser/status_bar.h"
@@ -69,7 +69,6 @@ class BrowserTest : public ::testing::Test {
     // The browser's globals and window at width x height; with load, the skin and texts.
     void Open(LONG width = 240, LONG height = 320, bool load = true) {
         ResetBrowserGlobals();
-        ClearBrowserLaterCalls();
         FillBrowserHost();
         MakeTestDisplay(g.display, width, height);
         g.ScreenWidth = width;

@@ -166,11 +166,12 @@ TEST_F(InputTest, CloseKeysCloseFromEveryView) {
 }
 
 TEST_F(InputTest, KeyUpEndsKeyScrollingAndTheHeldKey) {
+    // The key bounces the (empty) viewer, which sleeps on the phone's clock.
+    ASSERT_EQ(TestPhoneCtl(phone.phone, {"clock", "run"}), 0);
     g.ViewMode = ViewPicture;
     Send(WM_KEYDOWN, VK_LEFT_KEY);
     EXPECT_NE(g.KeyHoldTick, 0u);
     EXPECT_EQ(g.BarsShown, 0);
-    EXPECT_EQ(BrowserLaterCallCount("ShowPreviousPicture"), 1);
     Send(WM_KEYUP, VK_LEFT_KEY);
     EXPECT_EQ(g.KeyHoldTick, 0u);
     g.ViewMode = ViewGrid;
@@ -199,12 +200,13 @@ TEST_F(InputTest, ReleasesGoToTheirView) {
     Send(WM_LBUTTONUP, 0, Point(100, 150));
     Advance(299);
     Send(WM_LBUTTONUP, 0, Point(103, 152));
-    EXPECT_EQ(BrowserLaterCallCount("LeaveZoom"), 1);
+    EXPECT_EQ(g.ViewMode, ViewPicture);
     // Too late, or too far: a tap, not a double tap.
+    g.ViewMode = ViewZoom;
     Advance(300);
     Send(WM_LBUTTONUP, 0, Point(103, 152));
     Send(WM_LBUTTONUP, 0, Point(103 + s(10), 152));
-    EXPECT_EQ(BrowserLaterCallCount("LeaveZoom"), 1);
+    EXPECT_EQ(g.ViewMode, ViewZoom);
 }
 
 } // namespace

@@ -58,6 +58,8 @@ class ListInputTest : public BrowserTest {
 };
 
 TEST_F(ListInputTest, AFileRowActsOnlyOnAFirmStillPress) {
+    // 80 and 81 ms exactly: the phone's clock stands still between the press and release.
+    ASSERT_EQ(TestPhoneCtl(phone.phone, {"clock", "freeze"}), 0);
     File("\\S\\a.wav");
     File("\\S\\b.wav");
     struct Case {
@@ -222,8 +224,10 @@ TEST_F(ListInputTest, AThumbnailTapFindsItsIndex) {
     EXPECT_EQ(g.press.Thumbnail, 1);
     g.PressTick = GetTickCount() - 120;
     BrowserPenUp(60 + 30, 50 + 60 + 30);
-    EXPECT_EQ(BrowserLaterCallCount("OpenViewer"), 1);
+    EXPECT_EQ(g.ViewMode, ViewPicture);
+    EXPECT_EQ(g.viewer.Index, 5);
     // Past the last picture nothing is marked.
+    g.ViewMode = ViewGrid;
     BrowserPenDown(180 + 30, 50 + 60 + 30);
     EXPECT_EQ(g.press.Thumbnail, 0);
     BrowserPenUp(180 + 30, 50 + 60 + 30);
@@ -231,6 +235,8 @@ TEST_F(ListInputTest, AThumbnailTapFindsItsIndex) {
 
 TEST_F(ListInputTest, ALongTapInTheViewerTogglesTheBars) {
     Open();
+    // Held exactly: no millisecond may pass between the press's tick and the release.
+    ASSERT_EQ(TestPhoneCtl(phone.phone, {"clock", "freeze"}), 0);
     g.ViewMode = ViewPicture;
     struct Case {
         DWORD held;

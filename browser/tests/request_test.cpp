@@ -106,7 +106,6 @@ TEST_F(RequestTest, RequestsBuildTheirPathsFromStoredValuesOrDefaults) {
                 RegistrySetString(HKEY_CURRENT_USER, SETTINGS_KEY, c.value, c.stored_path.c_str());
             KillTimer(g.BrowserWindow, BrowserTimerStart);
             g.StartPending = 0;
-            ClearBrowserLaterCalls();
             g.GridColumns = 0;
             Send(WM_BrowseMode, c.request);
             // Requests 4 and 6 always ask for their pattern ("*.exec" lists "*.exe").

@@ -30,7 +30,6 @@ TEST_F(ShellTest, AChoiceHidesTheBrowserBehindTheSettingsWindow) {
     SetForegroundWindow(g.BrowserWindow);
     PumpMessages();
     SetAllTimer();
-    ClearBrowserLaterCalls();
     EXPECT_EQ(CloseBrowser(1), 1);
     EXPECT_FALSE(KillTimer(g.BrowserWindow, BrowserTimerTick));
     EXPECT_FALSE(KillTimer(g.BrowserWindow, BrowserTimerClock));
@@ -75,7 +74,6 @@ TEST_F(ShellTest, TheRegistrationAndTheStartSlide) {
 
 TEST_F(ShellTest, TheWorkerPassesOnRequestAndEndsOnTheStopEvent) {
     ResetBrowserGlobals();
-    ClearBrowserLaterCalls();
     ASSERT_TRUE(StartThumbnailWorker());
     RequestThumbnailPass();
     EXPECT_TRUE(WaitFor([&] { return g.lists.PassCount >= 1; }));

@@ -141,6 +141,12 @@ uint32_t AppAddWindow(uint32_t pid, const SysWindowDef& def) {
     return hwnd;
 }
 
+uint32_t AppAddChild(uint32_t pid, uint32_t parent, const SysWindowDef& def) {
+    auto it = g_apps.find(pid);
+    if (it == g_apps.end() || WinWindowPid(parent) != pid) return 0;
+    return SysWindowCreateFor(def, pid, it->second.tid, parent);
+}
+
 uint32_t AppFind(const std::string& exe) {
     for (auto& [pid, app] : g_apps)
         if (strcasecmp(app.exe.c_str(), exe.c_str()) == 0 && !app.closing) return pid;

@@ -41,6 +41,8 @@ struct AppStartOptions {
 uint32_t AppStart(const std::string& exe, const AppStartOptions& options = {});
 // Another top-level window of the program, run by the device.
 uint32_t AppAddWindow(uint32_t pid, const SysWindowDef& def);
+// A child window of one of the program's windows, run by the device.
+uint32_t AppAddChild(uint32_t pid, uint32_t parent, const SysWindowDef& def);
 // The running program of that file name (ignoring case), or 0.
 uint32_t AppFind(const std::string& exe);
 bool AppIsSimulated(uint32_t pid);

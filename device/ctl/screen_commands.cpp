@@ -2,6 +2,9 @@
 // switches for the failure paths.
 #include "ctl/ctl.h"
 
+#include "ipc/link.h"
+#include "ipc/ops.h"
+
 #include "screen/input.h"
 #include "screen/screen.h"
 #include "screen/screen_ops.h"
@@ -103,13 +106,27 @@ int CmdDrag(const CtlArgs& args) {
 }
 
 int CmdKey(const CtlArgs& args) {
-    if (args.empty() || args.size() > 2) return CtlUsage("key");
+    if (args.empty() || args.size() > 3) return CtlUsage("key");
     uint32_t vk = 0;
     for (const KeyName& k : kKeys)
         if (strcasecmp(args[0].c_str(), k.name) == 0) vk = k.vk;
     long long n;
     if (!vk && CtlParseNumber(args[0], n) && n > 0 && n <= 0xFF) vk = (uint32_t)n;
     if (!vk) return CtlFail("unknown key '" + args[0] + "'");
+    if (args.size() == 3 && args[1] == "hold") {
+        // Down, held MS phone milliseconds, up: the phone's clock paces the release.
+        long long ms;
+        if (!CtlParseRange(args[2], 0, 600000, ms)) return CtlFail("a key is held 0 to 600000 ms");
+        uint32_t route = ScreenKey(vk, true);
+        WireWriter w;
+        LinkPutSleep(w, LinkSleep{(uint64_t)ms});
+        if (!LinkCall(OP_SLEEP, w)) return CtlFail("the phone did not answer");
+        ScreenKey(vk, false);
+        static const char* const where[] = {"dropped", "window", "shell"};
+        printf("%s\n", where[route <= KEY_TO_SHELL ? route : 0]);
+        return 0;
+    }
+    if (args.size() > 2) return CtlUsage("key");
     bool press = args.size() == 1, down = press || args[1] == "down";
     if (!press && args[1] != "down" && args[1] != "up") return CtlUsage("key");
     uint32_t route = ScreenKey(vk, down);
@@ -170,7 +187,7 @@ CTL_COMMAND("screenshot", "screenshot FILE.png",
 CTL_COMMAND("touch", "touch X Y [MS]", "tap the screen at X Y, the pen held MS phone ms (0)",
             CmdTouch);
 CTL_COMMAND("drag", "drag X1 Y1 X2 Y2 [MS]", "drag the pen over MS phone ms (300)", CmdDrag);
-CTL_COMMAND("key", "key NAME|0xVK [down|up]",
+CTL_COMMAND("key", "key NAME|0xVK [down|up | hold MS]",
             "press a hardware key (left right up down enter soft1 soft2 talk end volup "
             "voldown power)",
             CmdKey);

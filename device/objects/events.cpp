@@ -16,7 +16,8 @@ constexpr int kEventsPerProgram = 4096;
 struct Event {
     bool manual = false;
     bool signaled = false;
-    uint32_t creator = 0; // pid, charged for it while it exists
+    uint32_t creator = 0;                   // pid, charged for it while it exists
+    void (*on_set)(uint32_t obj) = nullptr; // the phone's own event: told of every set
 };
 std::map<uint32_t, Event> g_events;
 std::map<uint32_t, int> g_events_of; // pid -> events it created that still exist
@@ -67,6 +68,7 @@ uint32_t Modify(uint32_t handle, uint32_t func) {
     switch (func) {
     case EVENT_SET:
         e.signaled = true;
+        if (e.on_set) e.on_set(obj);
         break;
     case EVENT_RESET:
         e.signaled = false;
@@ -75,6 +77,7 @@ uint32_t Modify(uint32_t handle, uint32_t func) {
         // Only the threads waiting now may see it.
         e.signaled = true;
         WaitsSettle(HK_EVENT, obj);
+        if (e.on_set) e.on_set(obj);
         e.signaled = false;
         break;
     default:
@@ -100,7 +103,11 @@ void RegisterEvents(uint32_t) {
 }
 
 std::string EventsStatus() {
-    return "events " + std::to_string(g_events.size()) + "\n";
+    int handles = 0;
+    for (const auto& [obj, e] : g_events)
+        handles += HandleCount(HK_EVENT, obj);
+    return "events " + std::to_string(g_events.size()) + "\nevent_handles " +
+           std::to_string(handles) + "\n";
 }
 
 DEVICE_HOOK(HOOK_START, 10, RegisterEvents);
@@ -116,4 +123,18 @@ void EventSetObject(uint32_t obj) {
     it->second.signaled = true;
     WaitsSettle(HK_EVENT, obj);
     DeviceKick();
+}
+
+uint32_t EventCreateHeld(const std::u16string& name, bool manual, void (*on_set)(uint32_t obj)) {
+    uint32_t obj = g_next_event++;
+    g_events[obj] = Event{manual, false, 0, on_set};
+    NameAdd(name, HK_EVENT, obj);
+    // The phone's own handle: it is never closed, so the name lives as long as the phone.
+    HandleCreate(0, HK_EVENT, obj);
+    return obj;
+}
+
+void EventResetObject(uint32_t obj) {
+    auto it = g_events.find(obj);
+    if (it != g_events.end()) it->second.signaled = false;
 }

@@ -27,3 +27,7 @@ void WaitsSettle(DevHandleKind kind, uint32_t obj);
 bool NameFind(const std::u16string& name, DevHandleKind* kind, uint32_t* obj);
 // Sets an event as SetEvent would (the notification queue sets named events).
 void EventSetObject(uint32_t obj);
+// A named event the phone itself holds open (a service of the phone's): a program's create
+// of the name gets ERROR_ALREADY_EXISTS. on_set runs on every set or pulse by a program.
+uint32_t EventCreateHeld(const std::u16string& name, bool manual, void (*on_set)(uint32_t obj));
+void EventResetObject(uint32_t obj);

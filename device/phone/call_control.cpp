@@ -1,6 +1,8 @@
 // Calls as the world and the user move them (`devicectl call ...`), what each change
-// tells the programs, the phone's state values, and the call log.
+// tells the programs and the phone's state values.
 #include "phone/phone_line.h"
+#include "phone/call_log.h"
+#include "phone/phone_program.h"
 #include "phone/sim_book.h"
 
 #include "core/device.h"
@@ -11,29 +13,12 @@
 #include "windows/windows.h"
 
 #include <cstdio>
-#include <ctime>
 #include <sstream>
 
 namespace {
 
 constexpr char16_t kPhoneKey[] = u"HKLM\\System\\State\\Phone";
 constexpr char16_t kUserPhoneKey[] = u"HKCU\\System\\State\\Phone";
-
-struct LogEntry {
-    int64_t start_ms, end_ms;
-    uint32_t flags;
-    std::string number, name, label;
-};
-std::vector<LogEntry> g_log;
-
-std::string Iso(int64_t utc_ms) {
-    time_t t = (time_t)(utc_ms / 1000);
-    struct tm tm;
-    gmtime_r(&t, &tm);
-    char buf[32];
-    strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
-}
 
 const char* StateName(uint32_t s) {
     switch (s) {
@@ -54,13 +39,7 @@ const char* StateName(uint32_t s) {
 
 void EndCall(PhoneCall& call) {
     if (!call.data) {
-        LogEntry e{call.start_utc_ms,
-                   DeviceUtcMs(),
-                   (call.outgoing ? 1u : 0u) | (call.connected ? 2u : 0u),
-                   call.number,
-                   call.name,
-                   call.label};
-        g_log.push_back(e);
+        CallLogAdd(call);
         if (!call.outgoing && !call.connected) {
             uint32_t missed = 0;
             RegStoreGetDword(kUserPhoneKey, u"Missed Call Count", &missed);
@@ -128,12 +107,16 @@ void PhoneStateUpdate() {
                       known ? Utf8ToUtf16(ringing->label) : u"");
     RegStoreSetString(kPhoneKey, u"Caller Number", talking ? Utf8ToUtf16(talking->number) : u"");
     RegStoreSetString(kPhoneKey, u"Caller Name", talking ? Utf8ToUtf16(talking->name) : u"");
+    PhoneProgramCallsChanged();
 }
 
 void CallSetState(PhoneCall& call, uint32_t state) {
     call.state = state;
     call.since = DeviceTick();
-    if (state == CALL_CONNECTED) call.connected = true;
+    if (state == CALL_CONNECTED && !call.connected) {
+        call.connected = true;
+        call.connected_at = call.since;
+    }
     uint32_t id = call.id, device = call.device;
     LinePostToWatchers(device, LineEvent{id, 2, state, 0, 0});
     if (state == CALL_DISCONNECTED) {
@@ -147,8 +130,7 @@ void CallIdentify(PhoneCall& call) {
     if (call.identified || call.state != CALL_OFFERING) return;
     call.identified = true;
     if ((call.id_flags & 8) && call.name.empty()) {
-        call.name = PimContactNameForNumber(call.number);
-        if (!call.name.empty()) call.label = "m";
+        call.name = PimContactNameForNumber(call.number, &call.label);
     } else if (!call.name.empty()) {
         call.id_flags |= 4;
     }
@@ -284,7 +266,7 @@ int Dial(Words& a, std::string& out) {
     c.outgoing = true;
     c.identified = true;
     c.start_utc_ms = DeviceUtcMs();
-    c.name = PimContactNameForNumber(c.number);
+    c.name = PimContactNameForNumber(c.number, &c.label);
     g_lines.calls[c.id] = c;
     CallSetState(g_lines.calls[c.id], CALL_DIALING);
     ScheduleOutcome(c.id, outcome, after);
@@ -319,17 +301,9 @@ int Run(Words& a, std::string& out) {
     if (cmd == "calllog") {
         if (!a.More()) return 2;
         std::string what = a.Next();
-        if (what == "clear") {
-            g_log.clear();
-            return 0;
-        }
+        if (what == "clear") return CallLogClear() ? 0 : 1;
         if (what != "list") return 2;
-        std::ostringstream o;
-        for (auto it = g_log.rbegin(); it != g_log.rend(); ++it)
-            o << Iso(it->start_ms) << " " << Iso(it->end_ms) << " " << it->flags << " "
-              << (it->number.empty() ? "-" : it->number) << " \"" << it->name << "\" "
-              << (it->label.empty() ? "-" : it->label) << "\n";
-        out = o.str();
+        out = CallLogText();
         return 0;
     }
     if (cmd == "incoming") return Incoming(a, out, false);
@@ -416,7 +390,6 @@ uint32_t OpCtl(DevConn&, WireReader& in, WireWriter& out) {
 }
 
 void Start(uint32_t) {
-    g_log.clear();
     // The phone program's name for its incoming calls, as the profile gives it.
     std::string text = ProfileValue(g_device.profile, "phone.notification", "");
     if (!text.empty())

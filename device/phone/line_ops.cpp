@@ -3,6 +3,7 @@
 #include "phone/phone_line.h"
 
 #include "core/device.h"
+#include "pim/contacts.h"
 #include "telephony/line_ops.h"
 #include "text/utf.h"
 #include "windows/windows.h"
@@ -215,6 +216,7 @@ uint32_t OpMake(DevConn& c, WireReader& in, WireWriter& out) {
     call.device = o->device;
     call.outgoing = true;
     call.number = Utf16ToUtf8(dialable);
+    call.name = PimContactNameForNumber(call.number, &call.label);
     call.identified = true;
     call.placed_by_pid = c.pid;
     std::ostringstream placed;

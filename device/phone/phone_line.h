@@ -45,6 +45,7 @@ struct PhoneCall {
     std::string number, name, label;
     uint32_t id_flags = 0;
     uint64_t since = 0;
+    uint64_t connected_at = 0; // the phone tick it first connected
     int64_t start_utc_ms = 0;
     std::string dropped_by, digits, placed;
     uint32_t placed_by_pid = 0;

@@ -56,10 +56,23 @@ std::u16string Folded(const std::string& utf8) {
 } // namespace
 
 std::string PimContactNameForNumber(const std::string& number) {
-    PimQuery q("SELECT c.file_as, n.number FROM contacts c JOIN contact_numbers n "
+    return PimContactNameForNumber(number, nullptr);
+}
+
+std::string PimContactNameForNumber(const std::string& number, std::string* label) {
+    if (label) label->clear();
+    PimQuery q("SELECT c.file_as, n.number, n.property FROM contacts c JOIN contact_numbers n "
                "ON n.contact = c.oid ORDER BY c.oid, n.rowid");
-    while (q.s && sqlite3_step(q.s) == SQLITE_ROW)
-        if (NumbersMatch(PimColumnText(q.s, 1), number)) return PimColumnText(q.s, 0);
+    while (q.s && sqlite3_step(q.s) == SQLITE_ROW) {
+        if (!NumbersMatch(PimColumnText(q.s, 1), number)) continue;
+        if (label) {
+            uint32_t property = (uint32_t)sqlite3_column_int64(q.s, 2);
+            *label = property == PIMPR_HOME_TELEPHONE_NUMBER       ? "h"
+                     : property == PIMPR_BUSINESS_TELEPHONE_NUMBER ? "w"
+                                                                   : "m";
+        }
+        return PimColumnText(q.s, 0);
+    }
     return "";
 }
 

@@ -203,25 +203,24 @@ int Spawn(const Target& t, const std::u16string& parameters, int show, uint32_t&
     return pid;
 }
 
-uint32_t OpStart(DevConn& c, WireReader& in, WireWriter& out) {
-    ProcStart request = ProcGetStart(in);
+// A start on behalf of caller (0: the phone itself); the result as the op answers it.
+ProcStartResult StartFor(uint32_t caller, const ProcStart& request) {
     uint32_t how = request.how;
     std::u16string file = Trimmed(request.file);
     const std::u16string& parameters = request.parameters;
     const std::u16string& verb = request.verb;
     uint32_t show = request.show;
     bool want_handles = request.want_handles != 0;
-    if (!in.ok || how > PROC_SHELL_EXECUTE) return LINK_BAD_REQUEST;
     Target t = Classify(how, file);
     uint32_t error = ERROR_SUCCESS, pid = 0, process = 0, thread = 0;
     if (t.kind == TARGET_PROGRAM) {
         int host_pid = Spawn(t, parameters, (int)show, error);
         if (host_pid > 0) {
             pid = DeviceAddLaunchedProcess(host_pid, Utf16ToUtf8(t.path), Utf16ToUtf8(parameters));
-            ProcSetParent(pid, c.pid);
+            ProcSetParent(pid, caller);
             if (want_handles) {
-                process = HandleCreate(c.pid, HK_PROCESS, pid);
-                if (how == PROC_CREATE_PROCESS) thread = HandleCreate(c.pid, HK_PROCESS, pid);
+                process = HandleCreate(caller, HK_PROCESS, pid);
+                if (how == PROC_CREATE_PROCESS) thread = HandleCreate(caller, HK_PROCESS, pid);
             }
             DeviceLog("started %s (pid %u, host %d) with \"%s\"", Utf16ToUtf8(t.path).c_str(), pid,
                       host_pid, Utf16ToUtf8(parameters).c_str());
@@ -232,16 +231,60 @@ uint32_t OpStart(DevConn& c, WireReader& in, WireWriter& out) {
         // Some of the phone's own programs are simulated: the start runs one.
         if (t.kind == TARGET_OUTSIDE) pid = AppStartedByShell(file, parameters);
         if (pid && want_handles) {
-            process = HandleCreate(c.pid, HK_PROCESS, pid);
-            if (how == PROC_CREATE_PROCESS) thread = HandleCreate(c.pid, HK_PROCESS, pid);
+            process = HandleCreate(caller, HK_PROCESS, pid);
+            if (how == PROC_CREATE_PROCESS) thread = HandleCreate(caller, HK_PROCESS, pid);
         }
         DeviceLog("recorded start of %s with \"%s\": %u", Utf16ToUtf8(file).c_str(),
                   Utf16ToUtf8(parameters).c_str(), error);
     }
-    ProcPutStartResult(out, ProcStartResult{error, pid != 0, pid, process, thread});
+    return ProcStartResult{error, pid != 0, pid, process, thread};
+}
+
+uint32_t OpStart(DevConn& c, WireReader& in, WireWriter& out) {
+    ProcStart request = ProcGetStart(in);
+    if (!in.ok || request.how > PROC_SHELL_EXECUTE) return LINK_BAD_REQUEST;
+    ProcPutStartResult(out, StartFor(c.pid, request));
     return LINK_OK;
 }
 
 DEVICE_OP(OP_PROC_START, "proc.start", OpStart);
 
+// The program part of a command line: a quoted path, else up to the first ".exe" that
+// ends a word (a phone path may hold blanks), else the first word.
+void SplitLine(const std::u16string& line, std::u16string& program, std::u16string& parameters) {
+    size_t i = line.find_first_not_of(u' ');
+    if (i == std::u16string::npos) return;
+    size_t end = std::u16string::npos;
+    if (line[i] == u'"') {
+        size_t close = line.find(u'"', i + 1);
+        program = line.substr(i + 1, close == std::u16string::npos ? close : close - i - 1);
+        end = close == std::u16string::npos ? line.size() : close + 1;
+    } else {
+        for (size_t k = i; k + 4 <= line.size(); k++) {
+            std::u16string ext = line.substr(k, 4);
+            for (char16_t& ch : ext)
+                if (ch >= u'A' && ch <= u'Z') ch = (char16_t)(ch - u'A' + u'a');
+            if (ext == u".exe" && (k + 4 == line.size() || line[k + 4] == u' ')) {
+                end = k + 4;
+                break;
+            }
+        }
+        if (end == std::u16string::npos) {
+            end = line.find(u' ', i);
+            if (end == std::u16string::npos) end = line.size();
+        }
+        program = line.substr(i, end - i);
+    }
+    size_t rest = line.find_first_not_of(u' ', end);
+    if (rest != std::u16string::npos) parameters = line.substr(rest);
+}
+
 } // namespace
+
+bool ProcStartCommandLine(const std::u16string& line) {
+    std::u16string program, parameters;
+    SplitLine(line, program, parameters);
+    if (program.empty()) return false;
+    ProcStart request{PROC_CREATE_PROCESS, program, parameters, u"", 1, 0};
+    return StartFor(0, request).error == ERROR_SUCCESS;
+}

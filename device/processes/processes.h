@@ -14,6 +14,10 @@ uint32_t ProcParent(uint32_t pid);
 void ProcRecordStarted(uint32_t how, const std::u16string& file, const std::u16string& parameters,
                        const std::u16string& verb, uint32_t result);
 
+// Starts the program of a command line as CreateProcessW would for the phone itself (the
+// program part may be a phone path with blanks up to its ".exe"); false when it failed.
+bool ProcStartCommandLine(const std::u16string& line);
+
 // Starts a program's output file anew (one old copy kept) once it is past the size; all
 // of run/*.out, as the phone does every few seconds of its time.
 void ProcBoundOutput(const std::string& path);

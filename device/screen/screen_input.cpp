@@ -3,14 +3,19 @@
 // the shell keeps unless a program has taken every key.
 #include "core/device.h"
 #include "power/power_device.h"
+#include "ipc/profile.h"
+#include "processes/processes.h"
 #include "screen/screen_device.h"
 #include "screen/screen_ops.h"
 #include "shell/shell_device.h"
 #include "window/keyboard_ops.h"
 #include "windows/windows.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+
+#include "text/utf.h"
 
 namespace {
 
@@ -25,11 +30,25 @@ struct Input {
     uint32_t pen_window = 0; // the window a press went to, until the release
     bool pen_down = false;
     uint32_t last_touch_window = 0;
+    uint64_t power_down_tick = 0;
+    bool power_down = false;
 };
 
 Input g_input;
 
 constexpr uint32_t kPowerKey = 0xDF;
+
+// A hold of at least [keys] power_long_press_ms starts [keys] power_long_press; an empty
+// command makes every press short.
+bool PowerLongPress(uint64_t held_ms) {
+    const PhoneProfile& p = g_device.profile;
+    std::string command = ProfileValue(p, "keys.power_long_press", "");
+    int limit = ProfileInt(p, "keys.power_long_press_ms", 2000);
+    if (command.empty() || held_ms < (uint64_t)std::max(limit, 0)) return false;
+    DeviceLog("power key held %llu ms: %s", (unsigned long long)held_ms, command.c_str());
+    ProcStartCommandLine(Utf8ToUtf16(command));
+    return true;
+}
 
 // The soft keys, Talk and End belong to the shell unless a program took every key.
 bool ShellKey(uint32_t vk) {
@@ -99,8 +118,16 @@ uint32_t OpKey(DevConn& c, WireReader& in, WireWriter& out) {
     if (!in.ok || vk == 0 || vk > 0xFF) return LINK_BAD_REQUEST;
     const bool injected = (e.flags & KEY_INJECTED) != 0;
     if (vk == kPowerKey) {
-        // The power manager decides at the release: a short press is the button.
-        if (!down) PowerButtonPressed();
+        // Decided at the release: a short press is the button, a long one the profile's
+        // long-press command.
+        if (down && !g_input.power_down) {
+            g_input.power_down = true;
+            g_input.power_down_tick = DeviceTick();
+        } else if (!down) {
+            uint64_t held = g_input.power_down ? DeviceTick() - g_input.power_down_tick : 0;
+            g_input.power_down = false;
+            if (!PowerLongPress(held)) PowerButtonPressed();
+        }
     } else if (PowerInputAsleep()) {
         ScrPutPair(out, ScrPair{KEY_DROPPED, 0});
         return LINK_OK;
@@ -199,6 +226,7 @@ uint32_t ScreenDeviceKey(uint32_t vk, bool down, uint32_t* hwnd) {
             s.shell_keys++;
             s.last_shell_key = vk;
         }
+        if (vk != kPowerKey) ShellKeyKept(vk, down);
         return KEY_TO_SHELL;
     }
     uint32_t target = WinFocusWindow();

@@ -10,6 +10,7 @@
 #include "screen/input.h"
 #include "screen/screen_ops.h"
 #include "screen/snapshot.h"
+#include "sensors/sensors_ops.h"
 #include "shell/box_picture.h"
 
 #include <SDL2/SDL.h>
@@ -202,6 +203,18 @@ void Run(std::string folder) {
                 if (pen)
                     ScreenTouch(TOUCH_MOVE, (int)(e.motion.x / scale), (int)(e.motion.y / scale));
                 break;
+            case SDL_MOUSEWHEEL: {
+                // The navigation wheel, when a program has opened it: away from the user
+                // turns it clockwise.
+                int steps = e.wheel.y < 0 ? -e.wheel.y : e.wheel.y;
+                if (steps == 0) break;
+                WireWriter w;
+                WirePutU32(w, e.wheel.y > 0 ? 1 : 0);
+                WirePutU32(w, (uint32_t)steps);
+                std::vector<uint8_t> reply;
+                LinkCall(OP_NAV_TURN, w, reply);
+                break;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat) break;

@@ -1,4 +1,5 @@
 #include "sound/sound_log.h"
+#include "sound/sound_state.h"
 
 #include "core/device.h"
 #include "windows/windows.h"
@@ -82,9 +83,15 @@ std::vector<std::string> SoundLogLines() {
         case SOUND_STOPPED:
             lines.push_back(head + "stop " + e.module);
             break;
-        case SOUND_BEEP:
-            lines.push_back(head + "beep " + e.module + " " + std::to_string(e.flags));
+        case SOUND_BEEP: {
+            // The wave volume at the beep's start and at its end: a beep plays on its own,
+            // so a volume put back at once is the volume it sounds at.
+            char wave[48];
+            snprintf(wave, sizeof wave, " wave 0x%08X 0x%08X", SoundWaveVolumeAt(e.tick),
+                     SoundWaveVolumeAt(e.tick + e.ms));
+            lines.push_back(head + "beep " + e.module + " " + std::to_string(e.flags) + wave);
             break;
+        }
         case SOUND_TONE: {
             char tone[128];
             snprintf(tone, sizeof tone, "tone %s %u+%u %u 0x%X%s", e.module.c_str(), e.high, e.low,

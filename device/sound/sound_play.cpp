@@ -126,6 +126,7 @@ uint32_t OpBeep(DevConn& c, WireReader& in, WireWriter& out) {
     SoundEntry e = EntryOf(c, now);
     e.kind = SOUND_BEEP;
     e.flags = type;
+    e.ms = (uint32_t)kBeepMs;
     SoundLogAdd(e);
     WirePutU32(out, 1);
     return LINK_OK;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -223,6 +224,45 @@ TEST(DevicePowerManager, ThePowerKeyIsTheButtonAtItsRelease) {
     EXPECT_EQ(names(), (Names{u"resuming", u"unattended"}));
     ASSERT_EQ(TestPhoneCtl(p.phone, {"power"}, &out), 0);
     EXPECT_NE(out.find(" unattended 0x00400000 message"), std::string::npos) << out;
+    EXPECT_TRUE(CloseMsgQueue(q));
+}
+
+TEST(DevicePowerManager, AHeldPowerKeyStartsTheLongPressCommandInstead) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    HANDLE q = PowerQueue(PBT_TRANSITION);
+    ASSERT_NE(q, 0u);
+    auto names = [&] {
+        std::vector<std::u16string> out;
+        for (const Broadcast& b : Drain(q))
+            out.push_back(b.name);
+        return out;
+    };
+    auto started = [&] {
+        int n = 0;
+        for (const std::string& line : TestPhoneDeviceLog(p.phone))
+            n += line.find("power key held") != std::string::npos &&
+                 line.find("\\Program Files\\Veyra\\veyra.exe -po") != std::string::npos;
+        return n;
+    };
+    using Names = std::vector<std::u16string>;
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"key", "power", "hold", "1500"}), 0);
+    EXPECT_EQ(names(), Names{u"suspend"}) << "short of 2000 ms: the button";
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"key", "power"}), 0);
+    EXPECT_EQ(names(), (Names{u"resuming", u"on"}));
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"key", "power", "hold", "2000"}), 0);
+    EXPECT_EQ(names(), Names{}) << "held long enough: not the button";
+    EXPECT_EQ(started(), 1);
+
+    // An empty command makes every press short.
+    std::ofstream(p.phone.folder + "/profile.ini", std::ios::app)
+        << "\n[keys]\npower_long_press =\n";
+    ASSERT_TRUE(TestPhoneRestart(p.phone));
+    ASSERT_TRUE(WaitFor([] { return LinkAvailable(); }));
+    CloseMsgQueue(q);
+    q = PowerQueue(PBT_TRANSITION);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"key", "power", "hold", "2500"}), 0);
+    EXPECT_EQ(names(), Names{u"suspend"});
     EXPECT_TRUE(CloseMsgQueue(q));
 }
 

@@ -109,14 +109,22 @@ TEST_F(ScreenOnPhone, RotationResizesFullScreenWindowsAndTellsEveryone) {
         }
     }
 
-    // A half turn keeps the size: the position message still comes, no WM_SIZE.
+    // A half turn keeps the size, but the window still hears of it: WM_SIZE with the same
+    // size, as programs learn of every turn from it.
     g_seen.clear();
     ASSERT_TRUE(ScreenRotate(4));
     ASSERT_TRUE(WaitFor([&] {
         PumpMessages();
-        return SeenFor(full).size() >= 2;
+        return SeenFor(full).size() >= 3;
     }));
-    EXPECT_EQ(SeenFor(full), (std::vector<UINT>{kWindowPosChanged, WM_SETTINGCHANGE}));
+    EXPECT_EQ(SeenFor(full), (std::vector<UINT>{kWindowPosChanged, WM_SIZE, WM_SETTINGCHANGE}));
+    for (auto& s : g_seen) {
+        if (s.hwnd == full && s.msg == WM_SIZE) {
+            EXPECT_EQ(s.l, MAKELPARAM(800, 480));
+        }
+    }
+    GetWindowRect(full, &r);
+    EXPECT_EQ(r.right, 800);
     // The same orientation again does nothing.
     seq = page->rotation_seq.load();
     ASSERT_TRUE(ScreenRotate(4));

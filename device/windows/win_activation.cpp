@@ -243,6 +243,11 @@ bool WinDeviceMoveWindow(uint32_t hwnd, int32_t x, int32_t y, int32_t cx, int32_
     return WinSetPos(hwnd, 0, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE, 0, 0, nullptr) == 0;
 }
 
+bool WinDeviceSetTopmost(uint32_t hwnd, bool on) {
+    return WinSetPos(hwnd, on ? (uint32_t)HWND_TOPMOST : (uint32_t)HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE, 0, 0, nullptr) == 0;
+}
+
 void WinDeviceBroadcast(uint32_t msg, uint64_t wparam, int64_t lparam) {
     WinBroadcast(0, msg, wparam, lparam);
 }

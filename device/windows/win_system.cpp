@@ -39,6 +39,24 @@ const SysWindowDef kDesktop = [] {
 }();
 DEVICE_SYSTEM_WINDOW(kDesktop);
 
+// The input panel's button: a small topmost strip at the bottom centre of the screen.
+void PlaceSipButton(int32_t& x, int32_t& y, int32_t& cx, int32_t& cy) {
+    cx = 48 * g_device.profile.dpi / 96;
+    cy = 26 * g_device.profile.dpi / 96;
+    x = (g_device.profile.screen_width - cx) / 2;
+    y = g_device.profile.screen_height - cy;
+}
+
+const SysWindowDef kSipButton = [] {
+    SysWindowDef d;
+    d.cls = u"MS_SIPBUTTON";
+    d.title = u"MS_SIPBUTTON";
+    d.place = PlaceSipButton;
+    d.topmost = true;
+    return d;
+}();
+DEVICE_SYSTEM_WINDOW(kSipButton);
+
 // Windows Mobile 6.5 is told apart by its full-screen start menu, hidden until asked for.
 bool IsWm65() {
     return g_device.profile.wm65;
@@ -91,7 +109,7 @@ uint32_t CreateDeviceRun(const SysWindowDef& def, uint32_t pid, uint32_t tid, ui
     w.cls = def.cls ? def.cls : u"";
     w.title = def.title ? def.title : u"";
     w.style = (def.visible ? WS_VISIBLE : 0) | (parent ? WS_CHILD : WS_POPUP);
-    w.exstyle = def.topmost && !parent ? WS_EX_TOPMOST : 0;
+    w.exstyle = (def.topmost && !parent ? WS_EX_TOPMOST : 0) | (def.exstyle & ~WS_EX_TOPMOST);
     w.parent = parent;
     w.bottom = def.bottom && !parent;
     w.device_run = true;
@@ -114,8 +132,8 @@ uint32_t SysWindowCreate(const SysWindowDef& def, uint32_t parent) {
     return CreateDeviceRun(def, WIN_SYSTEM_PID, WIN_SYSTEM_TID, parent);
 }
 
-uint32_t SysWindowCreateFor(const SysWindowDef& def, uint32_t pid, uint32_t tid) {
-    return CreateDeviceRun(def, pid, tid, 0);
+uint32_t SysWindowCreateFor(const SysWindowDef& def, uint32_t pid, uint32_t tid, uint32_t parent) {
+    return CreateDeviceRun(def, pid, tid, parent);
 }
 
 bool SysWindowDestroy(uint32_t hwnd) {

@@ -24,6 +24,8 @@ uint32_t WinFindWindow(const char16_t* cls, const char16_t* title);
 bool WinDeviceShowWindow(uint32_t hwnd, int cmd);
 bool WinDeviceSetForeground(uint32_t hwnd);
 bool WinDeviceMoveWindow(uint32_t hwnd, int32_t x, int32_t y, int32_t cx, int32_t cy);
+// As SetWindowPos with HWND_TOPMOST (on) or HWND_NOTOPMOST, without moving or activating.
+bool WinDeviceSetTopmost(uint32_t hwnd, bool on);
 // Posts to every top-level window (WM_SETTINGCHANGE).
 void WinDeviceBroadcast(uint32_t msg, uint64_t wparam, int64_t lparam);
 // Sends without waiting for the result (a sent message, handled before posted ones).
@@ -86,6 +88,7 @@ struct SysWindowDef {
     bool topmost = false;
     bool bottom = false;         // stays behind every other window (the desktop)
     bool (*present)() = nullptr; // whether this phone has it; nullptr: always
+    uint32_t exstyle = 0;        // extended style bits beside WS_EX_TOPMOST
 };
 
 // Windows listed here are created when the phone starts, in registration order.
@@ -99,7 +102,8 @@ struct SysWindowRegistrar {
 uint32_t SysWindowCreate(const SysWindowDef& def, uint32_t parent = 0);
 bool SysWindowDestroy(uint32_t hwnd);
 // A window the device runs for program pid (a simulated program), on its thread tid.
-uint32_t SysWindowCreateFor(const SysWindowDef& def, uint32_t pid, uint32_t tid);
+uint32_t SysWindowCreateFor(const SysWindowDef& def, uint32_t pid, uint32_t tid,
+                            uint32_t parent = 0);
 // The process and thread ids the system's windows report.
 constexpr uint32_t WIN_SYSTEM_PID = 0x4;
 constexpr uint32_t WIN_SYSTEM_TID = 0x8;

@@ -3,6 +3,7 @@
 #include "common/host.h"
 #include "common/log.h"
 #include "lock_closers.h"
+#include <algorithm>
 #include "lock_timers.h"
 #include "lock_window_fixture.h"
 
@@ -40,13 +41,13 @@ TEST_F(ClosersTest, AllToNormalOnTheLockScreenOnlyLogs) {
 
 TEST_F(ClosersTest, EachIsANoOpOffItsScreen) {
     const NoOpCase cases[] = {
-        {"busy SMS", BusySms2Normal, "UnloadBusySmsPrompt"},
+        {"busy SMS", BusySms2Normal, nullptr},
         {"reminder", Notify2Normal, "UnloadReminderPanel"},
         {"message", Msg2Normal, "UnloadMessagePanel"},
         {"task", Task2Normal, "UnloadTaskPanel"},
         {"missed call", MissedCall2Normal, "UnloadMissedCallPanel"},
-        {"volume", VolumeControl2Normal, "ClosePhoneDevice"},
-        {"power-off", CloseShutDown, "FreePowerOffImages"},
+        {"volume", VolumeControl2Normal, nullptr},
+        {"power-off", CloseShutDown, nullptr},
         {"all", AllToNormal, "UnloadReminderPanel"},
     };
     for (const NoOpCase& c : cases) {
@@ -56,11 +57,22 @@ TEST_F(ClosersTest, EachIsANoOpOffItsScreen) {
         g.modes.ScreenState = ScreenLock;
         g.modes.SlideTarget = TargetMessage;
         g.modes.PanelFade = 20;
+        // What the filled closers would release: the prompt's box, the phone device and
+        // the power-off screen's Cancel button.
+        CreateBlankImage(g.gfx.PanelBoxImage, g.display, 4, 4, 0, FALSE, 0);
+        CreateBlankImage(g.call.CancelImage, g.display, 4, 4, 0, FALSE, 0);
+        g.call.PhoneDevice = 0x77;
         c.closer(g);
+        EXPECT_EQ(g.gfx.PanelBoxImage.width, 4);
+        EXPECT_EQ(g.call.CancelImage.width, 4);
+        EXPECT_EQ(g.call.PhoneDevice, 0x77u);
+        g.call.PhoneDevice = 0;
         EXPECT_EQ(g.modes.ScreenState, ScreenLock);
         EXPECT_EQ(g.modes.SlideTarget, TargetMessage);
         EXPECT_EQ(g.modes.PanelFade, 20);
-        EXPECT_EQ(LaterCalls(c.unloader), 0);
+        if (c.unloader) {
+            EXPECT_EQ(LaterCalls(c.unloader), 0);
+        }
         EXPECT_TRUE(SeenBy(service).empty());
     }
 }
@@ -111,7 +123,7 @@ TEST_F(ClosersTest, VolumeOverlayHandsTheForegroundBack) {
     EXPECT_FALSE(IsWindowVisible(g.LockWindow));
     EXPECT_EQ(g.modes.ScreenState, ScreenLock);
     EXPECT_EQ(g.PrevFrontWindow, other); // the next overlay sets it again
-    EXPECT_EQ(LaterCalls("ClosePhoneDevice"), 1);
+    EXPECT_EQ(g.call.PhoneDevice, 0u) << "the phone device closed";
 }
 
 TEST_F(ClosersTest, VolumeOverlayOverTheLockScreenRestartsTheCountdowns) {
@@ -132,13 +144,20 @@ TEST_F(ClosersTest, PowerOffScreenRestoresTheSavedScreenAndTellsTheService) {
     g.modes.ButtonPressed[2] = 1;
     g.modes.SlideTarget = TargetMessage;
     StartLockTimer(g, POWER_OFF_CLOSE_TIMER, 20000);
+    CreateBlankImage(g.call.CancelImage, g.display, 4, 4, 0, FALSE, 0);
+    g_lines.clear();
+    g.settings.DebugOn = 1;
+    g_common_host.write_line = CaptureLine;
     ShutDown2Normal(g, false);
     EXPECT_EQ(g.modes.ScreenState, ScreenMessagePreview);
     EXPECT_EQ(g.PrevFrontWindow, 0u);
     EXPECT_EQ(g.modes.ButtonPressed[2], 0);
     EXPECT_FALSE(TimerRan(POWER_OFF_CLOSE_TIMER));
-    EXPECT_EQ(LaterCalls("AnimateShutDown"), 1);
-    EXPECT_EQ(LaterCalls("FreePowerOffImages"), 1);
+    auto folded = [] {
+        return std::count(g_lines.begin(), g_lines.end(), u"AnimateShutDown") == 1;
+    };
+    EXPECT_TRUE(folded()) << "the fold-out";
+    EXPECT_EQ(g.call.CancelImage.width, 0) << "the screen's images freed";
     EXPECT_EQ(g.modes.SlideTarget, TargetNone) << "the plain unlock slider";
     auto seen = SeenBy(service);
     ASSERT_EQ(seen.size(), 1u);
@@ -149,10 +168,11 @@ TEST_F(ClosersTest, PowerOffScreenRestoresTheSavedScreenAndTellsTheService) {
               g.layout.TrackY + (g.gfx.TrackImage.height - g.gfx.KnobImage.height) / 2);
 
     // Without the animation on the service's own request.
-    ResetLaterCalls();
     g.modes.ScreenState = ScreenPowerOff;
+    g_lines.clear();
     ShutDown2Normal(g, true);
-    EXPECT_EQ(LaterCalls("AnimateShutDown"), 0);
+    g_common_host.write_line = nullptr;
+    EXPECT_FALSE(folded());
 }
 
 } // namespace

@@ -217,10 +217,11 @@ TEST_F(Frame, PaintersOfOtherScreens) {
     };
     for (const Row& r : rows) {
         LockGlobals& g = Start();
-        ResetLaterCalls();
         g.modes.ScreenState = r.state;
-        DrawFrame(g, 32, 32);
-        EXPECT_EQ(LaterCalls(r.painter), 1) << int(r.state);
+        // Each painter starts from its own background: the lock screen's blue is gone.
+        std::fill(g.display.back_buffer, g.display.back_buffer + 480 * 800, kBlue);
+        EXPECT_TRUE(DrawFrame(g, 32, 32)) << r.painter;
+        EXPECT_NE(g.display.back_buffer[400 * 480 + 240], kBlue) << r.painter;
     }
     // The pad and the dialer share their painter; it fades their labels in.
     for (BYTE state : {ScreenPasswordPad, ScreenEmergencyDialer}) {

@@ -4,6 +4,7 @@
 #include "lock_show.h"
 #include "lock_timers.h"
 #include "lock_window_fixture.h"
+#include "registry/state.h"
 #include "registry/registry.h"
 #include "settings_schema.h"
 
@@ -82,8 +83,7 @@ const RouteCase kRoutes[] = {
      [](LockGlobals& g) {
          EXPECT_EQ(g.modes.CallType, CallDialing);
          EXPECT_EQ(g.modes.ScreenState, ScreenOutgoingCall);
-         ExpectCalls("RunDialingScreen", 1);
-         ExpectCalls("RunIncomingCaller", 0);
+         EXPECT_FALSE(IsWindowVisible(g.LockWindow)) << "no caller text to show";
      }},
     // The opening curtains leave the label highlight at phase 0 behind them.
     {"incoming call while locked opens the curtains first",
@@ -96,7 +96,7 @@ const RouteCase kRoutes[] = {
          EXPECT_EQ(g.modes.CallType, CallIncomingLocked);
          EXPECT_EQ(g.modes.ScreenState, ScreenIncomingCall);
          EXPECT_EQ(g.content.ShimmerPhase, 0);
-         ExpectCalls("RunIncomingCaller", 1);
+         EXPECT_TRUE(IsWindowVisible(g.LockWindow)) << "the caller screen shows";
      }},
     {"waiting call: no curtains",
      [](LockGlobals& g) {
@@ -106,7 +106,7 @@ const RouteCase kRoutes[] = {
      WM_RunCaller, 0, 3,
      [](LockGlobals& g) {
          EXPECT_EQ(g.modes.ScreenState, ScreenIncomingCall);
-         EXPECT_EQ(g.content.ShimmerPhase, 1000);
+         EXPECT_EQ(g.modes.CallType, CallWaiting);
      }},
     {"incoming call over the pad leaves the pad",
      [](LockGlobals& g) {
@@ -120,9 +120,9 @@ const RouteCase kRoutes[] = {
      }},
     {"power-off request ignored during a call",
      [](LockGlobals& g) { g.modes.ScreenState = ScreenIncomingCall; }, WM_ShutDown, 0, 0,
-     [](LockGlobals&) { ExpectCalls("ShowPowerOffScreen", 0); }},
+     [](LockGlobals& g) { EXPECT_EQ(g.modes.ScreenState, ScreenIncomingCall); }},
     {"power-off request on the lock screen", nullptr, WM_ShutDown, 0, 0,
-     [](LockGlobals&) { ExpectCalls("ShowPowerOffScreen", 1); }},
+     [](LockGlobals& g) { EXPECT_EQ(g.modes.ScreenState, ScreenPowerOff); }},
     {"headset bit 0x10", nullptr, WM_CHANGE_BT_MSHEADPHONE, 0x10, 0,
      [](LockGlobals& g) { EXPECT_EQ(g.content.StatusIcons[3], 8); }},
     {"headset bit 0x04", nullptr, WM_CHANGE_BT_MSHEADPHONE, 0x04, 0,
@@ -149,8 +149,9 @@ const RouteCase kRoutes[] = {
          EXPECT_EQ(g.modes.EmergencyCallState, EmergencyReady);
          EXPECT_EQ(g.dialer.DialerFade, 20);
      }},
-    {"caller ended only on the caller screen", nullptr, WM_EndCaller, 1, 0,
-     [](LockGlobals&) { ExpectCalls("EndCaller", 0); }},
+    {"caller ended only on the caller screens",
+     [](LockGlobals& g) { g.modes.CallType = CallIncomingLocked; }, WM_EndCaller, 1, 0,
+     [](LockGlobals& g) { EXPECT_EQ(g.modes.CallType, CallIncomingLocked); }},
     {"service locked with the display off stops the timers",
      [](LockGlobals& g) { g.modes.ScreenTimerRunning = 1; }, WM_ServiceLockState, 1, 1,
      [](LockGlobals& g) {
@@ -165,8 +166,13 @@ const RouteCase kRoutes[] = {
     {"key up reaches the input routine",
      [](LockGlobals& g) { g.modes.PenOnKnob = g.modes.KeyAutoSlide = 1; }, WM_KEYUP, 0x26, 0,
      [](LockGlobals& g) { EXPECT_EQ(g.modes.KeyAutoSlide, 0); }},
-    {"caller number only with CallerID", nullptr, WM_CHANGE_CALLERNUMBER, 0, 0,
-     [](LockGlobals&) { ExpectCalls("CallerNumberChanged", 0); }},
+    {"caller number only with CallerID",
+     [](LockGlobals&) {
+         RegistrySetString(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Caller Number",
+                           u"5551234");
+     },
+     WM_CHANGE_CALLERNUMBER, 0, 0,
+     [](LockGlobals& g) { EXPECT_EQ(g.gfx.LastCallNameImage.width, 0); }},
     {"locked flag from the service", nullptr, WM_SetLockedFlag, 5, 0,
      [](LockGlobals& g) { EXPECT_EQ(g.modes.LockedFlag, 1); }},
     {"the display-off flag keeps a redraw quiet", nullptr, WM_Redraw, 0, 1,

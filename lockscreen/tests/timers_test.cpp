@@ -133,7 +133,6 @@ TEST_F(TimersTest, CallerRepeatOnTheLockScreenStopsAtOnceWithoutCounting) {
     PumpMessages();
     EXPECT_FALSE(TimerRan(WM_StartRepeatCallerLock));
     EXPECT_EQ(g.modes.RepeatLockCount, 0);
-    EXPECT_EQ(LaterCalls("HideCallWindows"), 0);
 }
 
 TEST_F(TimersTest, MuteRingPressesTheVolumeKeyUnlessTheCallWaits) {

@@ -1,6 +1,7 @@
 // The table of modules the layer provides and the program's own module path.
 #include "process/modules.h"
 #include "radio/radio.h"
+#include "sensors/nav_wheel.h"
 
 #include "file/local_table.h"
 #include "ipc/profile.h"
@@ -97,7 +98,7 @@ void PlatformRegisterModule(LPCWSTR module, std::initializer_list<PlatformExport
 
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
     // The phone's own libraries that no program links directly.
-    static const bool phone_modules = (RegisterRadioModule(), true);
+    static const bool phone_modules = (RegisterRadioModule(), RegisterNavWheelModule(), true);
     (void)phone_modules;
     std::u16string lower = Normalized(lpLibFileName);
     auto& t = Modules();

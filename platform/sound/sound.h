@@ -24,3 +24,20 @@ BOOL MessageBeep(UINT uType);
 constexpr int SND_SCOPE_PROCESS = 1;
 // "aygshell.dll" SndStop: stops the sound this program plays (as sndPlaySoundW(NULL, ...)).
 HRESULT SndStop(int scope, void* reserved);
+
+// ---- The sound profile of the shell ----
+enum SND_EVENT { SND_EVENT_ALL = 0 };
+enum SND_SOUNDTYPE { SND_SOUNDTYPE_ON = 0, SND_SOUNDTYPE_VIBRATE = 1, SND_SOUNDTYPE_NONE = 2 };
+
+struct SNDFILEINFO {
+    WCHAR szPathName[MAX_PATH];
+    WCHAR szDisplayName[MAX_PATH];
+    SND_SOUNDTYPE sstType;
+};
+
+// The type is the shell's "Mode" (HKEY_CURRENT_USER, the ShellOverrides key of the
+// notifications: 0 on, 1 vibrate, 2 none), written through the registry so that its
+// watchers hear of it; path and display name are the phone's, as last set. Only
+// SND_EVENT_ALL.
+HRESULT SndGetSound(SND_EVENT event, SNDFILEINFO* info);
+HRESULT SndSetSound(SND_EVENT event, const SNDFILEINFO* info, BOOL suppress_ui);

@@ -17,6 +17,8 @@ enum : uint32_t {
     OP_SOUND_WAVE_OPEN = OP_RANGE_SHELL + 75,   // -> u32 0, u32 allowed, u32 volume of device 0
     OP_SOUND_WAVE_VOLUME = OP_RANGE_SHELL + 76, // u32 volume -> u32 0 (device 0's volume)
     OP_SOUND_FAIL = OP_RANGE_SHELL + 77,        // u32 SoundFail bits to set, u32 0: clear -> u32 0
+    OP_SOUND_EVENT_GET = OP_RANGE_SHELL + 85,   // -> u32 0, SoundEventFiles
+    OP_SOUND_EVENT_SET = OP_RANGE_SHELL + 86,   // SoundEventFiles -> u32 0
 };
 
 enum SoundFail : uint32_t {
@@ -49,4 +51,21 @@ inline SoundWirePlay SoundGetPlay(WireReader& r) {
     p.path = WireGetStr16(r);
     p.flags = WireGetU32(r);
     return p;
+}
+
+// The path and display name SndSetSound keeps for every event.
+struct SoundEventFiles {
+    std::u16string path, name;
+};
+
+inline void SoundPutEventFiles(WireWriter& w, const SoundEventFiles& f) {
+    WirePutStr16(w, f.path);
+    WirePutStr16(w, f.name);
+}
+
+inline SoundEventFiles SoundGetEventFiles(WireReader& r) {
+    SoundEventFiles f;
+    f.path = WireGetStr16(r);
+    f.name = WireGetStr16(r);
+    return f;
 }

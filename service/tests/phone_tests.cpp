@@ -75,6 +75,9 @@ class PhoneTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(phone.ok);
+        // The test's own windows stand in for the phone program's.
+        ASSERT_EQ(TestPhoneCtl(phone.phone, {"app", "close", "cprog.exe"}), 0);
+        ASSERT_TRUE(WaitFor([] { return !FindWindowW(u"MSCprog", nullptr); }));
         g_seen.clear();
         ResetServiceGlobals(g_service);
         FreeSimCopies();
@@ -476,18 +479,12 @@ TEST_F(PhoneTest, TextsTooLongForTheirPrefixesAreSkippedWithTheFieldsIntact) {
 
 TEST_F(PhoneTest, SoftKeysGoToTheBarBracketedWhenTheSoftKeyWindowExists) {
     ServiceGlobals& g = g_service;
+    HWND softkey = FindWindowW(u"MS_SOFTKEY_CE_1.0", nullptr);
+    ASSERT_NE(softkey, 0u); // the shell's, on the default phone
     HWND bar = Make(u"menu_worker", u"", WS_EX_ABOVESTARTUP);
     g.SoftKeyBar = bar;
-    SoftKeyCommand(1);
-    auto seen = SeenBy(bar);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].msg, (UINT)WM_COMMAND);
-    EXPECT_EQ(seen[0].w, 1u);
-    EXPECT_EQ(seen[0].l, 0);
-    g_seen.clear();
-    HWND softkey = Make(u"MS_SOFTKEY_CE_1.0", u"");
     SoftKeyCommand(2);
-    seen = SeenBy(bar);
+    auto seen = SeenBy(bar);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].msg, 0xC001u);
     EXPECT_EQ(seen[0].w, 1u);
@@ -497,6 +494,22 @@ TEST_F(PhoneTest, SoftKeysGoToTheBarBracketedWhenTheSoftKeyWindowExists) {
     EXPECT_EQ(seen[2].w, 0u);
     for (auto& s : seen)
         EXPECT_EQ(s.l, (LPARAM)softkey);
+
+    // A phone whose shell has no such window: the command alone.
+    TestPhone& p = phone.phone;
+    std::ofstream(p.folder + "/profile.ini", std::ios::app) << "\n[shell]\nsoftkey_ce = 0\n";
+    ASSERT_TRUE(TestPhoneRestart(p));
+    ASSERT_TRUE(WaitFor([] { return LinkAvailable(); }));
+    ASSERT_EQ(FindWindowW(u"MS_SOFTKEY_CE_1.0", nullptr), 0u);
+    g_seen.clear();
+    bar = Make(u"menu_worker", u"", WS_EX_ABOVESTARTUP);
+    g.SoftKeyBar = bar;
+    SoftKeyCommand(1);
+    seen = SeenBy(bar);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].msg, (UINT)WM_COMMAND);
+    EXPECT_EQ(seen[0].w, 1u);
+    EXPECT_EQ(seen[0].l, 0);
 }
 
 TEST_F(PhoneTest, IgnoreSendsTheRightSoftKeyWhenTheCallCannotBeDropped) {
@@ -506,8 +519,9 @@ TEST_F(PhoneTest, IgnoreSendsTheRightSoftKeyWhenTheCallCannotBeDropped) {
     g.OfferedCall = 0x55; // the line refuses the owner privilege
     SendPhoneKey(0x71);
     auto seen = SeenBy(bar);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].w, 2u);
+    ASSERT_EQ(seen.size(), 3u); // bracketed: the shell has its soft-key window
+    EXPECT_EQ(seen[1].msg, (UINT)WM_COMMAND);
+    EXPECT_EQ(seen[1].w, 2u);
     EXPECT_EQ(g.OfferedCall, 0x55u);
 }
 

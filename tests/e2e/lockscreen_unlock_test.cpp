@@ -427,9 +427,16 @@ TEST(LockScreenUnlock, TheEmergencyDialerCallsListedNumbersOnly) {
     HWND phone = CreateWindowExW(0, u"MSCprog", u"Phone", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
     ASSERT_NE(phone, 0u);
     HWND veyra = FindWindowW(u"Veyra", u"Veyra");
+    // The service's own reports of the call come first, so that they cannot follow the
+    // ones posted here; the phone program's call window steps in front meanwhile, and the
+    // lock screen takes the front back.
+    ASSERT_TRUE(WaitForPost(u.p, "Corvel2.exe", "Veyra", WM_CallDialing));
+    ASSERT_TRUE(WaitForPost(u.p, "Corvel2.exe", "Veyra", WM_CallConnection));
+    ASSERT_TRUE(SyncWithVeyra(u.p, 7));
     PostMessageW(veyra, WM_CallDialing, 0, 0);
     PostMessageW(veyra, WM_CallConnection, 0, 0);
     ASSERT_TRUE(SyncWithVeyra(u.p, 2));
+    ASSERT_TRUE(WaitFor([&] { return FlagsOf(u.p, "Veyra").foreground; }));
     touch(dialer.Digit(5));
     EXPECT_TRUE(WaitFor([&] { return CountPosts(u.p, "MSCprog", WM_APP + 3, '5') == 1; }));
     send("end");

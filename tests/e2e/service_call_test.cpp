@@ -3,6 +3,7 @@
 #include "protocol/protocol.h"
 #include "registry/state.h"
 #include "service_phone.h"
+#include "standin_messages.h"
 #include "window/window.h"
 
 namespace {
@@ -50,6 +51,35 @@ struct CallPhone : ServicePhone {
         ASSERT_TRUE(WaitForServiceLine(phone, "TAPI: 0 Handle"));
     }
 };
+
+// The phone's state word of a call in `call list` ("ringing", "connected"), "" when gone.
+std::string CallState(TestPhone& p, const std::string& id) {
+    for (const std::string& line : CtlLines(p, {"call", "list"}))
+        if (line.rfind(id + " ", 0) == 0) {
+            std::string rest = line.substr(id.size() + 1);
+            return rest.substr(0, rest.find(' '));
+        }
+    return "";
+}
+
+std::string Ring(TestPhone& p, const std::string& number) {
+    std::string out;
+    EXPECT_EQ(TestPhoneCtl(p, {"call", "incoming", number}, &out), 0);
+    return out.substr(0, out.find('\n'));
+}
+
+// The incoming dialog is hidden and its bar moved away while the lock screen's caller
+// screen is in front; the lock screen's answer reaches the bar.
+void ExpectTakenOver(CallPhone& s, HWND incoming) {
+    HWND lock = FindWindowW(LOCK_WINDOW, LOCK_WINDOW);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(incoming); }));
+    EXPECT_TRUE(WaitFor([&] {
+        for (const std::string& line : WindowsOf(s.phone, "menu_worker"))
+            if (line.find(" -1,-1,-1,-1 ") != std::string::npos) return true;
+        return false;
+    }));
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == lock; }));
+}
 
 TEST(ServiceCall, ARingingContactIsNamedOnTheCallerScreenAndEndsMissed) {
     CallPhone s;
@@ -146,6 +176,63 @@ TEST(ServiceCall, KeyTonesPlayTheirPairAtHalfTheWaveVolume) {
         tones += l.find(" tone ") != std::string::npos;
     EXPECT_EQ(tones, 2);
     EXPECT_TRUE(HasLineWith(s.phone, {"sounds"}, "tone Corvel2.exe 1209+697 50 0x66666666"));
+}
+
+TEST(ServiceCall, ThePhoneProgramsDialogIsTakenOverAndTheLockScreensAnswerReachesItsBar) {
+    CallPhone s;
+    ASSERT_TRUE(s.ok);
+    s.Start(true);
+    HWND service = FindWindowW(SERVICE_WINDOW, SERVICE_WINDOW);
+    HWND lock = FindWindowW(LOCK_WINDOW, LOCK_WINDOW);
+    HWND incoming = FindWindowW(u"Dialog", u"Phone - Incoming...");
+    HWND call_dialog = FindWindowW(u"Dialog", u"Phone");
+    HWND softkey = FindWindowW(u"MS_SOFTKEY_CE_1.0", nullptr);
+    ASSERT_TRUE(service && lock && incoming && call_dialog && softkey);
+    std::string id = Ring(s.phone, "5551234");
+    ASSERT_TRUE(WaitForPostWith(s.phone, SERVICE, "Veyra", WM_RunCaller, service, 1));
+    ExpectTakenOver(s, incoming);
+    EXPECT_EQ(Setting(u"IncomingText"), u"Phone - Incoming...");
+    EXPECT_TRUE(
+        WaitFor([&] { return HasLine(ServiceLog(s.phone), "IncomingTEXT: Phone - Incoming..."); }));
+
+    PostMessageW(lock, STANDIN_KEY, 0x70, 0);
+    EXPECT_TRUE(WaitFor([&] { return CallState(s.phone, id) == "connected"; }));
+    char bracket[64];
+    snprintf(bracket, sizeof bracket, "menu_worker 0xc001 0x1 0x%x", (unsigned)softkey);
+    EXPECT_TRUE(HasLineWith(s.phone, {"journal"}, bracket));
+    EXPECT_TRUE(WaitForPostWith(s.phone, SERVICE, "Veyra", WM_SetTalking, 1, 0));
+    EXPECT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_CallConnection));
+    EXPECT_TRUE(WaitForPostWith(s.phone, SERVICE, "Veyra", WM_EndCaller, 0, 0));
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == call_dialog; }));
+
+    // End on the phone's keys ends the call the lock screen answered.
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"key", "end"}), 0);
+    EXPECT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_CallDisconnected));
+    EXPECT_TRUE(HasLineWith(s.phone, {"calllog", "list"}, " 2 5551234 \"Ann Example\" m"));
+}
+
+TEST(ServiceCall, AfterThePhoneProgramRestartsItsNewDialogIsTakenOver) {
+    CallPhone s;
+    ASSERT_TRUE(s.ok);
+    s.Start(true);
+    HWND lock = FindWindowW(LOCK_WINDOW, LOCK_WINDOW);
+    HWND before = FindWindowW(u"Dialog", u"Phone - Incoming...");
+    // A first call lets the service find and keep the dialog and its bar.
+    Ring(s.phone, "5551234");
+    ExpectTakenOver(s, before);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"call", "hangup"}), 0);
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_EndCaller));
+
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"app", "restart", "cprog.exe", "100"}), 0);
+    HWND after = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        after = FindWindowW(u"Dialog", u"Phone - Incoming...");
+        return after && after != before;
+    }));
+    std::string id = Ring(s.phone, "5551234");
+    ExpectTakenOver(s, after);
+    PostMessageW(lock, STANDIN_KEY, 0x70, 0);
+    EXPECT_TRUE(WaitFor([&] { return CallState(s.phone, id) == "connected"; }));
 }
 
 } // namespace

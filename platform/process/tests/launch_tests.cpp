@@ -31,7 +31,7 @@ TEST(Launch, OutsideProgramsAreRecordedAndAnsweredAsThePhoneWould) {
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(sei.hInstApp, (HINSTANCE)SE_ERR_FNF);
     PROCESS_INFORMATION pi;
-    ASSERT_TRUE(CreateProcessW(u"\\Windows\\CPROG.EXE", nullptr, nullptr, nullptr, FALSE, 0,
+    ASSERT_TRUE(CreateProcessW(u"\\Windows\\TASKS.EXE", nullptr, nullptr, nullptr, FALSE, 0,
                                nullptr, nullptr, nullptr, &pi));
     EXPECT_EQ(pi.hProcess, 0u);
     EXPECT_EQ(pi.dwProcessId, 0u);
@@ -50,7 +50,7 @@ TEST(Launch, OutsideProgramsAreRecordedAndAnsweredAsThePhoneWould) {
                         "tmail.exe\t-service \"SMS\" -open \"inbox\"\t\tok",
                         "http://www.example.com/donate\t\topen\tok",
                         "\\Program Files\\Pavo\\pavo.exe\t\t\terror 2",
-                        "\\Windows\\CPROG.EXE\t\t\tok",
+                        "\\Windows\\TASKS.EXE\t\t\tok",
                         "\\Windows\\shutdown.exe\t-now\t\terror 2",
                     }));
 }

@@ -123,14 +123,10 @@ TEST(Sounds, LengthsNoStopCutsAndBeeps) {
     EXPECT_TRUE(MessageBeep(0x30));
     EXPECT_FALSE(sndPlaySoundW(u"\\odd.wav", SND_NOSTOP)) << "a beep plays for 300 ms";
     std::vector<std::string> want = {
-        "play " + m + "\"\\long.wav\" async",
-        "refused " + m + "\"\\odd.wav\"",
-        "play " + m + "\"\\odd.wav\" async nostop",
-        "cut " + m + "\"\\odd.wav\"",
-        "play " + m + "\"\\long.wav\" sync",
-        "stop " + m.substr(0, m.size() - 1),
-        "beep " + m + "48",
-        "refused " + m + "\"\\odd.wav\"",
+        "play " + m + "\"\\long.wav\" async",          "refused " + m + "\"\\odd.wav\"",
+        "play " + m + "\"\\odd.wav\" async nostop",    "cut " + m + "\"\\odd.wav\"",
+        "play " + m + "\"\\long.wav\" sync",           "stop " + m.substr(0, m.size() - 1),
+        "beep " + m + "48 wave 0xCCCCCCCC 0xCCCCCCCC", "refused " + m + "\"\\odd.wav\"",
     };
     EXPECT_EQ(SoundLines(p.phone), want);
     ASSERT_EQ(TestPhoneCtl(p.phone, {"sounds", "clear"}), 0);

@@ -1,16 +1,8 @@
-// Steps of the browser that later work fills: the lists, the grid and its worker's pass,
-// the viewer, the zoom and the device extras. Each does nothing yet and counts its calls
-// by name, so the routing tests see what was reached.
+// The steps the browser's spine calls into: the lists, the grid and its worker's pass, the
+// viewer, the zoom, the orientation and the device extras.
 #pragma once
 
 #include "base/types.h"
-
-#include <map>
-#include <string>
-
-std::map<std::string, int>& BrowserLaterCalls();
-int BrowserLaterCallCount(const char* name);
-void ClearBrowserLaterCalls();
 
 // Lists and grid (browser_lists, browser_list_view, thumbnail_worker).
 void LoadTN(BYTE resort_only = 0);
@@ -36,16 +28,18 @@ void StopFolderWatch();
 // Viewer steps the grid calls.
 void OpenViewer(LONG index);
 void LeaveViewer();
-// 1 when the picture was deleted.
+// Non-zero when the picture was deleted; on 0 GetLastError holds the reason.
 int DeletePicture();
 void SetAsWallpaper(LPCWSTR bitmap_name, LPCWSTR value_name);
 
 // Orientation, G-sensor and the navigation wheel.
 BYTE HasGSensor();
-int StartGSensor();
+// 1 when the sensor's service runs: the watch is made and *value (when given) holds the
+// current report.
+int StartGSensor(HWND window = 0, DWORD* value = nullptr);
 int StopGSensor();
 BYTE HasNavWheel();
-int OpenNavWheel();
+int OpenNavWheel(HWND window = 0);
 int CloseNavWheel();
 // 1 when the orientation changed (and the layout was made anew).
 int CheckBrowserOrientation();
@@ -58,14 +52,16 @@ void ShowNextPicture(int fast, int flags);
 void RotateByDrag();
 void RotateByDragReverse();
 void RepeatArrowButton();
-void RefreshViewerAfterSize();
+// After a change of orientation: the viewer's picture found again by its path; 0 when it
+// is gone (the viewer has then slid back to the grid).
+int RefreshViewerAfterSize();
 
 // Zoom.
 void StartZoom(UINT key);
 void StepZoom(UINT key);
 void LeaveZoom();
 void RepeatZoomButton();
-void ReStretchScreen();
+void ReStretchScreen(BYTE slot);
 
 // The device's orientation to the one the browser draws in: they are kept equal.
 UINT RemapBrowserKey(UINT key);

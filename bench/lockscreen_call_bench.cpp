@@ -1,0 +1,93 @@
+// One caller-screen frame at 480 × 800 in each CallerID mode (a known caller with the
+// fallback picture, the two-button controls), and one ringer volume overlay frame, with
+// the installed default theme in the GDI mode.
+#include "call_screens.h"
+#include "common/display.h"
+#include "lock_globals.h"
+#include "lock_screen_draw.h"
+#include "bench_phone_window.h"
+#include "registry/state.h"
+#include "window/window.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+HWND g_window = 0;
+
+bool Prepare(LockGlobals& g) {
+    ResetLockGlobals(g);
+    const char16_t dir[] = u"\\Program Files\\Veyra";
+    std::copy(dir, dir + sizeof dir / sizeof dir[0], g.InstallDir);
+    g.ScreenWidth = 480;
+    g.ScreenHeight = 800;
+    g.LockWindow = g_window;
+    BYTE mode = DisplayModeGdi;
+    if (InitDisplay(g.display, g_window, &mode) != 1) return false;
+    ChooseTextRenderer(g);
+    BindSliderLabels(g);
+    UpdateWallpaper(g);
+    LoadGraphics(g);
+    LoadLangStrings(g);
+    LayoutScreen(g);
+    LayoutTopBar(g);
+    LoadWallpaper(g);
+    return true;
+}
+
+void BM_CallerScreenFrame(benchmark::State& state) {
+    LockGlobals& g = g_lock;
+    if (!Prepare(g)) {
+        state.SkipWithError("the display does not open");
+        return;
+    }
+    g.settings.CallerID = (BYTE)state.range(0);
+    g.modes.CallType = CallIncomingUnlocked;
+    g.modes.ScreenState = ScreenIncomingCall;
+    RegistrySetString(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", u"IncomingName",
+                      u"Ann Example");
+    RegistrySetString(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", u"IncomingNumber",
+                      u"5551234");
+    RunIncomingCaller(g); // with its fold-in
+    for (auto _ : state)
+        if (!DrawFrame(g, AlphaOpaque, AlphaOpaque)) state.SkipWithError("no frame presented");
+    state.SetLabel(state.range(0) == 1   ? "full picture"
+                   : state.range(0) == 2 ? "beside"
+                                         : "framed");
+    ResetLockGlobals(g);
+}
+
+BENCHMARK(BM_CallerScreenFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+void BM_RingerVolumeFrame(benchmark::State& state) {
+    LockGlobals& g = g_lock;
+    if (!Prepare(g)) {
+        state.SkipWithError("the display does not open");
+        return;
+    }
+    g.PrevFrontWindow = g_window;
+    OpenVolumeOverlay(g);
+    if (g.modes.ScreenState != ScreenRingerVolume) {
+        state.SkipWithError("the overlay did not open");
+        return;
+    }
+    for (auto _ : state)
+        if (!DrawFrame(g, AlphaOpaque, AlphaOpaque)) state.SkipWithError("no frame presented");
+    ResetLockGlobals(g);
+}
+
+BENCHMARK(BM_RingerVolumeFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    TestPhone phone;
+    g_window = StartBenchPhoneWindow(phone, "lockscreen_call_bench", u"Veyra", true);
+    if (!g_window) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    DestroyWindow(g_window);
+    TestPhoneStop(phone);
+    benchmark::Shutdown();
+    return 0;
+}
