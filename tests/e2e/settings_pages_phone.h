@@ -201,11 +201,14 @@ struct PagesPhone {
         }
         return false;
     }
+    // The program started and its fade-in over; a slow start gets the deadline, not a
+    // number of clock steps.
     bool Start() {
-        if (StartSettings(p) != 0) return false;
-        for (int i = 0; i < 200 && !LogHasPrefix(p, "SetAllTimer"); i++)
-            if (!Ctl({"clock", "advance", "50"})) return false;
-        return LogHasPrefix(p, "SetAllTimer") && Settle();
+        // The last run's log would tell of its own start.
+        std::error_code ec;
+        std::filesystem::remove(InstallDir(p) + "/veyra Settings.log", ec);
+        return StartSettings(p) == 0 &&
+               AdvanceUntil([&] { return LogHasPrefix(p, "SetAllTimer"); }) && Settle();
     }
     // The pen held ms phone milliseconds: the clock moves once the program has the press.
     bool Hold(int x, int y, int ms = 150) {
@@ -267,14 +270,14 @@ struct PagesPhone {
         return places.bar.count(1) && Hold(places.bar.at(1)) && Settle() && Hold(places.yes) &&
                AdvanceUntilEnded(ends);
     }
+    // The clock advanced 50 ms at a time, without waiting for frames (a program that is
+    // ending draws none), until cond holds.
+    bool AdvanceUntil(const std::function<bool()>& cond) {
+        return WaitFor([&] { return cond() || (Ctl({"clock", "advance", "50"}) && false); }, 90000);
+    }
     // Quitting takes phone time (the service is polled, the slide runs).
     bool AdvanceUntilEnded(size_t ends = 1) {
-        return WaitFor(
-            [&] {
-                return WaitForEnded(p, SETTINGS_MODULE, ends, 100) ||
-                       (Ctl({"clock", "advance", "50"}) && false);
-            },
-            90000);
+        return AdvanceUntil([&] { return WaitForEnded(p, SETTINGS_MODULE, ends, 100); });
     }
     // The clock stepped until cond holds.
     bool StepUntil(const std::function<bool()>& cond, int steps = 400) {

@@ -214,13 +214,18 @@ TEST(SettingsThemePage, ASavedThemeIsAWholePackageAndTheEndKeyKeepsIt) {
     ASSERT_TRUE(pp.Settle());
     const std::string first = FileBytes(dir / "theme.veyra");
 
-    // The End key during a second save (held at the lock) ends the program at once.
+    // The End key during a second save (held at the lock) ends the program at once; the
+    // lock goes once the save has given up on it.
     ASSERT_TRUE(lock.Take());
+    const int starts = LogCount(p, "Start: SaveThemeEvent");
     ASSERT_TRUE(pp.Hold(save.x, save.y));
-    ASSERT_TRUE(WaitFor([&] { return LogHasPrefix(p, "Start: SaveThemeEvent"); }));
+    ASSERT_TRUE(WaitFor([&] { return LogCount(p, "Start: SaveThemeEvent") > starts; }));
     ASSERT_TRUE(pp.Ctl({"key", "end"}));
-    ASSERT_TRUE(pp.AdvanceUntilEnded());
+    ASSERT_TRUE(pp.AdvanceUntil([&] { return LogHasPrefix(p, "Theme not saved: busy"); }));
     lock.Release();
+    // Its last line written and its window gone, the program has done all it does.
+    ASSERT_TRUE(pp.AdvanceUntil(
+        [&] { return LogHasPrefix(p, "quit") && WindowsOf(p, "VeyraSettings").empty(); }));
     EXPECT_EQ(FileBytes(dir / "theme.veyra"), first);
     EXPECT_FALSE(fs::exists(dir / "theme.reg"));
     EXPECT_FALSE(fs::exists(dir / "~theme.veyra.part"));
