@@ -7,7 +7,7 @@
 #include "pim/pim.h"
 #include "pim_caches.h"
 #include "service_globals.h"
-#include "service_later.h"
+#include "service_operations.h"
 #include "service_log.h"
 #include "service_platform.h"
 #include "telephony/telephony.h"

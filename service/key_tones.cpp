@@ -4,7 +4,7 @@
 #include "key_tones.h"
 
 #include "service_globals.h"
-#include "service_later.h"
+#include "service_operations.h"
 #include "service_log.h"
 #include "service_platform.h"
 #include "sound/wave_out.h"

@@ -8,7 +8,7 @@
 #include "lock_screen.h"
 #include "lock_values.h"
 #include "protocol/protocol.h"
-#include "service_later.h"
+#include "service_operations.h"
 #include "service_log.h"
 #include "service_platform.h"
 

@@ -7,7 +7,7 @@
 #include "protocol/protocol.h"
 #include "running_programs.h"
 #include "service_globals.h"
-#include "service_later.h"
+#include "service_operations.h"
 #include "service_log.h"
 #include "service_platform.h"
 
@@ -92,7 +92,8 @@ void DelayUnlock(DWORD extra_ms) {
     } else {
         g.PowerConnected = 0;
     }
-    DebugLog(u"Delay Unlock L=%d DU=%d PC=%d", g.Locked.get(), g.DelayedUnlockPending.get(), g.PowerConnected.get());
+    DebugLog(u"Delay Unlock L=%d DU=%d PC=%d", g.Locked.get(), g.DelayedUnlockPending.get(),
+             g.PowerConnected.get());
 }
 
 bool IsInCallLock() {

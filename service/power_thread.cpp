@@ -8,7 +8,7 @@
 #include "protocol/protocol.h"
 #include "running_programs.h"
 #include "service_globals.h"
-#include "service_later.h"
+#include "service_operations.h"
 #include "service_log.h"
 #include "service_platform.h"
 
@@ -137,7 +137,8 @@ void OnUnattended() {
         SetSystemPowerState(nullptr, POWER_STATE_IDLE, 0);
         break;
     case UNATTENDED_BG_AUTOSTART:
-        DebugLog(u"Set WM_BGAutoStart VC=%d SD=%d", g.VolumeOverlayUp.get(), g.PowerOffScreenUp.get());
+        DebugLog(u"Set WM_BGAutoStart VC=%d SD=%d", g.VolumeOverlayUp.get(),
+                 g.PowerOffScreenUp.get());
         if (d.close_volume_overlay) SendToLockScreen(WM_VolumeControl, 0);
         if (d.close_power_off_screen) SendToLockScreen(WM_ShutDown, 1);
         SetTimer(g.ServiceWindow, TIMER_BG_AUTOSTART, d.period_ms, nullptr);

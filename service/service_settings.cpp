@@ -1,6 +1,6 @@
 #include "service_settings.h"
 
-#include "service_later.h"
+#include "service_operations.h"
 #include "service_log.h"
 #include "service_platform.h"
 #include "service_start.h"

@@ -6,7 +6,7 @@
 #include "lock_screen.h"
 #include "protocol/protocol.h"
 #include "service_globals.h"
-#include "service_later.h"
+#include "service_operations.h"
 #include "service_log.h"
 #include "service_platform.h"
 #include "shell/shell.h"

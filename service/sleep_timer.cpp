@@ -4,7 +4,7 @@
 #include "protocol/protocol.h"
 #include "running_programs.h"
 #include "service_globals.h"
-#include "service_later.h"
+#include "service_operations.h"
 #include "service_log.h"
 #include "service_platform.h"
 #include "service_start.h"

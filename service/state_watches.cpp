@@ -2,7 +2,7 @@
 
 #include "protocol/music_player.h"
 #include "protocol/protocol.h"
-#include "service_later.h"
+#include "service_operations.h"
 #include "service_log.h"
 #include "service_platform.h"
 

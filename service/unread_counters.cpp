@@ -4,7 +4,7 @@
 #include "pim_caches.h"
 #include "protocol/protocol.h"
 #include "service_globals.h"
-#include "service_later.h"
+#include "service_operations.h"
 #include "service_log.h"
 #include "service_platform.h"
 

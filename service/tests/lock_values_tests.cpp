@@ -6,7 +6,7 @@
 #include "protocol/protocol.h"
 #include "running_programs.h"
 #include "service_globals.h"
-#include "service_later.h"
+#include "service_operations.h"
 #include "service_start.h"
 #include "service_window_fixture.h"
 #include "service_wndproc.h"

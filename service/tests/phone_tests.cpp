@@ -13,7 +13,7 @@
 #include "radio/radio.h"
 #include "registry/state.h"
 #include "service_globals.h"
-#include "service_later.h"
+#include "service_operations.h"
 #include "service_platform.h"
 #include "service_start.h"
 #include "service_wndproc.h"

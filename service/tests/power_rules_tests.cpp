@@ -3,7 +3,7 @@
 #include "power/power.h"
 #include "power_rules.h"
 #include "service_globals.h"
-#include "service_later.h"
+#include "service_operations.h"
 #include "service_start.h"
 #include "test_phone.h"
 

@@ -4,7 +4,7 @@
 #include "protocol/protocol.h"
 #include "registry/registry.h"
 #include "service_globals.h"
-#include "service_later.h"
+#include "service_operations.h"
 #include "settings_schema.h"
 #include "shell/shell.h"
 #include "test_phone.h"

@@ -2,7 +2,7 @@
 // starts a drag where the page can scroll.
 #include "press_release.h"
 #include "settings_globals.h"
-#include "ui_later.h"
+#include "page_operations.h"
 
 #include "common/scale.h"
 #include "time/time.h"

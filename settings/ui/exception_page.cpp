@@ -2,7 +2,7 @@
 // delete mark, and the removal of the tapped one.
 #include "settings_globals.h"
 #include "settings_paths.h"
-#include "ui_later.h"
+#include "page_operations.h"
 
 #include "common/image_load.h"
 #include "common/lang.h"

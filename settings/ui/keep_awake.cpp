@@ -6,7 +6,7 @@
 #include "settings_globals.h"
 #include "settings_ids.h"
 #include "status_bar.h"
-#include "ui_later.h"
+#include "page_operations.h"
 
 #include "common/draw.h"
 #include "common/log.h"

@@ -3,7 +3,7 @@
 // made and checked only by the password module; no digit is logged or kept after use.
 #include "settings_globals.h"
 #include "special_pages.h"
-#include "ui_later.h"
+#include "page_operations.h"
 
 #include "settings_log.h"
 #include "store_save.h"

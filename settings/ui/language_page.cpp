@@ -2,7 +2,7 @@
 // the change to the tapped one.
 #include "settings_globals.h"
 #include "settings_paths.h"
-#include "ui_later.h"
+#include "page_operations.h"
 
 #include "common/lang.h"
 #include "common/scale.h"

@@ -3,7 +3,7 @@
 #include "row_controls.h"
 #include "settings_globals.h"
 #include "status_bar.h"
-#include "ui_later.h"
+#include "page_operations.h"
 
 #include "theme_job.h"
 

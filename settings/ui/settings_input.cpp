@@ -6,7 +6,7 @@
 #include "settings_globals.h"
 #include "settings_ids.h"
 #include "settings_shell.h"
-#include "ui_later.h"
+#include "page_operations.h"
 
 #include "common/log.h"
 #include "common/scale.h"

@@ -6,7 +6,7 @@
 #include "settings_shell.h"
 #include "settings_ids.h"
 #include "status_bar.h"
-#include "ui_later.h"
+#include "page_operations.h"
 #include "value_labels.h"
 
 #include "device_queries.h"

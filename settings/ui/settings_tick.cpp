@@ -5,7 +5,7 @@
 #include "press_release.h"
 #include "settings_globals.h"
 #include "store_tasks.h"
-#include "ui_later.h"
+#include "page_operations.h"
 
 namespace {
 

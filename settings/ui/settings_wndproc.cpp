@@ -8,7 +8,7 @@
 #include "settings_shell.h"
 #include "settings_tick.h"
 #include "status_bar.h"
-#include "ui_later.h"
+#include "page_operations.h"
 #include "value_labels.h"
 
 #include "common/log.h"

@@ -4,7 +4,7 @@
 #include "settings_globals.h"
 #include "settings_shell.h"
 #include "special_pages.h"
-#include "ui_later.h"
+#include "page_operations.h"
 #include "value_labels.h"
 
 #include "device_queries.h"

@@ -3,7 +3,7 @@
 #include "settings_globals.h"
 #include "settings_ids.h"
 #include "status_bar.h"
-#include "ui_later.h"
+#include "page_operations.h"
 
 #include "common/image_load.h"
 #include "kernel/thread.h"

@@ -43,24 +43,6 @@ void PresetText(LPCWSTR name, const std::u16string& value,
     RegCloseKey(k);
 }
 
-struct Knob {
-    int x = -1, y = -1, width = 0, height = 0;
-};
-
-Knob FindKnob(const Shot& shot, const theme::DecodedImage& picture) {
-    Knob k;
-    k.width = picture.width / 2;
-    k.height = picture.height;
-    for (int y = shot.height - shot.height / 5; y + k.height <= shot.height; y++)
-        for (int x = 0; x < shot.width / 2; x++)
-            if (KnobShown(shot, picture, x, y)) {
-                k.x = x;
-                k.y = y;
-                return k;
-            }
-    return k;
-}
-
 bool JournalHas(const TestPhone& p, const std::string& part) {
     for (const std::string& line : TestPhoneJournal(p))
         if (line.find(part) != std::string::npos) return true;

@@ -15,25 +15,6 @@
 
 namespace {
 
-struct Knob {
-    int x = -1, y = -1, width = 0, height = 0;
-};
-
-// The knob where the screen shows it: its picture searched in the bottom bar.
-Knob FindKnob(const Shot& shot, const theme::DecodedImage& picture) {
-    Knob k;
-    k.width = picture.width / 2;
-    k.height = picture.height;
-    for (int y = shot.height - shot.height / 5; y + k.height <= shot.height; y++)
-        for (int x = 0; x < shot.width / 2; x++)
-            if (KnobShown(shot, picture, x, y)) {
-                k.x = x;
-                k.y = y;
-                return k;
-            }
-    return k;
-}
-
 struct UnlockPhone {
     LockPhone lock;
     TestPhone& p = lock.phone;

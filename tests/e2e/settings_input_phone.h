@@ -101,10 +101,14 @@ struct SettingsInput {
     }
     bool Start() {
         if (StartSettings(p) != 0) return false;
-        for (int i = 0; i < 100 && !LogHasPrefix(p, "SetAllTimer"); i++)
-            if (!Ctl({"clock", "advance", "50"})) return false;
+        // Its start takes phone time (the fade-in runs): the clock steps until it is done.
+        bool started = WaitFor(
+            [&] {
+                return LogHasPrefix(p, "SetAllTimer") || (Ctl({"clock", "advance", "50"}) && false);
+            },
+            60000);
         // Touches go to the window in front: the program's, once its start has settled.
-        return LogHasPrefix(p, "SetAllTimer") && Settle() &&
+        return started && Settle() &&
                WaitFor([&] { return FlagsOf(p, "VeyraSettings").foreground; });
     }
     // The pen held ms phone milliseconds: the clock moves once the program has the press.

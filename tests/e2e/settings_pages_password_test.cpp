@@ -61,24 +61,6 @@ bool Verifies(const std::vector<BYTE>& record, const char16_t* pin) {
     return VerifyPassword(record.data(), record.size(), (const WCHAR*)pin);
 }
 
-struct Knob {
-    int x = -1, y = -1, width = 0, height = 0;
-};
-
-Knob FindKnob(const Shot& shot, const theme::DecodedImage& picture) {
-    Knob k;
-    k.width = picture.width / 2;
-    k.height = picture.height;
-    for (int y = shot.height - shot.height / 5; y + k.height <= shot.height; y++)
-        for (int x = 0; x < shot.width / 2; x++)
-            if (KnobShown(shot, picture, x, y)) {
-                k.x = x;
-                k.y = y;
-                return k;
-            }
-    return k;
-}
-
 // The lock screen shown by the service, its knob slid to the end and the PIN entered on
 // its pad (the clock running, as a person's phone).
 void UnlockOnTheLockScreen(PagesPhone& pp, const char* pin) {

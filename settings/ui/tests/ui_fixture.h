@@ -5,7 +5,7 @@
 #include "settings_globals.h"
 #include "settings_shell.h"
 #include "settings_table.h"
-#include "ui_later.h"
+#include "page_operations.h"
 
 #include "common/image_load.h"
 #include "common/tests/test_display.h"

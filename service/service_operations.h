@@ -1,7 +1,5 @@
-// Operations of the service whose work comes with later parts of the service: declared
-// here with their names so that the window procedure, start-up and exit call them where
-// they belong. Each does nothing yet; predicates answer "no" and counters keep their
-// values.
+// The service's power, keep-in-front, phone and cache operations in one place, for the
+// window procedure, start-up and exit that call them.
 #pragma once
 
 #include "message_cache.h"
