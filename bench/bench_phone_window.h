@@ -6,6 +6,8 @@
 #include "test_phone.h"
 #include "window/window.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 
 // The window, or 0 (with a line on stderr naming the benchmark) when the phone did not start.
@@ -25,4 +27,19 @@ inline HWND StartBenchPhoneWindow(TestPhone& phone, const char* bench, LPCWSTR w
         CreateWindowExW(0, window_class, window_class, 0, 0, 0, 480, 800, 0, 0, 0, nullptr);
     ShowWindow(window, SW_SHOW);
     return window;
+}
+
+// The whole run of a benchmark program drawing through one window: the phone and window
+// up, the benchmarks, both down. The window is kept in *window for the benchmarks.
+inline int RunBenchmarksOnPhoneWindow(int argc, char** argv, const char* bench,
+                                      LPCWSTR window_class, bool install, HWND* window) {
+    benchmark::Initialize(&argc, argv);
+    TestPhone phone;
+    *window = StartBenchPhoneWindow(phone, bench, window_class, install);
+    if (!*window) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    DestroyWindow(*window);
+    TestPhoneStop(phone);
+    benchmark::Shutdown();
+    return 0;
 }

@@ -40,13 +40,6 @@ BENCHMARK(BM_PresentFrame)
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    TestPhone phone;
-    g_window = StartBenchPhoneWindow(phone, "common_present_bench", u"PresentBench", false);
-    if (!g_window) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    DestroyWindow(g_window);
-    TestPhoneStop(phone);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOnPhoneWindow(argc, argv, "common_present_bench", u"PresentBench", false,
+                                      &g_window);
 }

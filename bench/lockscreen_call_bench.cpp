@@ -81,13 +81,6 @@ BENCHMARK(BM_RingerVolumeFrame)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    TestPhone phone;
-    g_window = StartBenchPhoneWindow(phone, "lockscreen_call_bench", u"Veyra", true);
-    if (!g_window) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    DestroyWindow(g_window);
-    TestPhoneStop(phone);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOnPhoneWindow(argc, argv, "lockscreen_call_bench", u"Veyra", true,
+                                      &g_window);
 }
