@@ -93,6 +93,11 @@ void BlankSlot(BYTE slot) {
 
 } // namespace
 
+bool FitsInside(const Image& image) {
+    const BrowserGlobals& g = g_browser;
+    return image.width < g.ScreenWidth && image.height < g.ScreenHeight;
+}
+
 Image& CurrentSlot() {
     return g_browser.images.ViewerSlots[g_browser.ViewerCurrent % VIEWER_SLOTS];
 }

@@ -10,6 +10,8 @@ struct Image;
 Image& CurrentSlot();
 Image& PreviousSlot();
 Image& NextSlot();
+// Whether a picture is smaller than the screen both ways.
+bool FitsInside(const Image& image);
 
 // The thumbnail tap: the viewer opened at index, the grid sliding out to the left.
 void ViewThumbnail(LONG index);

@@ -42,11 +42,6 @@ void AnimateTurn(BYTE slot, int first, int second, BYTE quarter) {
     RotateImageInPlace(image, quarter);
 }
 
-bool FitsInside(const Image& image) {
-    const BrowserGlobals& g = g_browser;
-    return image.width < g.ScreenWidth && image.height < g.ScreenHeight;
-}
-
 // Reloaded when the turned slot no longer fits the screen, or when a picture that filled
 // it now is smaller than it both ways (it may be shown larger).
 void TurnByPress(bool right_turns_right) {

@@ -55,11 +55,6 @@ void PanLimitsOnly() {
     g.PanMinY = (dy >> 1) > 0 ? dy >> 1 : dy;
 }
 
-bool FitsInside(const Image& image) {
-    const BrowserGlobals& g = g_browser;
-    return image.width < g.ScreenWidth && image.height < g.ScreenHeight;
-}
-
 void TurnZoom(bool right) {
     BrowserGlobals& g = g_browser;
     Image& slot = CurrentSlot();

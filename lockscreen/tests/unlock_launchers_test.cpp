@@ -2,10 +2,8 @@
 // service and the phone program instead.
 #include "unlock_launchers.h"
 
-#include "ipc/link.h"
 #include "lock_window_fixture.h"
 #include "panel_fixture.h"
-#include "process/process_ops.h"
 #include "settings_schema.h"
 #include "started_programs.h"
 #include "test_text.h"
@@ -16,24 +14,18 @@
 
 namespace {
 
-using Start = StartedProgram;
-
-std::vector<Start> Started() {
-    return StartedPrograms();
-}
-
 class Launchers : public LockWindowTest {
   protected:
     size_t seen = 0;
     void SetUp() override {
         LockWindowTest::SetUp();
         RegDeleteKeyW(HKEY_CURRENT_USER, SETTINGS_LUMOEXE_KEY);
-        seen = Started().size();
+        seen = StartedPrograms().size();
     }
     // What was started since the last look.
-    std::vector<Start> New() {
-        std::vector<Start> all = Started();
-        std::vector<Start> out(all.begin() + (long)std::min(seen, all.size()), all.end());
+    std::vector<StartedProgram> New() {
+        std::vector<StartedProgram> all = StartedPrograms();
+        std::vector<StartedProgram> out(all.begin() + (long)std::min(seen, all.size()), all.end());
         seen = all.size();
         return out;
     }
@@ -48,10 +40,11 @@ class Launchers : public LockWindowTest {
     }
 };
 
-::testing::AssertionResult OneStart(const std::vector<Start>& got, const std::u16string& file_end,
+::testing::AssertionResult OneStart(const std::vector<StartedProgram>& got,
+                                    const std::u16string& file_end,
                                     const std::u16string& parameters) {
     if (got.size() != 1) return ::testing::AssertionFailure() << got.size() << " starts";
-    const Start& s = got[0];
+    const StartedProgram& s = got[0];
     if (s.file.size() < file_end.size() ||
         _wcsicmp(s.file.c_str() + s.file.size() - file_end.size(), file_end.c_str()) != 0)
         return ::testing::AssertionFailure() << "started " << Narrow(s.file.c_str());
