@@ -28,14 +28,6 @@ inline std::string SettingsRegistryValue(TestPhone& p, const std::string& name) 
     return out.substr(0, out.find('\n'));
 }
 
-// The pen-downs the program has taken (its debug line for each).
-inline int SettingsPenDowns(const TestPhone& p) {
-    int n = 0;
-    for (const std::string& line : SettingsLog(p))
-        n += line.rfind("x=", 0) == 0;
-    return n;
-}
-
 // A UTF-16 file of plain text as bytes of its ASCII characters.
 inline std::string NarrowFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -102,11 +94,8 @@ struct SettingsInput {
     bool Start() {
         if (StartSettings(p) != 0) return false;
         // Its start takes phone time (the fade-in runs): the clock steps until it is done.
-        bool started = WaitFor(
-            [&] {
-                return LogHasPrefix(p, "SetAllTimer") || (Ctl({"clock", "advance", "50"}) && false);
-            },
-            60000);
+        bool started = AdvanceClockUntil(
+            p, [&] { return LogHasPrefix(p, "SetAllTimer"); }, 60000);
         // Touches go to the window in front: the program's, once its start has settled.
         return started && Settle() &&
                WaitFor([&] { return FlagsOf(p, "VeyraSettings").foreground; });
@@ -154,12 +143,7 @@ struct SettingsInput {
     // Quitting takes phone time (the service is polled, the slide runs): the clock steps
     // until the program has ended.
     bool AdvanceUntilEnded() {
-        bool ended = WaitFor(
-            [&] {
-                return WaitForEnded(p, SETTINGS_MODULE, 1, 100) ||
-                       (Ctl({"clock", "advance", "50"}) && false);
-            },
-            90000);
+        bool ended = AdvanceClockUntil(p, [&] { return WaitForEnded(p, SETTINGS_MODULE, 1, 100); });
         if (!ended) {
             std::string out;
             TestPhoneCtl(p, {"msgbox"}, &out);

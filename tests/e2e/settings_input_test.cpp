@@ -114,20 +114,16 @@ TEST(SettingsInput, ASavedChangeReachesTheLockScreen) {
               std::string::npos);
 
     // The old service had gone before the program ended: running ones are new.
-    EXPECT_TRUE(WaitFor([&] {
-        return (Running(p, "Corvel2.exe") && Running(p, "veyra.exe")) ||
-               (si.Ctl({"clock", "advance", "50"}) && false);
-    }));
+    EXPECT_TRUE(AdvanceClockUntil(
+        si.p, [&] { return Running(p, "Corvel2.exe") && Running(p, "veyra.exe"); }, 20000));
 
     // Closed and started again to show the lock screen, the suite draws the band above the
     // slider's track (the lock screen's bottom bar starts 60 design pixels above the
     // bottom) with the wallpaper's own pixels: no curtain darkens them.
     PostMessageW(FindWindowW(u"Veyra", u"Veyra"), WM_CLOSE, 0, 0);
     PostMessageW(FindWindowW(u"Corvel2", nullptr), WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitFor([&] {
-        return (!Running(p, "Corvel2.exe") && !Running(p, "veyra.exe")) ||
-               (si.Ctl({"clock", "advance", "50"}) && false);
-    }));
+    ASSERT_TRUE(AdvanceClockUntil(
+        si.p, [&] { return !Running(p, "Corvel2.exe") && !Running(p, "veyra.exe"); }, 20000));
     ASSERT_EQ(StartService(p, {"-show"}), 0);
     theme::DecodedImage wallpaper;
     ASSERT_TRUE(theme::read_jpeg(gfx + "wallpaper.jpg", wallpaper, error)) << error;
@@ -139,10 +135,8 @@ TEST(SettingsInput, ASavedChangeReachesTheLockScreen) {
                 if (!Near(s.at(x, y), To565(wallpaper.pixel(x - left, y - top)), 2)) return false;
         return true;
     };
-    EXPECT_TRUE(WaitFor([&] {
-        return (TakeShot(p, shot) && uncovered(shot)) ||
-               (si.Ctl({"clock", "advance", "50"}) && false);
-    }));
+    EXPECT_TRUE(AdvanceClockUntil(
+        si.p, [&] { return TakeShot(p, shot) && uncovered(shot); }, 20000));
 }
 
 TEST(SettingsInput, TheEndKeyQuitsWithoutSaving) {

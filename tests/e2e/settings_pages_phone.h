@@ -92,14 +92,6 @@ inline std::string FileBytes(const std::filesystem::path& path) {
     return ss.str();
 }
 
-// Pen-downs the program took: the keypad logs them without the place.
-inline int PenDowns(const TestPhone& p) {
-    int n = 0;
-    for (const std::string& line : SettingsLog(p))
-        n += line.rfind("x=", 0) == 0 || line == "x, y (pad)";
-    return n;
-}
-
 inline int LogCount(const TestPhone& p, const std::string& text) {
     int n = 0;
     for (const std::string& line : SettingsLog(p))
@@ -212,13 +204,13 @@ struct PagesPhone {
     }
     // The pen held ms phone milliseconds: the clock moves once the program has the press.
     bool Hold(int x, int y, int ms = 150) {
-        const int before = PenDowns(p);
+        const int before = SettingsPenDowns(p);
         int status = -1;
         std::thread pen([&] {
             status = TestPhoneCtl(
                 p, {"touch", std::to_string(x), std::to_string(y), std::to_string(ms)});
         });
-        const bool pressed = WaitFor([&] { return PenDowns(p) > before; }, 20000);
+        const bool pressed = WaitFor([&] { return SettingsPenDowns(p) > before; }, 20000);
         const bool advanced = Ctl({"clock", "advance", std::to_string(ms)});
         pen.join();
         return pressed && advanced && status == 0;
@@ -229,14 +221,14 @@ struct PagesPhone {
     // The pen dragged up by d pixels at one pixel a move (20 phone ms each: slower than a
     // glide), the clock stepped move by move once the program has the press.
     bool DragUp(int x, int y, int d) {
-        const int before = PenDowns(p);
+        const int before = SettingsPenDowns(p);
         int status = -1;
         std::thread pen([&] {
             status =
                 TestPhoneCtl(p, {"drag", std::to_string(x), std::to_string(y), std::to_string(x),
                                  std::to_string(y - d), std::to_string(20 * d)});
         });
-        const bool pressed = WaitFor([&] { return PenDowns(p) > before; }, 20000);
+        const bool pressed = WaitFor([&] { return SettingsPenDowns(p) > before; }, 20000);
         for (int i = 0; pressed && i < d + 5; i++)
             Step(20);
         pen.join();
@@ -272,9 +264,7 @@ struct PagesPhone {
     }
     // The clock advanced 50 ms at a time, without waiting for frames (a program that is
     // ending draws none), until cond holds.
-    bool AdvanceUntil(const std::function<bool()>& cond) {
-        return WaitFor([&] { return cond() || (Ctl({"clock", "advance", "50"}) && false); }, 90000);
-    }
+    bool AdvanceUntil(const std::function<bool()>& cond) { return AdvanceClockUntil(p, cond); }
     // Quitting takes phone time (the service is polled, the slide runs).
     bool AdvanceUntilEnded(size_t ends = 1) {
         return AdvanceUntil([&] { return WaitForEnded(p, SETTINGS_MODULE, ends, 100); });

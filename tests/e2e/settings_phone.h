@@ -28,6 +28,25 @@ inline bool LogHasPrefix(const TestPhone& p, const std::string& prefix) {
     return false;
 }
 
+// The pen-downs the program has taken: its debug line for each ("x=…", the keypad's
+// without the place).
+inline int SettingsPenDowns(const TestPhone& p) {
+    int n = 0;
+    for (const std::string& line : SettingsLog(p))
+        n += line.rfind("x=", 0) == 0 || line == "x, y (pad)";
+    return n;
+}
+
+// The phone's clock advanced 50 ms at a time, without waiting for frames (a program that
+// is ending draws none), until cond holds or ms of real time have passed.
+template <typename Cond> bool AdvanceClockUntil(TestPhone& p, Cond cond, int ms = 90000) {
+    return WaitFor(
+        [&] {
+            return cond() || (TestPhoneCtl(p, {"clock", "advance", "50"}) == 0 && false);
+        },
+        ms);
+}
+
 // A phone with the suite, the settings key preset (no first-run notices) and Corvel2
 // started plainly (veyra hidden behind it).
 struct SettingsPhone {
