@@ -263,6 +263,9 @@ TEST(LockScreenCallOverlays, InACallTheVolumeKeysMoveTheCarryingDevicesVolume) {
         return out;
     };
     auto raise = [&](int opens, const char* device) {
+        // The service leaves a volume key to the lock screen while that is in front, hidden
+        // or not: the key goes once the call's own window has come forward.
+        ASSERT_TRUE(WaitFor([&] { return !FlagsOf(o.p, "Veyra").foreground; }));
         o.Ctl({"key", "volup"});
         ASSERT_TRUE(
             WaitFor([&] { return PostsWith(o.p, LOCK, "Corvel2", WM_VolumeControl, 1) == opens; }));
