@@ -150,6 +150,7 @@ uint32_t OpPanel(DevConn& c, WireReader& in, WireWriter&) {
     uint32_t on = PowerGetValue(in).value;
     if (!in.ok) return LINK_BAD_REQUEST;
     Record(std::string("panel ") + (on ? "on " : "off ") + ModuleName(c.pid));
+    PowerPanelSwitched(on != 0);
     return LINK_OK;
 }
 

@@ -32,5 +32,11 @@ void PowerIdleTimerReset();
 uint32_t PowerAcLine();
 // "battery B D S" and "ac B D S" lines.
 std::string PowerTimeoutsReport();
+// A program switched the display panel on or off (the display escape): no broadcast.
+void PowerPanelSwitched(bool on);
+// How the screen looks to the user now. Published for the viewer's thread, so it may be
+// asked from any thread.
+enum ScreenShade { SHADE_LIT, SHADE_DIM, SHADE_DARK };
+ScreenShade PowerScreenShade();
 // The manager's state for `devicectl power`: "state NAME 0xFLAGS display ..." lines.
 std::string PowerManagerReport();

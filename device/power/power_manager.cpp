@@ -9,6 +9,7 @@
 #include "power/power_ops.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -69,6 +70,16 @@ struct Manager {
 };
 
 Manager g_pm;
+bool g_panel_off = false; // a program switched the panel off through the display escape
+std::atomic<int> g_shade{SHADE_LIT};
+
+void PublishShade() {
+    const char* display = kModes[g_pm.mode].display;
+    g_shade.store(g_panel_off || !strcmp(display, "off") ? SHADE_DARK
+                  : !strcmp(display, "dim")              ? SHADE_DIM
+                                                         : SHADE_LIT,
+                  std::memory_order_relaxed);
+}
 
 void Deliver(uint32_t kind, const std::vector<uint8_t>& message) {
     bool any = false;
@@ -99,6 +110,7 @@ void ScheduleIdle();
 
 void Enter(PowerMode mode, const std::string& cause) {
     g_pm.mode = mode;
+    PublishShade();
     const ModeInfo& m = kModes[mode];
     char flags[16];
     snprintf(flags, sizeof flags, "0x%08X", m.flags);
@@ -200,6 +212,8 @@ void QueueReleased(uint32_t obj) {
 
 void Start(uint32_t) {
     g_pm = Manager{};
+    g_panel_off = false;
+    PublishShade();
     const PhoneProfile& p = g_device.profile;
     const char* keys[IDLE_STEPS] = {"backlight_ms", "display_ms", "suspend_ms"};
     for (int s = 0; s < IDLE_STEPS; s++) {
@@ -421,12 +435,22 @@ std::string PowerTimeoutsReport() {
     return s;
 }
 
+void PowerPanelSwitched(bool on) {
+    g_panel_off = !on;
+    PublishShade();
+}
+
+ScreenShade PowerScreenShade() {
+    return (ScreenShade)g_shade.load(std::memory_order_relaxed);
+}
+
 std::string PowerManagerReport() {
     const ModeInfo& m = kModes[g_pm.mode];
     char flags[16];
     snprintf(flags, sizeof flags, "0x%08X", m.flags);
     std::string s = std::string("state ") + m.name + " " + flags + "\ndisplay " + m.display +
-                    "\nbacklight " + (g_pm.mode == MODE_ON ? "on" : "off") + "\n";
+                    "\nbacklight " + (g_pm.mode == MODE_ON ? "on" : "off") + "\npanel " +
+                    (g_panel_off ? "off" : "on") + "\n";
     uint64_t dropped = 0;
     for (const auto& [obj, q] : g_pm.queues)
         dropped += q.dropped;

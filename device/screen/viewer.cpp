@@ -7,6 +7,7 @@
 // it writes to stderr, never to the device's log).
 #include "core/device.h"
 #include "ipc/link.h"
+#include "power/power_device.h"
 #include "screen/input.h"
 #include "screen/screen_ops.h"
 #include "screen/snapshot.h"
@@ -129,6 +130,17 @@ void PenOnBoxUp(PenOnBox& pen, const std::vector<BoxLayout>& boxes, int x, int y
     pen = PenOnBox{};
 }
 
+// The screen memory as the user sees it: black while the display or its panel is off,
+// at half brightness while the backlight is off. Screenshots keep the memory itself.
+void ShadePicture(ScreenPicture& picture, ScreenShade shade) {
+    if (shade == SHADE_DARK) {
+        std::fill(picture.pixels.begin(), picture.pixels.end(), 0);
+    } else if (shade == SHADE_DIM) {
+        for (auto& p : picture.pixels)
+            p = (uint16_t)((p >> 1) & 0x7BEF);
+    }
+}
+
 std::atomic<bool> g_stop{false};
 std::atomic<bool> g_done{true};
 std::thread g_thread;
@@ -223,6 +235,7 @@ void Run(std::string folder) {
             }
         }
         if (!ShellScreenPicture(&picture, &boxes)) break;
+        ShadePicture(picture, PowerScreenShade());
         if (!texture || picture.width != shown_w || picture.height != shown_h) {
             // A turn of the screen turns the window.
             if (texture) sdl.DestroyTexture(texture);

@@ -381,8 +381,11 @@ TEST(UnattendedMode, AnOldSystemSwitchesThePanelByItsEscape) {
     EXPECT_EQ(g_service.DisplayEscapeSupported, 1);
     EXPECT_FALSE(StartUnattendedMode());
     SetLcdPower(true);
+    // The panel is dark while the phone stays on: the viewer shows it black.
+    EXPECT_EQ(Count(PowerReport(phone.phone), "\npanel off\n"), 1u);
     SetLcdPower(false);
     std::string report = PowerReport(phone.phone);
+    EXPECT_EQ(Count(report, "\npanel on\n"), 1u) << report;
     EXPECT_EQ(Count(report, "policy"), 0u) << report;
     EXPECT_EQ(Count(report, " panel off "), 1u) << report;
     EXPECT_EQ(Count(report, " panel on "), 1u) << report;
