@@ -103,6 +103,35 @@ TEST_F(FrameTest, TheKeypadPageHasNoBottomBar) {
     EXPECT_NE(Px(ui.ScreenWidth / 2, ui.BottomBarTop + 2), kRed);
 }
 
+// The slide's first frames: above the rising page stands the top of the background of the
+// page shown, the other background left empty.
+TEST_F(FrameTest, TheSlideShowsTheTopOfThePageShownAboveIt) {
+    PageUiState& ui = g_settings.ui;
+    PageImages& im = g_settings.images;
+    struct Case {
+        BYTE state;
+        Image* shown;
+        Image* other;
+    };
+    for (const Case& c : {Case{State_Menu, &im.MenuBackground, &im.PageBackground},
+                          Case{State_Settings, &im.PageBackground, &im.MenuBackground}}) {
+        SCOPED_TRACE((int)c.state);
+        ui.PageState = c.state;
+        ui.CurrentCategory = 4;
+        ASSERT_EQ(c.state == State_Menu ? BuildMenuBackground() : BuildPageBackground(4), 1);
+        ResetImage(*c.other, FALSE);
+        Fill(kRed);
+        ui.ScrollOffset = ui.ScreenHeight; // a whole screen below its place
+        DrawFadeInFrame(0, AlphaOpaque);
+        const LONG y = ui.HalfScreenHeight - 10;
+        int same = 0;
+        for (LONG x = 0; x < ui.ScreenWidth; x++)
+            same += Px(x, y) == c.shown->pixels[y * c.shown->width + x];
+        EXPECT_EQ(same, ui.ScreenWidth);
+        ui.ScrollOffset = 0;
+    }
+}
+
 // The credit line's band as drawn for a position, over black.
 std::vector<WORD> CreditBand(double position) {
     PageUiState& ui = g_settings.ui;
