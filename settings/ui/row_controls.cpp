@@ -140,7 +140,6 @@ void DrawNumberItem(int item, LONG x, LONG y, LONG h, LPCWSTR format, int number
 
 void DrawArrowItem(int item, LONG page_x, LONG right, LONG y, LONG h, LONG offset, BYTE alpha) {
     SettingsGlobals& g = g_settings;
-    (void)page_x;
     const Image& text = ValueOf(item) ? g.images.OnTextImage : g.images.OffTextImage;
     SIZE size = GetImageSize(text);
     if (size.cx > 0)

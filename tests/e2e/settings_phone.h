@@ -116,6 +116,9 @@ struct SettingsPlaces {
     };
     int width = 0, height = 0, row_height = 0, bottom_bar_top = 0, confirm_y = 0, scale = 1;
     int menu_scroll_min = 0, side_margin = 0;
+    // Where the frame draws: the status bar's height, the back and exit pictures' corners
+    // and the credit line's top.
+    int status_bar = 0, back_x = 0, back_y = 0, exit_x = 0, exit_y = 0, ticker_y = 0;
     std::map<int, Point> menu;     // row -> its centre, the menu at its top
     std::map<int, Point> menu_end; // the same, the menu scrolled to its end
     std::map<int, Point> bar;      // 0 back, 1 Save, 2 Default, 3 Exit
@@ -144,6 +147,8 @@ struct SettingsPlaces {
                 f >> menu_scroll_min;
             } else if (what == "side") {
                 f >> side_margin;
+            } else if (what == "drawn") {
+                f >> status_bar >> back_x >> back_y >> exit_x >> exit_y >> ticker_y;
             } else if ((what == "menu" || what == "menuend") && f >> a >> b >> c) {
                 (what == "menu" ? menu : menu_end)[a] = {b, c};
             } else if (what == "bar" && f >> a >> b >> c) {

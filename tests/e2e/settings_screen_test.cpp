@@ -14,13 +14,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
-
-// The places of the default phone: design lengths doubled.
-constexpr int W = 480, H = 800;
-constexpr int STATUS_BAR = 32, FIRST_ROW = 80, ROW = 65, BOX_X = 12, BOTTOM_BAR = 720;
-constexpr int CREDIT_TOP = H - 26;
 
 int Distance(uint16_t a, uint16_t b) {
     return std::abs((a >> 11) - (b >> 11)) + std::abs(((a >> 5) & 63) - ((b >> 5) & 63)) / 2 +
@@ -34,14 +30,29 @@ int EdgeBelow(const Shot& s, int x, int from) {
     return -1;
 }
 
+// The places come from the program's own layout code run on the phone (settings_places).
 struct SettingsScreen {
     SettingsPhone sp;
     TestPhone& p = sp.phone;
+    SettingsPlaces places;
     std::string gfx;
+    int W = 0, H = 0, k = 1, status_bar = 0, first_row = 0, row = 0, box_x = 0, bottom_bar = 0;
+    int credit_top = 0;
     explicit SettingsScreen() {
         EXPECT_TRUE(sp.ok());
+        EXPECT_TRUE(sp.ok() && places.Load(p));
         gfx = InstallDir(p) + "/gfx/";
+        W = places.width;
+        H = places.height;
+        k = places.scale;
+        status_bar = places.status_bar;
+        first_row = 40 * k; // the menu's first box, the menu at its top
+        row = places.row_height;
+        box_x = places.side_margin / 2;
+        bottom_bar = places.bottom_bar_top;
+        credit_top = places.ticker_y;
     }
+    int s(int n) const { return n * k; }
     bool Ctl(const std::vector<std::string>& args) { return TestPhoneCtl(p, args) == 0; }
     // One frame of the slide-in: the clock stepped by 50 ms and the next frame shown.
     bool SlideFrame() {
@@ -50,7 +61,8 @@ struct SettingsScreen {
         return WaitFor([&] { return ScreenFramesPresented() > before; }, 10000);
     }
     // A screen that stays the same above the credit line from one look to the next.
-    bool Still(Shot& shot, int rows = CREDIT_TOP) {
+    bool Still(Shot& shot, int rows = -1) {
+        if (rows < 0) rows = credit_top;
         Shot last;
         return WaitFor(
             [&] {
@@ -64,11 +76,12 @@ struct SettingsScreen {
             },
             10000);
     }
-    int SignalBars(const Shot& s) {
+    int SignalBars(const Shot& shot) {
         int n = 0;
-        for (int k = 0; k < 5; k++) {
-            int x = 2 + k * 8;
-            n += s.at(x, 21) != s.at(x + 6, 21);
+        // A lit bar reaches above the unlit stubs' top, s(11).
+        for (int bar = 0; bar < 5; bar++) {
+            int x = s(1 + bar * 4), y = s(11) - 1;
+            n += shot.at(x, y) != shot.at(x + s(3), y);
         }
         return n;
     }
@@ -78,6 +91,7 @@ TEST(SettingsScreen, TheMenuSlidesInAndComesToRest) {
     SettingsScreen ss;
     ASSERT_FALSE(::testing::Test::HasFailure());
     TestPhone& p = ss.p;
+    const int W = ss.W, H = ss.H;
     ASSERT_TRUE(ss.Ctl({"clock", "freeze"}));
     uint32_t before = ScreenFramesPresented();
     ASSERT_EQ(StartSettings(p), 0);
@@ -96,51 +110,50 @@ TEST(SettingsScreen, TheMenuSlidesInAndComesToRest) {
     ASSERT_TRUE(ss.Still(shot));
     ASSERT_EQ(shot.width, W);
     ASSERT_EQ(shot.height, H);
-    const int resting_edge = EdgeBelow(shot, 30, STATUS_BAR + 2);
-    EXPECT_NEAR(resting_edge, FIRST_ROW, 3) << "the first box's top";
+    const int resting_edge = EdgeBelow(shot, 30, ss.status_bar + 2);
+    EXPECT_NEAR(resting_edge, ss.first_row, 3) << "the first box's top";
     EXPECT_NEAR(sliding_edge, resting_edge + H / 2, 3);
 
     // The status band and its line.
     EXPECT_EQ(shot.at(150, 0), Rgb565(240, 240, 240));
-    EXPECT_EQ(shot.at(150, STATUS_BAR), Rgb565(170, 170, 170));
+    EXPECT_EQ(shot.at(150, ss.status_bar), Rgb565(170, 170, 170));
     // The first box at its place, the arrows in each row above the bottom bar.
     PictureCheck box;
     box.png = ss.gfx + "stfirstbox.png";
-    box.x = BOX_X;
-    box.y = FIRST_ROW;
+    box.x = ss.box_x;
+    box.y = ss.first_row;
     box.width = 20; // its left edge, as in the file
     box.clear = false;
     EXPECT_EQ(CheckPicture(shot, box), "");
     theme::DecodedImage arrow;
     std::string error;
     ASSERT_TRUE(theme::read_png(ss.gfx + "starrow.png", arrow, error)) << error;
-    for (int row = 0; FIRST_ROW + (row + 1) * ROW <= BOTTOM_BAR; row++) {
+    const int rh = ss.row;
+    for (int row = 0; ss.first_row + (row + 1) * rh <= ss.bottom_bar; row++) {
         PictureCheck a;
         a.png = ss.gfx + "starrow.png";
-        a.x = W - 32 - arrow.width;
-        a.y = FIRST_ROW + row * ROW + (ROW - arrow.height) / 2;
+        a.x = W - ss.s(16) - arrow.width;
+        a.y = ss.first_row + row * rh + (rh - arrow.height) / 2;
         a.clear = false;
         EXPECT_EQ(CheckPicture(shot, a), "") << "row " << row;
     }
     // The bottom bar: exit at full alpha, back dimmed on the menu.
-    EXPECT_NE(shot.at(1, BOTTOM_BAR), shot.at(1, BOTTOM_BAR - 1));
-    theme::DecodedImage exit, back;
-    ASSERT_TRUE(theme::read_png(ss.gfx + "exit.png", exit, error)) << error;
+    EXPECT_NE(shot.at(1, ss.bottom_bar), shot.at(1, ss.bottom_bar - 1));
+    theme::DecodedImage back;
     ASSERT_TRUE(theme::read_png(ss.gfx + "sback.png", back, error)) << error;
-    const int cell = (W + 40) / 4;
     PictureCheck e;
     e.png = ss.gfx + "exit.png";
-    e.x = W + 20 - cell + (cell - exit.width) / 2;
-    e.y = (80 - exit.height) / 2 + BOTTOM_BAR;
-    e.height = CREDIT_TOP - e.y; // the credit line runs over its lower rows
+    e.x = ss.places.exit_x;
+    e.y = ss.places.exit_y;
+    e.height = ss.credit_top - e.y; // the credit line runs over its lower rows
     e.clear = false;
     EXPECT_EQ(CheckPicture(shot, e), "");
-    const int bx = (cell - back.width) / 2 - 20, by = (80 - back.height) / 2 + BOTTOM_BAR;
+    const int bx = ss.places.back_x, by = ss.places.back_y;
     int opaque = 0, nearer_bar = 0;
     for (int y = 0; y < back.height; y++)
         for (int x = 0; x < back.width; x++) {
             const uint8_t* px = back.pixel(x, y);
-            if (px[3] != 255 || bx + x < 0 || by + y >= CREDIT_TOP) continue;
+            if (px[3] != 255 || bx + x < 0 || by + y >= ss.credit_top) continue;
             uint16_t picture = Rgb565(px[0], px[1], px[2]);
             uint16_t seen = shot.at(bx + x, by + y);
             uint16_t bar = shot.at(1, by + y);
@@ -161,43 +174,56 @@ TEST(SettingsScreen, TheStatusBarFollowsThePhone) {
     ASSERT_TRUE(ss.Ctl({"state", "set", "signal", "50"}));
     EXPECT_TRUE(WaitFor([&] { return TakeShot(p, shot) && ss.SignalBars(shot) == 2; }));
 
-    // A low battery: the fill (5 px for 15 %) comes from the strip's low row. The service
-    // posts the level to its clients as its power handler sees it; until that handler is
-    // built the test posts what it would.
-    ASSERT_TRUE(ss.Still(shot, STATUS_BAR));
-    const Shot full = shot; // 80 %: 26 px of fill
+    // A low battery: the fill (5 px for 15 % at 192 dpi) comes from the strip's low row; the
+    // service's power thread posts the level to its clients.
+    const int status_bar = ss.status_bar, W = ss.W;
+    ASSERT_TRUE(ss.Still(shot, status_bar));
+    const Shot full = shot; // 80 %
     ASSERT_TRUE(ss.Ctl({"battery", "15"}));
-    HWND window = FindWindowW(u"VeyraSettings", u"VeyraSettings");
-    ASSERT_NE(window, 0u);
-    PostMessageW(window, WM_UpdateBattery, 15, 0);
     PictureCheck fill;
     fill.png = ss.gfx + "stsystem.png";
-    fill.x = W - 38;
-    fill.y = 8;
-    fill.source_x = 264;
-    fill.source_y = 16;
-    fill.width = 5;
-    fill.height = 16;
+    fill.x = W - ss.s(19);
+    fill.y = ss.s(4);
+    fill.source_x = ss.s(132);
+    fill.source_y = ss.s(8);
+    fill.width = (15 + 2) * ss.s(8) / 50;
+    fill.height = ss.s(8);
     fill.clear = false;
-    const int past_fill = W - 38 + 10;
+    const int past_fill = fill.x + ss.s(5);
     EXPECT_TRUE(WaitFor([&] {
         return TakeShot(p, shot) && CheckPicture(shot, fill) == "" &&
-               shot.at(past_fill, 16) != full.at(past_fill, 16);
+               shot.at(past_fill, ss.s(8)) != full.at(past_fill, ss.s(8));
     })) << CheckPicture(shot, fill);
 
-    ASSERT_TRUE(ss.Still(shot, STATUS_BAR));
-    const Shot before = shot;
-    // Radio off: the flight mode picture and text where the bars and the operator stood.
+    // Radio off: the flight picture where the operator and the bars stood; its clear pixels
+    // show the band, so no bar is drawn over it.
+    theme::DecodedImage flight;
+    std::string error;
+    ASSERT_TRUE(theme::read_png(ss.gfx + "stflight.png", flight, error)) << error;
+    PictureCheck plane;
+    plane.png = ss.gfx + "stflight.png";
+    plane.x = ss.s(1);
+    plane.y = (status_bar - flight.height) / 2;
+    plane.background = Rgb565(240, 240, 240);
     ASSERT_TRUE(ss.Ctl({"state", "set", "phone-status", "16"}));
-    auto changed = [&] {
-        if (!TakeShot(p, shot)) return 0;
-        int n = 0;
-        for (int y = 0; y < STATUS_BAR; y++)
-            for (int x = 0; x < 150; x++)
-                n += shot.at(x, y) != before.at(x, y);
-        return n;
-    };
-    EXPECT_TRUE(WaitFor([&] { return changed() > 50; }));
+    EXPECT_TRUE(WaitFor([&] { return TakeShot(p, shot) && CheckPicture(shot, plane) == ""; }))
+        << CheckPicture(shot, plane);
+
+    // Without the picture in the theme: the "Flight Mode" text in its place, its key pixels
+    // the band's (no bars).
+    std::filesystem::remove(plane.png);
+    ASSERT_TRUE(ss.Ctl({"state", "set", "phone-status", "0"}));
+    EXPECT_TRUE(WaitFor([&] { return TakeShot(p, shot) && CheckPicture(shot, plane) != ""; }));
+    ASSERT_TRUE(ss.Ctl({"state", "set", "phone-status", "16"}));
+    TextCheck text;
+    text.text = u"Flight Mode";
+    text.height = ss.s(13);
+    text.colour = 0x050505;
+    text.x = ss.s(1);
+    text.y = (status_bar - TextSize(text).second) / 2;
+    text.background = Rgb565(240, 240, 240);
+    EXPECT_TRUE(WaitFor([&] { return TakeShot(p, shot) && CheckText(shot, text) == ""; }))
+        << CheckText(shot, text);
 }
 
 TEST(SettingsScreen, ATurnLaysTheMenuOutAgain) {
@@ -208,11 +234,13 @@ TEST(SettingsScreen, ATurnLaysTheMenuOutAgain) {
     ASSERT_TRUE(WaitForSettingsReady(p));
     ASSERT_TRUE(ss.Ctl({"rotate", "90"}));
     Shot shot;
-    // The boxes stretched to the new width less the margin: their right edge at 12 + 776.
+    // The boxes stretched to the new width less the margin: their right edge at
+    // SideMargin / 2 + 776.
+    const int wide = ss.H, edge = ss.box_x + wide - ss.places.side_margin;
+    const int y = ss.first_row + ss.row / 2;
     EXPECT_TRUE(WaitFor([&] {
-        return TakeShot(p, shot) && shot.width == 800 &&
-               shot.at(BOX_X + 776 - 1, FIRST_ROW + ROW / 2) !=
-                   shot.at(BOX_X + 776 + 2, FIRST_ROW + ROW / 2);
+        return TakeShot(p, shot) && shot.width == wide &&
+               shot.at(edge - 1, y) != shot.at(edge + 2, y);
     }));
     RECT r{};
     EXPECT_TRUE(WaitFor([&] {
@@ -225,6 +253,7 @@ TEST(SettingsScreen, OnlyTheCreditLineAndTheClockMove) {
     SettingsScreen ss;
     ASSERT_FALSE(::testing::Test::HasFailure());
     TestPhone& p = ss.p;
+    const int W = ss.W, H = ss.H;
     ASSERT_EQ(StartSettings(p), 0);
     ASSERT_TRUE(WaitForSettingsReady(p));
     ASSERT_TRUE(ss.Ctl({"clock", "freeze"}));
@@ -235,8 +264,8 @@ TEST(SettingsScreen, OnlyTheCreditLineAndTheClockMove) {
     auto ticker_moves = [&] {
         if (!TakeShot(p, second)) return false;
         bool moved =
-            !std::equal(second.pixels.begin() + (size_t)CREDIT_TOP * W, second.pixels.end(),
-                        first.pixels.begin() + (size_t)CREDIT_TOP * W);
+            !std::equal(second.pixels.begin() + (size_t)ss.credit_top * W, second.pixels.end(),
+                        first.pixels.begin() + (size_t)ss.credit_top * W);
         first = second;
         return moved;
     };
@@ -252,11 +281,11 @@ TEST(SettingsScreen, OnlyTheCreditLineAndTheClockMove) {
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++) {
             if (first.at(x, y) == second.at(x, y)) continue;
-            if (y >= CREDIT_TOP) {
+            if (y >= ss.credit_top) {
                 ticker_moved = true;
                 continue;
             }
-            bool clock = y < STATUS_BAR && x > W / 2 - 60 && x < W / 2 + 60;
+            bool clock = y < ss.status_bar && x > W / 2 - ss.s(30) && x < W / 2 + ss.s(30);
             EXPECT_TRUE(clock) << "changed at " << x << ", " << y;
             if (!clock) return;
         }

@@ -127,9 +127,9 @@ TEST_F(ControlsTest, StateTextsByKindAndValue) {
     const Case cases[] = {
         {KindCallerId, 0, -1},    {KindCallerId, 1, 0},     {KindCallerId, 2, 1},
         {KindCallerId, 3, 2},     {KindCallerId, 7, 2},     {KindSlideAnswer, 0, -1},
-        {KindSlideAnswer, 1, 13}, {KindSlideAnswer, 2, 14}, {KindTextShadow, 1, 5},
-        {KindTextShadow, 2, 6},   {KindInCallLock, 1, 14},  {KindInCallLock, 2, 15},
-        {KindInCallLock, 9, 15},
+        {KindSlideAnswer, 1, 13}, {KindSlideAnswer, 2, 14}, {KindTextShadow, 0, -1},
+        {KindTextShadow, 1, 5},   {KindTextShadow, 2, 6},   {KindInCallLock, 0, -1},
+        {KindInCallLock, 1, 14},  {KindInCallLock, 2, 15},  {KindInCallLock, 9, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (int)c.kind << " at " << c.value);

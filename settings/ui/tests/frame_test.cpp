@@ -6,6 +6,10 @@
 
 #include "time/time.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace {
 
 class FrameTest : public DrawTest {
@@ -99,30 +103,107 @@ TEST_F(FrameTest, TheKeypadPageHasNoBottomBar) {
     EXPECT_NE(Px(ui.ScreenWidth / 2, ui.BottomBarTop + 2), kRed);
 }
 
-TEST_F(FrameTest, TheCreditLineWaitsThenMovesWithTheClock) {
+// The slide's first frames: above the rising page stands the top of the background of the
+// page shown, the other background left empty.
+TEST_F(FrameTest, TheSlideShowsTheTopOfThePageShownAboveIt) {
     PageUiState& ui = g_settings.ui;
-    Ctl({"clock", "freeze"});
+    PageImages& im = g_settings.images;
+    struct Case {
+        BYTE state;
+        Image* shown;
+        Image* other;
+    };
+    for (const Case& c : {Case{State_Menu, &im.MenuBackground, &im.PageBackground},
+                          Case{State_Settings, &im.PageBackground, &im.MenuBackground}}) {
+        SCOPED_TRACE((int)c.state);
+        ui.PageState = c.state;
+        ui.CurrentCategory = 4;
+        ASSERT_EQ(c.state == State_Menu ? BuildMenuBackground() : BuildPageBackground(4), 1);
+        ResetImage(*c.other, FALSE);
+        Fill(kRed);
+        ui.ScrollOffset = ui.ScreenHeight; // a whole screen below its place
+        DrawFadeInFrame(0, AlphaOpaque);
+        const LONG y = ui.HalfScreenHeight - 10;
+        int same = 0;
+        for (LONG x = 0; x < ui.ScreenWidth; x++)
+            same += Px(x, y) == c.shown->pixels[y * c.shown->width + x];
+        EXPECT_EQ(same, ui.ScreenWidth);
+        ui.ScrollOffset = 0;
+    }
+}
+
+// The credit line's band as drawn for a position, over black.
+std::vector<WORD> CreditBand(double position) {
+    PageUiState& ui = g_settings.ui;
+    Display& d = g_settings.display;
+    for (DWORD i = 0; i < d.pixel_count; i++)
+        d.back_buffer[i] = kBlack;
+    ui.TickerPosition = position;
+    ui.TickerLastTick = GetTickCount(); // no step
+    AnimateScroll();
+    std::vector<WORD> band;
+    for (LONG y = ui.TickerY; y < ui.TickerY + g_settings.images.TickerImage.height; y++)
+        for (LONG x = 0; x < ui.ScreenWidth; x++)
+            band.push_back(LogicalPixel(d, x, y));
+    return band;
+}
+
+// Still at x 0 while the position runs down from 100 to 0, then at the position; moved
+// 1/120 px per ms (ScaledPixel times that), ScaledPixel / 2 after a gap of 61 ms or more,
+// never past where only the web address is left. The clock is frozen.
+void CheckCreditLine(const std::function<void(const std::string&)>& advance) {
+    PageUiState& ui = g_settings.ui;
+    const Image& ticker = g_settings.images.TickerImage;
     EXPECT_EQ(ui.TickerPosition, 100.0);
-    const double k = s(1);
+    ASSERT_GT(ticker.width, 40);
+    const std::vector<WORD> at_start = CreditBand(100.0);
+    EXPECT_NE(std::count(at_start.begin(), at_start.end(), kBlack), (long)at_start.size());
+    EXPECT_EQ(CreditBand(0.5), at_start) << "still at x 0";
+    const std::vector<WORD> moved = CreditBand(-40.5); // drawn at -40
+    bool shifted = true;
+    for (LONG y = 0; y < ticker.height; y++)
+        for (LONG x = 0; x + 40 < ui.ScreenWidth; x++)
+            shifted =
+                shifted && moved[y * ui.ScreenWidth + x] == at_start[y * ui.ScreenWidth + x + 40];
+    EXPECT_TRUE(shifted) << "drawn at the position once it is below 0";
+
+    const double k = ScaleForDpi(1);
+    ui.TickerPosition = 100.0;
     ui.TickerLastTick = GetTickCount() - 1000;
     AnimateScroll(); // a long gap
     EXPECT_DOUBLE_EQ(ui.TickerPosition, 100.0 - (int)(k / 2));
     ui.TickerPosition = 100.0;
-    Ctl({"clock", "advance", "60"});
+    advance("60");
     AnimateScroll();
     EXPECT_DOUBLE_EQ(ui.TickerPosition, 100.0 - 60 / 120.0 * k);
-    Ctl({"clock", "advance", "61"});
+    advance("61");
     AnimateScroll();
     EXPECT_DOUBLE_EQ(ui.TickerPosition, 100.0 - 0.5 * k - (int)(k / 2));
-    // Drawn at x 0 while the position is positive, then at the position.
-    const Image& ticker = g_settings.images.TickerImage;
-    ui.TickerPosition = 0.0;
-    Ctl({"clock", "advance", "1"});
-    AnimateScroll(); // never moves past where only the web address is left
     ui.TickerPosition = ui.TickerStopWidth - ticker.width;
-    Ctl({"clock", "advance", "30"});
+    advance("30");
     AnimateScroll();
     EXPECT_DOUBLE_EQ(ui.TickerPosition, ui.TickerStopWidth - ticker.width);
+}
+
+TEST_F(FrameTest, TheCreditLineWaitsThenMovesWithTheClock) {
+    Ctl({"clock", "freeze"});
+    CheckCreditLine([&](const std::string& ms) { Ctl({"clock", "advance", ms}); });
+}
+
+TEST(FrameHighDpi, TheCreditLineMovesTwiceAsFastAt192Dpi) {
+    EXPECT_TRUE(RunAtHighDpi("FrameHighDpiCopy.*"));
+}
+
+class FrameHighDpiCopy : public FrameTest {
+    void SetUp() override {
+        if (ScaleForDpi(1) != 2) GTEST_SKIP() << "runs in the 192 dpi copy";
+        FrameTest::SetUp();
+    }
+};
+
+TEST_F(FrameHighDpiCopy, CreditLine) {
+    Ctl({"clock", "freeze"});
+    CheckCreditLine([&](const std::string& ms) { Ctl({"clock", "advance", ms}); });
 }
 
 TEST_F(FrameTest, TheScrollBarFadesInWhileDraggingAndOutAfter) {

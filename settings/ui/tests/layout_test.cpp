@@ -46,8 +46,17 @@ void ExpectLayout(const LayoutCase& c) {
     EXPECT_EQ(ui.SaveButtonX, cell + (cell - im.BarButtonImages[1].width) / 2 - 10 * k);
     EXPECT_EQ(ui.DefaultButtonX, 2 * cell + (cell - im.BarButtonImages[2].width) / 2 - 10 * k);
     EXPECT_EQ(ui.ExitButtonX, W + 10 * k - cell + (cell - exit.width) / 2);
+    for (int i = 1; i < 4; i++) {
+        const LONG y[4] = {ui.BackButtonY, ui.SaveButtonY, ui.DefaultButtonY, ui.ExitButtonY};
+        EXPECT_EQ(y[i], (40 * k - im.BarButtonImages[i].height) / 2 + H - 40 * k) << i;
+    }
     EXPECT_EQ(ui.YesTextX, (ui.ButtonWidth - im.YesImage.width) / 2 + 30 * k);
+    EXPECT_EQ(ui.YesTextY, (ui.ButtonHeight - im.YesImage.height) / 2 + ui.ConfirmButtonY);
+    EXPECT_EQ(ui.NoTextX, (ui.ButtonWidth - im.NoImage.width) / 2 + ui.NoButtonX);
     EXPECT_EQ(ui.NoTextY, (ui.ButtonHeight - im.NoImage.height) / 2 + ui.ConfirmButtonY);
+    // The thumb from the range of the background built last, at most the view.
+    const LONG v = ui.BottomBarTop - ui.StatusBarHeight;
+    EXPECT_EQ(ui.ScrollBarLength, std::min<LONG>(v * v / -ui.ScrollBarRange, v));
 }
 
 void CheckLayoutTable() {
@@ -67,9 +76,14 @@ void CheckLayoutTable() {
         ui.ScreenHeight = c.h;
         ui.LayoutOrientation = c.laid_out;
         ui.ScreenOrientation = c.now;
+        ui.ScrollBarRange = -(c.h + c.w); // as a scrolling background left it
         ComputeSettingsLayout();
         ExpectLayout(c);
     }
+    // Before any background: no range, no thumb, no division by it.
+    g_settings.ui.ScrollBarRange = 0;
+    ComputeSettingsLayout();
+    EXPECT_EQ(g_settings.ui.ScrollBarLength, 0);
 }
 
 TEST_F(LayoutTest, MetricsFollowTheSizeAndTheTurn) {

@@ -5,6 +5,9 @@
 // so a test taps where the program looks, not where a copy of its rules says. Lines:
 //   screen W H ROWHEIGHT BOTTOMBARTOP CONFIRMY SCALE
 //   side SIDEMARGIN
+//   drawn STATUSBAR BACKX BACKY EXITX EXITY TICKERY
+//                                where the frame draws the status bar's line, the back and
+//                                exit pictures and the credit line
 //   menuscroll MIN               the menu's lowest offset
 //   menu ROW X Y                 a menu row's centre, the menu at its top
 //   menuend ROW X Y              the same, the menu scrolled to its end
@@ -164,6 +167,8 @@ int main(int argc, char** argv) {
             (long)ui.RowHeight, (long)ui.BottomBarTop, (long)ui.ConfirmButtonY,
             (long)ScaleForDpi(1));
     fprintf(out, "side %ld\n", (long)ui.SideMargin);
+    fprintf(out, "drawn %ld %ld %ld %ld %ld %ld\n", (long)ui.StatusBarHeight, (long)ui.BackButtonX,
+            (long)ui.BackButtonY, (long)ui.ExitButtonX, (long)ui.ExitButtonY, (long)ui.TickerY);
 
     ui.PageState = State_Menu;
     ui.ScrollOffset = 0;
