@@ -187,7 +187,7 @@ void CleanUpLoad(LoadRun& run) {
     if (run.reg_extracted && Path(reg, THEME_REG_FILE)) DeleteFileW(reg);
 }
 
-bool ExtractTheme(LoadRun& run) {
+bool ExtractAllEntries(LoadRun& run) {
     ThemeJob& job = g_theme_job;
     size_t count = 0;
     for (const ThemeEntry& e : run.entries)
@@ -361,7 +361,7 @@ bool PrepareLoad(LoadRun& run) {
         BadTheme(run, THEME_GFX_NEW);
         return false;
     }
-    if (!ExtractTheme(run)) return false;
+    if (!ExtractAllEntries(run)) return false;
     Milestone(ThemeMilestone::Staged);
     SetThemeProgress(70.0);
 

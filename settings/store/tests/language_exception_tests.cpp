@@ -58,12 +58,28 @@ TEST_F(LanguageTest, ChangeTakesOnlyAWholeWellFormedFile) {
     a.entries.push_back(damaged);
     Pack(a);
     OpenSettingsLogFile(g_settings_log, SETTINGS_LOG_NAME);
-    for (const char16_t* name :
-         {u"Czech", u"Danish", u"Dutch", u"Finnish", u"French", u"Greek", u"Klingon"}) {
-        EXPECT_FALSE(ChangeLanguageTo(name)) << Utf16ToUtf8(name);
-        EXPECT_EQ(FileBytes("lang.ini"), before) << Utf16ToUtf8(name);
+    struct Refused {
+        const char16_t* name;
+        const char* log; // "" for a name outside the table: nothing is tried
+    } refused[] = {
+        {u"Czech", "ChangeLanguage lang.Czech.ini: not a language file"},
+        {u"Danish", "ChangeLanguage lang.Danish.ini: not a language file"},
+        {u"Dutch", "ChangeLanguage lang.Dutch.ini: not a language file"},
+        {u"Finnish", "ChangeLanguage lang.Finnish.ini: not a language file"},
+        {u"French", "ChangeLanguage lang.French.ini: damaged entry"},
+        {u"Greek", "ChangeLanguage lang.Greek.ini: not in the pack"},
+        {u"Klingon", ""},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(Utf16ToUtf8(r.name));
+        EXPECT_FALSE(ChangeLanguageTo(r.name));
+        EXPECT_EQ(FileBytes("lang.ini"), before);
         EXPECT_FALSE(Has("~lang.ini.new"));
+        if (r.log[0]) {
+            EXPECT_TRUE(Logged(r.log));
+        }
     }
+    EXPECT_FALSE(Logged("Klingon"));
     EXPECT_TRUE(ChangeLanguageTo(u"German"));
     EXPECT_EQ(FileBytes("lang.ini"), German());
     EXPECT_TRUE(ChangeLanguageTo(u"Serbian Cyrilic"));
@@ -71,11 +87,12 @@ TEST_F(LanguageTest, ChangeTakesOnlyAWholeWellFormedFile) {
     fs::remove(Install() + "VeyraLanguagePack.zip");
     EXPECT_FALSE(ChangeLanguageTo(u"German"));
     EXPECT_EQ(FileBytes("lang.ini"), Utf16File(u"s_Yes=Да\r\n"));
+    EXPECT_TRUE(Logged("ChangeLanguage lang.German.ini: no language pack"));
 }
 
 namespace {
 
-struct ExceptionTest : StorePhone {
+struct ExceptionTest : ThemePhone {
     void Slot(int i, const std::u16string& value) {
         WCHAR name[16];
         ExceptionValueName(i, name, 16);
@@ -132,8 +149,11 @@ TEST_F(ExceptionTest, AddTakesTheFirstFreeSlotThatExists) {
 
 TEST_F(ExceptionTest, NamesOutsideWhatTheServiceKeepsAreRefused) {
     Defaults();
+    OpenSettingsLogFile(g_settings_log, SETTINGS_LOG_NAME);
     EXPECT_TRUE(Add(std::u16string(49, u'a')));
+    EXPECT_FALSE(Logged("AddException refused"));
     EXPECT_FALSE(Add(std::u16string(50, u'b')));
+    EXPECT_TRUE(Logged("AddException refused"));
     EXPECT_FALSE(Add(u"a\tb.exe"));
     EXPECT_EQ(ExceptionRows().size(), 7u);
 }

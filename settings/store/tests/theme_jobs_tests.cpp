@@ -57,13 +57,6 @@ struct ThemeJobTest : ThemePhone {
         LoadThemeDone();
     }
     std::string Log() { return FileBytes("veyra Settings.log"); }
-    bool Logged(const std::string& text) {
-        std::string log = Log();
-        std::u16string wide;
-        for (size_t i = 0; i + 1 < log.size(); i += 2)
-            wide += char16_t((unsigned char)log[i] | ((unsigned char)log[i + 1] << 8));
-        return Utf16ToUtf8(wide).find(text) != std::string::npos;
-    }
     std::vector<std::string> Calls() { return StandInCalls(); }
 };
 
@@ -201,8 +194,18 @@ TEST_F(ThemeJobTest, ImportedTextsReachTheValuesOnlyThroughTheInterfaceThread) {
     MakeGfx("old");
     StringCchCopyW(g_values.TimeFormat, 20, u"H':'mm");
     RawArchive a = ThemeArchive("new", RegText("\"TimeFormat\"=\"hh\"\r\n"));
-    Load(BuildZip(a)); // LoadThemeDone runs the tasks first
+    CreateDirectoryW(u"\\My Documents", nullptr);
+    std::ofstream(phone.phone.folder + "/fs/My Documents/t.veyra", std::ios::binary) << BuildZip(a);
+    RegistrySetString(HKEY_CURRENT_USER, SETTINGS_KEY, u"LoadTheme", u"\\My Documents\\t.veyra");
+    ASSERT_TRUE(LoadChosenTheme());
+    LoadThemeEvent();
+    // The job wrote the registry and queued the copy; the values wait for the interface.
+    ASSERT_EQ(g_theme_job.LoadFailed, 0) << Log();
+    EXPECT_EQ(std::u16string(g_values.TimeFormat), u"H':'mm");
+    EXPECT_GT(PendingStoreUiTasks(), 0u);
+    LoadThemeDone(); // runs the tasks first
     EXPECT_EQ(std::u16string(g_values.TimeFormat), u"hh");
+    EXPECT_EQ(PendingStoreUiTasks(), 0u);
     // The same through the queue alone.
     PostImportedText(ThemeRegIndex(u"Wallpaper"), u"\\w.jpg");
     EXPECT_NE(std::u16string(g_values.Wallpaper), u"\\w.jpg");

@@ -33,6 +33,14 @@ struct ThemePhone : StorePhone {
         std::ofstream(p, std::ios::binary) << bytes;
     }
     bool Has(const std::string& rel) { return fs::exists(Install() + rel); }
+    // Whether "veyra Settings.log" (UTF-16LE) holds text.
+    bool Logged(const std::string& text) {
+        std::string log = FileBytes("veyra Settings.log");
+        std::u16string wide;
+        for (size_t i = 0; i + 1 < log.size(); i += 2)
+            wide += char16_t((unsigned char)log[i] | ((unsigned char)log[i + 1] << 8));
+        return Utf16ToUtf8(wide).find(text) != std::string::npos;
+    }
     // The 44 pictures tagged with tag, then pad files up to count.
     void MakeGfx(const std::string& tag, int count = THEME_FILE_COUNT) {
         for (int i = 0; i < THEME_FILE_COUNT; i++)
