@@ -1,5 +1,6 @@
 // The link's own requests: sleeping on the phone's clock, setting the clock,
 // status and shutdown.
+#include "core/clock_settle.h"
 #include "core/device.h"
 
 #include <cstdio>
@@ -36,7 +37,7 @@ std::string SleepsStatus() {
     return "sleeps " + std::to_string(g_sleeping.size()) + "\n";
 }
 
-uint32_t OpClockSet(DevConn&, WireReader& in, WireWriter&) {
+uint32_t OpClockSet(DevConn& c, WireReader& in, WireWriter&) {
     LinkClockSet set = LinkGetClockSet(in);
     uint32_t action = set.action;
     int64_t value = set.value;
@@ -55,6 +56,10 @@ uint32_t OpClockSet(DevConn&, WireReader& in, WireWriter&) {
     case CLOCK_SET_LOCAL:
         DeviceClockSetLocal(value);
         break;
+    case CLOCK_ADVANCE_SETTLED:
+        if (value < 0) return LINK_BAD_REQUEST;
+        DeviceLog("clock action %u %lld", action, (long long)value);
+        return ClockAdvanceSettled(c, (uint64_t)value);
     default:
         return LINK_BAD_REQUEST;
     }

@@ -128,6 +128,11 @@ void DeviceKick();
 void DeviceWakeBy(uint32_t tid, uint64_t tick);
 // Runs fn on the event loop once the phone's tick reaches tick.
 void DeviceSchedule(uint64_t tick, std::function<void()> fn);
+// The tick of the earliest scheduled function (UINT64_MAX: none).
+uint64_t DeviceNextScheduledTick();
+// The loop looks at the parked requests again within ms of real time, even while the
+// clock is frozen and nothing else happens (one poll only).
+void DeviceWakeWithinHostMs(int ms);
 constexpr uint32_t DEVICE_DEFERRED = 0xFFFFFFFFu;
 
 // ---- The clock. ----

@@ -36,6 +36,7 @@ int g_signals = -1;
 // Host descriptors other areas have the loop watch (inotify), with what to run on input.
 std::vector<std::pair<int, void (*)(int)>> g_watched_fds;
 bool g_kicked = false;
+int g_host_wake_ms = -1; // a cap on the next poll's timeout (-1: none)
 uint32_t g_next_handle = 0x100;
 RotatingLog g_log;
 
@@ -216,10 +217,13 @@ int PollTimeoutMs() {
     for (DevConn* c : g_device.conns)
         if (c->has_pending) next = std::min(next, c->pending.deadline);
     if (!g_scheduled.empty()) next = std::min(next, g_scheduled.top().tick);
-    if (next == UINT64_MAX || DeviceClockFrozen()) return -1;
+    int cap = g_host_wake_ms;
+    g_host_wake_ms = -1;
+    if (next == UINT64_MAX || DeviceClockFrozen()) return cap;
     uint64_t now = DeviceTick();
     if (next <= now) return 0;
-    return (int)std::min<uint64_t>(next - now, 60000);
+    int wait = (int)std::min<uint64_t>(next - now, 60000);
+    return cap < 0 ? wait : std::min(wait, cap);
 }
 
 void Reap() {
@@ -306,6 +310,14 @@ void DeviceKick() {
 
 void DeviceSchedule(uint64_t tick, std::function<void()> fn) {
     g_scheduled.push(Scheduled{tick, g_sched_seq++, std::move(fn)});
+}
+
+uint64_t DeviceNextScheduledTick() {
+    return g_scheduled.empty() ? UINT64_MAX : g_scheduled.top().tick;
+}
+
+void DeviceWakeWithinHostMs(int ms) {
+    if (g_host_wake_ms < 0 || ms < g_host_wake_ms) g_host_wake_ms = ms;
 }
 
 DevProcess* DeviceProcess(uint32_t pid) {

@@ -30,6 +30,19 @@ bool ParseLocal(const std::string& s, int64_t& ms) {
     return true;
 }
 
+// Steps deadline by deadline; at each the phone waits until every program is parked.
+int AdvanceSettled(long long ms) {
+    WireWriter w;
+    LinkPutClockSet(w, LinkClockSet{CLOCK_ADVANCE_SETTLED, ms});
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_CLOCK_SET, w, reply)) return CtlFail("the phone refused the clock change");
+    WireReader r = WireReaderOf(reply);
+    std::string why = LinkGetText(r).text;
+    if (!r.ok) return CtlFail("the phone's answer was cut short");
+    if (!why.empty()) return CtlFail(why);
+    return 0;
+}
+
 int CmdClock(const CtlArgs& args) {
     WireWriter w;
     if (args.empty()) return CmdStatus(args);
@@ -39,6 +52,9 @@ int CmdClock(const CtlArgs& args) {
         LinkPutClockSet(w, LinkClockSet{CLOCK_FREEZE, 0});
     } else if (args[0] == "run" && args.size() == 1) {
         LinkPutClockSet(w, LinkClockSet{CLOCK_RUN, 0});
+    } else if (args[0] == "advance" && args.size() == 3 && args[2] == "--settle" &&
+               CtlParseRange(args[1], 0, kMaxAdvanceMs, n)) {
+        return AdvanceSettled(n);
     } else if (args[0] == "advance" && args.size() == 2 &&
                CtlParseRange(args[1], 0, kMaxAdvanceMs, n)) {
         LinkPutClockSet(w, LinkClockSet{CLOCK_ADVANCE, n});
@@ -59,8 +75,10 @@ int CmdShutdown(const CtlArgs& args) {
 
 CTL_COMMAND("status", "status", "the phone's tick, clock, local time and counts", CmdStatus);
 CTL_COMMAND("clock",
-            "clock [freeze|run|advance MS|set YYYY-MM-DDTHH:MM:SS]\n"
-            "  MS: decimal or 0x hex, at most a hundred years; the date: 1980 to 2099",
+            "clock [freeze|run|advance MS [--settle]|set YYYY-MM-DDTHH:MM:SS]\n"
+            "  MS: decimal or 0x hex, at most a hundred years; the date: 1980 to 2099\n"
+            "  --settle: step deadline by deadline, each once every program thread waits on\n"
+            "  the phone again (an error when one runs on for 10 s)",
             "show, freeze, run, step or set the phone's clock", CmdClock);
 CTL_COMMAND("shutdown", "shutdown", "end every program and stop the phone", CmdShutdown);
 

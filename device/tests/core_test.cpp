@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 
@@ -57,6 +58,27 @@ TEST(DeviceCore, SleepFollowsAFrozenThenSteppedClock) {
     EXPECT_EQ(ClockTickMs(), start + 1000);
 }
 
+// Each step of a settled advance waits until the program has acted on it, however long
+// that takes in real time; the step itself stays exact in phone time.
+TEST(DeviceCore, ASettledAdvanceWaitsForTheProgramsAtEachDeadline) {
+    ScopedTestPhone p;
+    ASSERT_TRUE(p.ok);
+    ASSERT_TRUE(Clock(CLOCK_FREEZE));
+    uint64_t start = ClockTickMs();
+    std::filesystem::create_symlink(STEPS_PEER, p.phone.folder + "/fs/steps.exe");
+    // Started on a frozen clock: its first sleep begins at start, and the advance waits
+    // for the program to get there.
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"start", "\\steps.exe"}), 0);
+    std::string out;
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "advance", "1000", "--settle"}, &out), 0) << out;
+    EXPECT_EQ(ClockTickMs(), start + 1000);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"reg", "get", "HKCU\\Software\\StepsPeer", "Steps"}, &out), 0);
+    EXPECT_EQ(out, "dword 10 (0xa)\n");
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "advance", "250", "--settle"}, &out), 0) << out;
+    TestPhoneCtl(p.phone, {"reg", "get", "HKCU\\Software\\StepsPeer", "Steps"}, &out);
+    EXPECT_EQ(out, "dword 12 (0xc)\n");
+}
+
 TEST(DeviceCore, SetLocalTimeKeepsTheTick) {
     ScopedTestPhone p;
     ASSERT_TRUE(p.ok);
@@ -75,6 +97,7 @@ TEST(DeviceCore, ControlToolRejectsBadCommands) {
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(TestPhoneCtl(p.phone, {"no-such-command"}), 1);
     EXPECT_EQ(TestPhoneCtl(p.phone, {"clock", "advance", "-5"}), 1);
+    EXPECT_EQ(TestPhoneCtl(p.phone, {"clock", "advance", "5", "--settled"}), 1);
     EXPECT_EQ(TestPhoneCtl(p.phone, {"clock", "set", "2009-13-01T00:00:00"}), 1);
     EXPECT_EQ(TestPhoneCtl(p.phone, {"clock", "--help"}), 0);
 }

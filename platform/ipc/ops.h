@@ -54,8 +54,9 @@ enum LinkKind : uint32_t {
 enum ClockAction : uint32_t {
     CLOCK_FREEZE = 0,
     CLOCK_RUN = 1,
-    CLOCK_ADVANCE = 2,   // value: milliseconds
-    CLOCK_SET_LOCAL = 3, // value: local time in ms since 1970
+    CLOCK_ADVANCE = 2,         // value: milliseconds
+    CLOCK_SET_LOCAL = 3,       // value: local time in ms since 1970
+    CLOCK_ADVANCE_SETTLED = 4, // value: ms; replies LinkText, empty or why it did not settle
 };
 
 // The first request of every connection: who is on this end.
