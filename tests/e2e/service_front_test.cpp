@@ -130,14 +130,14 @@ TEST(ServiceFront, TheHomeScreenIsSubclassedAndFollowedThroughARestart) {
     ASSERT_EQ(TestPhoneCtl(s.phone, {"app", "restart", "manila.exe"}), 0);
     ASSERT_TRUE(WaitFor([&] { return HasLine(ServiceLog(s.phone), "Manila closing"); }));
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(first); }));
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "2000"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "2000", "--settle"}), 0);
     ASSERT_TRUE(WaitFor([&] { return FindWindowW(u"Manila", u"Manila") != 0; }));
     HWND second = FindWindowW(u"Manila", u"Manila");
     EXPECT_NE(second, first);
     EXPECT_EQ(Column(s.phone, "Manila", 8), "-");
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "3999"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "3999", "--settle"}), 0);
     EXPECT_EQ(Column(s.phone, "Manila", 8), "-");
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "1"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "1", "--settle"}), 0);
     EXPECT_TRUE(WaitFor([&] { return Column(s.phone, "Manila", 8) == "Corvel2.exe"; }));
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == lock; }));
     ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "run"}), 0);
@@ -275,9 +275,9 @@ TEST(ServiceFront, ThePowerButtonLocksInTheBackgroundAndSuspends) {
     ASSERT_GT(on, 0);
     // The lock screen in front is activated at once; timer 1034 runs WakeUpDelayMS later.
     EXPECT_TRUE(WaitFor([&] { return PostTicks(s.phone, WM_ACTIVATE, 1).size() > activates; }));
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "499"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "499", "--settle"}), 0);
     EXPECT_TRUE(PostTicks(s.phone, WM_SETFOCUS, 2).empty());
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "1"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "1", "--settle"}), 0);
     ASSERT_TRUE(WaitFor([&] { return !PostTicks(s.phone, WM_SETFOCUS, 2).empty(); }));
     EXPECT_EQ(PostTicks(s.phone, WM_SETFOCUS, 2)[0], on + 500);
     ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "run"}), 0);

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <functional>
 #include <sstream>
 
 namespace {
@@ -91,15 +90,9 @@ long PowerLineTick(TestPhone& p, const std::string& text, long after = -1) {
     return -1;
 }
 
-// Steps the frozen clock 50 ms at a time until cond holds (checked first).
-bool StepUntil(TestPhone& p, const std::function<bool()>& cond) {
-    return WaitFor(
-        [&] {
-            if (cond()) return true;
-            TestPhoneCtl(p, {"clock", "advance", "50"});
-            return false;
-        },
-        30000);
+// Advances the frozen clock deadline by deadline, each once the programs have acted.
+int Settle(TestPhone& p, long ms) {
+    return TestPhoneCtl(p, {"clock", "advance", std::to_string(ms), "--settle"});
 }
 
 // Stores SleepTimer `ahead_ms` after the phone's local time, tells the service and waits
@@ -146,29 +139,24 @@ TEST(ServicePlayer, AtTheSleepTimeTheMusicEndsAndThePhoneSuspends) {
     ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "freeze"}), 0);
     ArmSleepTimer(s.phone, 60000);
     const long start = TestPhoneStatusCount("tick");
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "60000"}), 0);
-    ASSERT_TRUE(
-        WaitFor([&] { return PowerLineTick(s.phone, "policy Corvel2.exe on ok", start) > 0; }));
+    ASSERT_EQ(Settle(s.phone, 60000), 0);
     const long on = PowerLineTick(s.phone, "policy Corvel2.exe on ok", start);
     EXPECT_EQ(on, start + 60000);
     EXPECT_TRUE(Running(s.phone, "pavo.exe"));
 
-    // Paused first, closed 200 ms later.
-    ASSERT_TRUE(StepUntil(s.phone, [&] { return !Running(s.phone, "pavo.exe"); }));
+    // Paused first, closed 200 ms later; timer 1047 2000 ms after that finds the lock
+    // screen in front already, so the service only lets unattended mode go.
+    ASSERT_EQ(Settle(s.phone, 3000), 0);
+    EXPECT_FALSE(Running(s.phone, "pavo.exe"));
     unsigned long long paused = 0, closed = 0;
     for (const auto& m : PlayerMessages(s.phone)) {
         if (m[1] == WM_COMMAND && m[2] == 301 && !paused) paused = m[0];
         if (m[1] == WM_CLOSE && !closed) closed = m[0];
     }
-    EXPECT_GE(paused, (unsigned long long)start + 60000);
-    EXPECT_GE(closed, paused + 200);
+    EXPECT_GE(paused, (unsigned long long)on);
+    EXPECT_EQ(closed, paused + 200);
     EXPECT_TRUE(LogHas(s.phone, "Timer Notification"));
-
-    // Timer 1047, 2000 ms after the close: the lock screen is in front already, so the
-    // service only lets unattended mode go.
-    ASSERT_TRUE(StepUntil(
-        s.phone, [&] { return PowerLineTick(s.phone, "policy Corvel2.exe off ok", on) > 0; }));
-    EXPECT_GE(PowerLineTick(s.phone, "policy Corvel2.exe off ok", on), (long)closed + 2000);
+    EXPECT_EQ(PowerLineTick(s.phone, "policy Corvel2.exe off ok", on), (long)closed + 2000);
     EXPECT_TRUE(PowerHistoryHas(s.phone, "holders -"));
     EXPECT_TRUE(PowerHistoryHas(s.phone, "state screenoff 0x00100000"));
 
@@ -178,9 +166,9 @@ TEST(ServicePlayer, AtTheSleepTimeTheMusicEndsAndThePhoneSuspends) {
         if (line.rfind("next suspend ", 0) == 0) suspend_at = std::stol(line.substr(13));
     const long now = TestPhoneStatusCount("tick");
     ASSERT_GT(suspend_at, now);
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", std::to_string(suspend_at - now - 1)}), 0);
+    ASSERT_EQ(Settle(s.phone, suspend_at - now - 1), 0);
     EXPECT_FALSE(PowerHistoryHas(s.phone, " suspend 0x00200000"));
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "1"}), 0);
+    ASSERT_EQ(Settle(s.phone, 1), 0);
     EXPECT_TRUE(WaitFor([&] {
         return PowerHistoryHas(s.phone, std::to_string(suspend_at) + " suspend 0x00200000 idle");
     }));
@@ -198,9 +186,11 @@ TEST(ServicePlayer, AtTheSleepTimeAnUnlockedPhoneIsLockedAndPoweredOff) {
     ASSERT_FALSE(IsWindowVisible(lock));
     ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "freeze"}), 0);
     ArmSleepTimer(s.phone, 60000);
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "60000"}), 0);
-    ASSERT_TRUE(StepUntil(
-        s.phone, [&] { return !Posts(s.phone, SERVICE, "Veyra", WM_PowerOffDevice).empty(); }));
+    // At the time: the player's pause and close (200 ms), timer 1047 (2000 ms), the lock
+    // screen shown and 800 ms later told to power the phone off.
+    ASSERT_EQ(Settle(s.phone, 60000), 0);
+    ASSERT_EQ(Settle(s.phone, 4000), 0);
+    EXPECT_EQ(Posts(s.phone, SERVICE, "Veyra", WM_PowerOffDevice).size(), 1u);
     EXPECT_TRUE(IsWindowVisible(lock));
     EXPECT_EQ(GetForegroundWindow(), lock);
     EXPECT_TRUE(LogHas(s.phone, "Timer Notification"));
@@ -226,8 +216,8 @@ TEST(ServicePlayer, TheSleepTimerDeletedBeforeItsTimeLeavesTheMusic) {
               ERROR_SUCCESS);
     RegDeleteValueW(key, u"SleepTimer");
     RegCloseKey(key);
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "60000"}), 0);
-    EXPECT_TRUE(WaitFor([&] { return LogHas(s.phone, "Timer Notification: cancelled"); }));
+    ASSERT_EQ(Settle(s.phone, 60000), 0);
+    EXPECT_TRUE(LogHas(s.phone, "Timer Notification: cancelled"));
     EXPECT_TRUE(Running(s.phone, "pavo.exe"));
     EXPECT_TRUE(PowerHistoryHas(s.phone, "holders -"));
     for (const auto& m : PlayerMessages(s.phone))
@@ -291,7 +281,7 @@ TEST(ServicePlayer, TheHeadsetStartsAndClosesThePlayer) {
         return pavo && GetForegroundWindow() == pavo;
     }));
     EXPECT_FALSE(IsWindowVisible(lock));
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "8000"}), 0);
+    ASSERT_EQ(Settle(s.phone, 8000), 0);
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == lock && IsWindowVisible(lock); }));
     ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "run"}), 0);
 

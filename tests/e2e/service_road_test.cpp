@@ -95,15 +95,19 @@ uint16_t Centre() {
     return p.pixels[(p.height / 2) * p.width + p.width / 2];
 }
 
-// Steps the frozen clock 50 ms at a time until cond holds (checked first).
+// Advances the frozen clock deadline by deadline, each once the programs have acted.
+int Settle(TestPhone& p, long ms) {
+    return TestPhoneCtl(p, {"clock", "advance", std::to_string(ms), "--settle"});
+}
+
+// Steps the frozen clock a frame (50 ms) at a time, settled, until cond holds (checked
+// first).
 bool StepUntil(TestPhone& p, const std::function<bool()>& cond) {
-    return WaitFor(
-        [&] {
-            if (cond()) return true;
-            TestPhoneCtl(p, {"clock", "advance", "50"});
-            return false;
-        },
-        20000);
+    for (int i = 0; i < 200; i++) {
+        if (cond()) return true;
+        if (Settle(p, 50) != 0) return false;
+    }
+    return cond();
 }
 
 class ServiceRoad : public ::testing::TestWithParam<bool> {};
@@ -136,19 +140,17 @@ TEST_P(ServiceRoad, TheDisplayIdlesOffTheLockComesInFrontAndTheUnlockPutsAllBack
     ASSERT_EQ(TestPhoneCtl(p, {"power", "activity"}), 0);
     const long a = TestPhoneStatusCount("tick");
     ASSERT_GE(a, 0);
-    long sleepers = TestPhoneStatusCount("sleeps");
-    ASSERT_EQ(TestPhoneCtl(p, {"clock", "advance", "10000"}), 0);
+    ASSERT_EQ(Settle(p, 10000), 0);
     EXPECT_TRUE(PowerHas(p, std::to_string(a + 10000) + " screenoff 0x00100000 idle"));
     // The power thread took the broadcast and waits WakeUpDelayMS on the phone's clock.
-    ASSERT_TRUE(WaitForServiceLine(p, "Power State: 0x100000 screenoff"));
-    ASSERT_TRUE(WaitFor([&] { return TestPhoneStatusCount("sleeps") > sleepers; }));
-    ASSERT_EQ(TestPhoneCtl(p, {"clock", "advance", std::to_string(kWakeUpDelayMs - 1)}), 0);
+    EXPECT_TRUE(HasLine(ServiceLog(p), "Power State: 0x100000 screenoff LCDOff=0"));
+    ASSERT_EQ(Settle(p, kWakeUpDelayMs - 1), 0);
     EXPECT_NE(GetForegroundWindow(), lock);
     EXPECT_EQ(Centre(), kFill);
 
     // At A + 10500 the service shows and activates it; its first frame follows with no
     // further step of the clock.
-    ASSERT_EQ(TestPhoneCtl(p, {"clock", "advance", "1"}), 0);
+    ASSERT_EQ(Settle(p, 1), 0);
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == lock && IsWindowVisible(lock); }));
     EXPECT_TRUE(WaitFor([&] { return Centre() != kFill; }));
     if (!real) {
@@ -157,14 +159,7 @@ TEST_P(ServiceRoad, TheDisplayIdlesOffTheLockComesInFrontAndTheUnlockPutsAllBack
     EXPECT_EQ(TestPhoneStatusCount("tick"), a + 10000 + kWakeUpDelayMs);
 
     // veyra's start-up transition runs on the phone's clock; the stand-in's reports at once.
-    ASSERT_TRUE(AdvanceUntilLocked(p)) << [&] {
-        std::string all;
-        for (const std::string& l : VeyraLog(p))
-            all += l + "\n";
-        for (const std::string& l : ServiceLog(p))
-            all += "S " + l + "\n";
-        return all;
-    }();
+    ASSERT_TRUE(StepUntil(p, [&] { return !Posts(p, LOCK, "Corvel2", WM_Locked).empty(); }));
     ASSERT_TRUE(WaitForPost(p, SERVICE, "Veyra", WM_ServiceLockState));
     auto state = Posts(p, SERVICE, "Veyra", WM_ServiceLockState);
     EXPECT_EQ(state.back().w, 1u);
