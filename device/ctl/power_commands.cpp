@@ -83,8 +83,25 @@ int Timeouts(const CtlArgs& args) {
     return 0;
 }
 
+// `power history`: only the report's history, the lines that begin with their tick.
+int History() {
+    std::vector<uint8_t> reply;
+    if (!LinkCall(OP_POWER_REPORT, WireWriter{}, reply)) return CtlFail("the phone did not answer");
+    WireReader r = WireReaderOf(reply);
+    std::string text = LinkGetText(r).text;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at && text[at] >= '0' && text[at] <= '9')
+            printf("%s\n", text.substr(at, end - at).c_str());
+        at = end + 1;
+    }
+    return 0;
+}
+
 int CmdPower(const CtlArgs& args) {
     if (args.empty()) return CtlPrintReport(args, "power", OP_POWER_REPORT);
+    if (args.size() == 1 && args[0] == "history") return History();
     const std::string& a = args[0];
     if (args.size() == 1 && a == "button") return PowerSwitch(POWER_SWITCH_BUTTON);
     if (args.size() == 1 && a == "activity") return PowerSwitch(POWER_SWITCH_ACTIVITY);
@@ -113,12 +130,13 @@ int CmdPower(const CtlArgs& args) {
     return CtlUsage("power");
 }
 
-CTL_COMMAND("power",
-            "power [button|activity|suspend|display on|off|idle [backlight|display|suspend]|"
-            "timeouts [battery|ac] [BACKLIGHT_MS DISPLAY_MS SUSPEND_MS]|fail policy|queue on|off]",
-            "the power state, unattended holders and history; press the power button, "
-            "switch the display, suspend, or make PowerPolicyNotify / CreateMsgQueue fail",
-            CmdPower);
+CTL_COMMAND(
+    "power",
+    "power [history|button|activity|suspend|display on|off|idle [backlight|display|suspend]|"
+    "timeouts [battery|ac] [BACKLIGHT_MS DISPLAY_MS SUSPEND_MS]|fail policy|queue on|off]",
+    "the power state, unattended holders and history; press the power button, "
+    "switch the display, suspend, or make PowerPolicyNotify / CreateMsgQueue fail",
+    CmdPower);
 CTL_COMMAND("battery", "battery PERCENT", "set the battery level (0 to 100)", CmdBattery);
 CTL_COMMAND("ac", "ac on|off|unknown", "plug in or pull external power, or make it unknown", CmdAc);
 CTL_COMMAND("leds", "leds", "every switch of a notification LED: TICK LED on|off|blink", CmdLeds);

@@ -180,6 +180,8 @@ void TakeIdleStep(IdleStep step) {
 }
 
 void Button() {
+    // A key like any other: a phone woken by it counts its idle times from the press.
+    g_pm.last_input = g_pm.suspend_base = DeviceTick();
     switch (g_pm.mode) {
     case MODE_ON:
     case MODE_BACKLIGHT_OFF:

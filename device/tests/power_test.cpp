@@ -341,6 +341,19 @@ TEST(DevicePowerManager, IdleTimesStepTheDisplayDownAndInputBringsItBack) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_TRUE(got[0].name == u"backlightoff");
     EXPECT_TRUE(got[1].name == u"screenoff");
+    // Woken by the power button long after the last input, the backlight stays on its
+    // whole time from the press.
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "suspend"}), 0);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "advance", "5000"}), 0);
+    Drain(q);
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "button"}), 0);
+    got = Drain(q);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[1].name == u"on");
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "advance", "999"}), 0);
+    EXPECT_TRUE(Drain(q).empty());
+    ASSERT_EQ(TestPhoneCtl(p.phone, {"clock", "advance", "1"}), 0);
+    EXPECT_TRUE(next() == u"backlightoff");
     ASSERT_EQ(TestPhoneCtl(p.phone, {"power", "timeouts", "battery", "1", "2"}), 1);
     CloseMsgQueue(q);
 }

@@ -5,6 +5,18 @@
 #include "base/errors.h"
 #include "window/window.h"
 
+namespace {
+
+// The window a focus message names: focus is kept per thread on the phone, so a window of
+// another thread is named as none (a program gaining the focus from another sees 0).
+uint32_t FocusPeer(uint32_t peer, uint32_t hwnd) {
+    const DevWindow* a = WinWindow(peer);
+    const DevWindow* b = WinWindow(hwnd);
+    return a && b && a->pid == b->pid && a->tid == b->tid ? peer : 0;
+}
+
+} // namespace
+
 void WinChangeForeground(uint32_t hwnd, uint32_t from_pid, uint32_t caller_tid,
                          WinLocalCalls* calls) {
     WinState& s = Win();
@@ -25,8 +37,10 @@ void WinChangeForeground(uint32_t hwnd, uint32_t from_pid, uint32_t caller_tid,
     s.focus = hwnd;
     if (old_focus == hwnd) return;
     if (old_focus && WinWindow(old_focus))
-        WinNotify(from_pid, caller_tid, old_focus, WM_KILLFOCUS, hwnd, 0, calls);
-    if (hwnd) WinNotify(from_pid, caller_tid, hwnd, WM_SETFOCUS, old_focus, 0, calls);
+        WinNotify(from_pid, caller_tid, old_focus, WM_KILLFOCUS, FocusPeer(hwnd, old_focus), 0,
+                  calls);
+    if (hwnd)
+        WinNotify(from_pid, caller_tid, hwnd, WM_SETFOCUS, FocusPeer(old_focus, hwnd), 0, calls);
 }
 
 void WinLoseForeground(uint32_t root, uint32_t from_pid, uint32_t caller_tid,
@@ -43,8 +57,10 @@ void WinLoseForeground(uint32_t root, uint32_t from_pid, uint32_t caller_tid,
     } else if (s.focus && WinIsInTree(root, s.focus)) {
         uint32_t old = s.focus;
         s.focus = s.foreground;
-        WinNotify(from_pid, caller_tid, old, WM_KILLFOCUS, s.focus, 0, calls);
-        if (s.focus) WinNotify(from_pid, caller_tid, s.focus, WM_SETFOCUS, old, 0, calls);
+        WinNotify(from_pid, caller_tid, old, WM_KILLFOCUS, FocusPeer(s.focus, old), 0, calls);
+        if (s.focus)
+            WinNotify(from_pid, caller_tid, s.focus, WM_SETFOCUS, FocusPeer(old, s.focus), 0,
+                      calls);
     }
 }
 
@@ -211,8 +227,9 @@ uint32_t OpSetFocus(DevConn& c, WireReader& in, WireWriter& out) {
     if (s.focus != hwnd) {
         uint32_t old = s.focus;
         s.focus = hwnd;
-        if (old && WinWindow(old)) WinNotify(c.pid, c.tid, old, WM_KILLFOCUS, hwnd, 0, &calls);
-        if (hwnd) WinNotify(c.pid, c.tid, hwnd, WM_SETFOCUS, old, 0, &calls);
+        if (old && WinWindow(old))
+            WinNotify(c.pid, c.tid, old, WM_KILLFOCUS, FocusPeer(hwnd, old), 0, &calls);
+        if (hwnd) WinNotify(c.pid, c.tid, hwnd, WM_SETFOCUS, FocusPeer(old, hwnd), 0, &calls);
     }
     WinPut(out, r);
     return LINK_OK;

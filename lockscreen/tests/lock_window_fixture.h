@@ -102,9 +102,16 @@ class LockWindowTest : public ::testing::Test {
         ASSERT_EQ(TestPhoneCtl(phone.phone, args), 0);
     }
     // The lock window in front.
+    // From a window of this thread: the focus message names it, so veyra takes this for a
+    // showing again rather than a start by another program (which gets a focus of 0).
     void Front() {
+        if (GetForegroundWindow() != g.LockWindow) {
+            ShowWindow(taskbar, SW_SHOW);
+            SetForegroundWindow(taskbar);
+        }
         ShowWindow(g.LockWindow, SW_SHOW);
         SetForegroundWindow(g.LockWindow);
+        ShowWindow(taskbar, SW_HIDE);
         PumpMessages();
     }
 };

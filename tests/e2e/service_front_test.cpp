@@ -8,6 +8,8 @@
 #include "window/window.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <csignal>
 #include <optional>
 #include <sstream>
@@ -128,14 +130,14 @@ TEST(ServiceFront, TheHomeScreenIsSubclassedAndFollowedThroughARestart) {
     ASSERT_EQ(TestPhoneCtl(s.phone, {"app", "restart", "manila.exe"}), 0);
     ASSERT_TRUE(WaitFor([&] { return HasLine(ServiceLog(s.phone), "Manila closing"); }));
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(first); }));
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "2000"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "2000", "--settle"}), 0);
     ASSERT_TRUE(WaitFor([&] { return FindWindowW(u"Manila", u"Manila") != 0; }));
     HWND second = FindWindowW(u"Manila", u"Manila");
     EXPECT_NE(second, first);
     EXPECT_EQ(Column(s.phone, "Manila", 8), "-");
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "3999"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "3999", "--settle"}), 0);
     EXPECT_EQ(Column(s.phone, "Manila", 8), "-");
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "1"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "1", "--settle"}), 0);
     EXPECT_TRUE(WaitFor([&] { return Column(s.phone, "Manila", 8) == "Corvel2.exe"; }));
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == lock; }));
     ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "run"}), 0);
@@ -215,12 +217,40 @@ bool PowerHistoryHas(TestPhone& p, const std::string& text) {
     return false;
 }
 
+// The tick of the first line of `power` that ends with text; -1 when none.
+long PowerLineTick(TestPhone& p, const std::string& text) {
+    for (const std::string& line : CtlLines(p, {"power"})) {
+        if (line.size() < text.size() ||
+            line.compare(line.size() - text.size(), text.size(), text) != 0)
+            continue;
+        char* end = nullptr;
+        long tick = strtol(line.c_str(), &end, 10);
+        if (end != line.c_str() && *end == ' ') return tick;
+    }
+    return -1;
+}
+
+// The tick of each journal line of a post by the service to the lock screen with this
+// message and wParam.
+std::vector<long> PostTicks(TestPhone& p, unsigned msg, unsigned long long w) {
+    char want[64];
+    snprintf(want, sizeof want, " Veyra 0x%x 0x%llx ", msg, w);
+    std::vector<long> out;
+    for (const std::string& line : TestPhoneJournal(p))
+        if (line.find(" post ") != std::string::npos && line.find(SERVICE) != std::string::npos &&
+            line.find(want) != std::string::npos)
+            out.push_back(strtol(line.c_str(), nullptr, 10));
+    return out;
+}
+
 // The power button of an unlocked phone: unattended while the lock screen comes up,
-// then suspended once the service lets go; the button again wakes it to the lock screen.
+// then suspended once the service lets go; the button again wakes it to the lock screen,
+// which gets the focus WakeUpDelayMS after the display came on.
 TEST(ServiceFront, ThePowerButtonLocksInTheBackgroundAndSuspends) {
     ServicePhone s;
     ASSERT_TRUE(s.ok);
     PresetSetting(u"LockNotification", 1);
+    PresetSetting(u"DebugOn", 1);
     StartServiceWithLockScreen(s.phone);
     ASSERT_TRUE(WaitFor([&] { return PowerHistoryHas(s.phone, "holders Corvel2.exe:1"); }));
     HWND lock = FindWindowW(LOCK_WINDOW, LOCK_WINDOW);
@@ -230,19 +260,28 @@ TEST(ServiceFront, ThePowerButtonLocksInTheBackgroundAndSuspends) {
     EXPECT_TRUE(IsWindowVisible(lock));
     EXPECT_TRUE(WaitFor([&] { return PowerHistoryHas(s.phone, " policy Corvel2.exe off ok"); }));
     EXPECT_TRUE(WaitFor([&] { return PowerHistoryHas(s.phone, " suspend 0x00200000 release"); }));
+    long off = PowerLineTick(s.phone, " policy Corvel2.exe off ok");
+    // On the running clock: no earlier than 1000 ms after the service let go.
+    EXPECT_GE(PowerLineTick(s.phone, " suspend 0x00200000 release"), off + 999);
 
-    size_t activates = Posts(s.phone, SERVICE, "Veyra", WM_ACTIVATE).size();
+    // A wake within WakeUpDelayMS + 3000 of the last unlock (tick 0 at the start) counts
+    // as just unlocked.
+    long after = std::max(TestPhoneStatusCount("tick") + 100, 3600L);
+    ASSERT_TRUE(WaitFor([&] { return TestPhoneStatusCount("tick") > after; }));
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "freeze"}), 0);
+    size_t activates = PostTicks(s.phone, WM_ACTIVATE, 1).size();
     ASSERT_EQ(TestPhoneCtl(s.phone, {"key", "power"}), 0);
     EXPECT_TRUE(PowerHistoryHas(s.phone, " resuming 0x00000000 button"));
-    EXPECT_TRUE(WaitFor([&] {
-        auto posts = Posts(s.phone, SERVICE, "Veyra", WM_ACTIVATE);
-        return posts.size() > activates && posts.back().w == 1;
-    }));
-    EXPECT_TRUE(WaitFor([&] {
-        for (const JournalPost& j : Posts(s.phone, SERVICE, "Veyra", WM_SETFOCUS))
-            if (j.w == 2) return true;
-        return false;
-    }));
+    const long on = PowerLineTick(s.phone, " on 0x00010000 button");
+    ASSERT_GT(on, 0);
+    // The lock screen in front is activated at once; timer 1034 runs WakeUpDelayMS later.
+    EXPECT_TRUE(WaitFor([&] { return PostTicks(s.phone, WM_ACTIVATE, 1).size() > activates; }));
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "499", "--settle"}), 0);
+    EXPECT_TRUE(PostTicks(s.phone, WM_SETFOCUS, 2).empty());
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "1", "--settle"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return !PostTicks(s.phone, WM_SETFOCUS, 2).empty(); }));
+    EXPECT_EQ(PostTicks(s.phone, WM_SETFOCUS, 2)[0], on + 500);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "run"}), 0);
 }
 
 // A system notification while locked: with the suite's own notices off the bubble shows

@@ -8,6 +8,7 @@
 #include "window/window.h"
 
 #include <array>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -76,60 +77,155 @@ std::vector<std::array<unsigned long long, 3>> PlayerMessages(TestPhone& p) {
     return out;
 }
 
-// The sleep timer pauses the playing music and closes the player at its time; deleted
-// before, it leaves the music alone.
-TEST(ServicePlayer, TheSleepTimerEndsTheMusicUnlessDeleted) {
-    for (bool deleted : {false, true}) {
-        ServicePhone s;
-        ASSERT_TRUE(s.ok);
-        PresetSetting(u"BlankStart", 1);
-        PresetSetting(u"DebugOn", 1);
-        ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "install"}), 0);
-        StartServiceWithLockScreen(s.phone);
-        ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "start"}), 0);
-        ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "load", "Night Song"}), 0);
-        ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "play"}), 0);
-
-        // Eight seconds ahead: armed (more than five), and soon enough for a test.
-        int64_t at = LocalNow() + 80000000LL;
-        HKEY key = 0;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueExW(key, u"SleepTimer", 0, REG_BINARY, (const BYTE*)&at, 8),
-                  ERROR_SUCCESS);
-        HWND service = FindWindowW(u"Corvel2", u"Corvel2");
-        ASSERT_TRUE(service);
-        PostMessageW(service, WM_ADD_SLEEPTIMER, 0, 0);
-        EXPECT_TRUE(WaitFor([&] {
-            size_t n = 0;
-            for (const std::string& line : CtlLines(s.phone, {"notify", "list"}))
-                if (line.find("Corvel2Notify") != std::string::npos) n++;
-            return n == 1;
-        }));
-        ASSERT_EQ(TestPhoneCtl(s.phone, {"power", "display", "off"}), 0);
-        ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_ServiceLockState));
-        if (deleted) {
-            RegDeleteValueW(key, u"SleepTimer");
-            RegCloseKey(key);
-            EXPECT_TRUE(WaitFor([&] { return LogHas(s.phone, "Timer Notification: cancelled"); }));
-            EXPECT_TRUE(Running(s.phone, "pavo.exe"));
-            for (const auto& m : PlayerMessages(s.phone))
-                EXPECT_NE(m[1], (unsigned long long)WM_CLOSE);
+// The tick of the first line of `power` after `after` that ends with text; -1 when none.
+long PowerLineTick(TestPhone& p, const std::string& text, long after = -1) {
+    for (const std::string& line : CtlLines(p, {"power"})) {
+        if (line.size() < text.size() ||
+            line.compare(line.size() - text.size(), text.size(), text) != 0)
             continue;
-        }
-        RegCloseKey(key);
-        EXPECT_TRUE(WaitFor([&] { return !Running(s.phone, "pavo.exe"); }));
-        // Paused first, closed 200 ms later.
-        unsigned long long paused = 0, closed = 0;
-        for (const auto& m : PlayerMessages(s.phone)) {
-            if (m[1] == WM_COMMAND && m[2] == 301 && !paused) paused = m[0];
-            if (m[1] == WM_CLOSE && !closed) closed = m[0];
-        }
-        EXPECT_GT(paused, 0u);
-        EXPECT_GE(closed, paused + 200);
-        EXPECT_TRUE(LogHas(s.phone, "Timer Notification"));
+        char* end = nullptr;
+        long tick = strtol(line.c_str(), &end, 10);
+        if (end != line.c_str() && *end == ' ' && tick > after) return tick;
     }
+    return -1;
+}
+
+// Advances the frozen clock deadline by deadline, each once the programs have acted.
+int Settle(TestPhone& p, long ms) {
+    return TestPhoneCtl(p, {"clock", "advance", std::to_string(ms), "--settle"});
+}
+
+// Stores SleepTimer `ahead_ms` after the phone's local time, tells the service and waits
+// for its one notification in the queue.
+void ArmSleepTimer(TestPhone& p, int64_t ahead_ms) {
+    int64_t at = LocalNow() + ahead_ms * 10000;
+    HKEY key = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"SleepTimer", 0, REG_BINARY, (const BYTE*)&at, 8),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    HWND service = FindWindowW(u"Corvel2", u"Corvel2");
+    ASSERT_TRUE(service);
+    PostMessageW(service, WM_ADD_SLEEPTIMER, 0, 0);
+    ASSERT_TRUE(WaitFor([&] {
+        size_t n = 0;
+        for (const std::string& line : CtlLines(p, {"notify", "list"}))
+            if (line.find("Corvel2Notify") != std::string::npos) n++;
+        return n == 1;
+    }));
+}
+
+// Locked with the music playing and the display off, at the sleep time the service holds
+// the phone up, pauses and closes the player, lets go after timer 1047, and the phone
+// suspends when its suspend time comes.
+TEST(ServicePlayer, AtTheSleepTimeTheMusicEndsAndThePhoneSuspends) {
+    ServicePhone s;
+    ASSERT_TRUE(s.ok);
+    PresetSetting(u"BlankStart", 1);
+    PresetSetting(u"DebugOn", 1);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "install"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"power", "timeouts", "battery", "0", "0", "180000"}), 0);
+    StartServiceWithLockScreen(s.phone);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "start"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "load", "Night Song"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "play"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"power", "display", "off"}), 0);
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_ServiceLockState));
+    // Locked, the service lets unattended mode go.
+    ASSERT_TRUE(WaitFor([&] { return PowerHistoryHas(s.phone, "holders -"); }));
+
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "freeze"}), 0);
+    ArmSleepTimer(s.phone, 60000);
+    const long start = TestPhoneStatusCount("tick");
+    ASSERT_EQ(Settle(s.phone, 60000), 0);
+    const long on = PowerLineTick(s.phone, "policy Corvel2.exe on ok", start);
+    EXPECT_EQ(on, start + 60000);
+    EXPECT_TRUE(Running(s.phone, "pavo.exe"));
+
+    // Paused first, closed 200 ms later; timer 1047 2000 ms after that finds the lock
+    // screen in front already, so the service only lets unattended mode go.
+    ASSERT_EQ(Settle(s.phone, 3000), 0);
+    EXPECT_FALSE(Running(s.phone, "pavo.exe"));
+    unsigned long long paused = 0, closed = 0;
+    for (const auto& m : PlayerMessages(s.phone)) {
+        if (m[1] == WM_COMMAND && m[2] == 301 && !paused) paused = m[0];
+        if (m[1] == WM_CLOSE && !closed) closed = m[0];
+    }
+    EXPECT_GE(paused, (unsigned long long)on);
+    EXPECT_EQ(closed, paused + 200);
+    EXPECT_TRUE(LogHas(s.phone, "Timer Notification"));
+    EXPECT_EQ(PowerLineTick(s.phone, "policy Corvel2.exe off ok", on), (long)closed + 2000);
+    EXPECT_TRUE(PowerHistoryHas(s.phone, "holders -"));
+    EXPECT_TRUE(PowerHistoryHas(s.phone, "state screenoff 0x00100000"));
+
+    // Nothing keeps the phone up any more: it suspends at its idle time, not before.
+    long suspend_at = -1;
+    for (const std::string& line : CtlLines(s.phone, {"power"}))
+        if (line.rfind("next suspend ", 0) == 0) suspend_at = std::stol(line.substr(13));
+    const long now = TestPhoneStatusCount("tick");
+    ASSERT_GT(suspend_at, now);
+    ASSERT_EQ(Settle(s.phone, suspend_at - now - 1), 0);
+    EXPECT_FALSE(PowerHistoryHas(s.phone, " suspend 0x00200000"));
+    ASSERT_EQ(Settle(s.phone, 1), 0);
+    EXPECT_TRUE(WaitFor([&] {
+        return PowerHistoryHas(s.phone, std::to_string(suspend_at) + " suspend 0x00200000 idle");
+    }));
+}
+
+// Unlocked with the display on, the sleep time shows the lock screen and has it power the
+// phone off.
+TEST(ServicePlayer, AtTheSleepTimeAnUnlockedPhoneIsLockedAndPoweredOff) {
+    ServicePhone s;
+    ASSERT_TRUE(s.ok);
+    PresetSetting(u"DebugOn", 1);
+    StartServiceWithLockScreen(s.phone);
+    HWND lock = FindWindowW(LOCK_WINDOW, LOCK_WINDOW);
+    ASSERT_NE(lock, 0u);
+    ASSERT_FALSE(IsWindowVisible(lock));
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "freeze"}), 0);
+    ArmSleepTimer(s.phone, 60000);
+    // At the time: the player's pause and close (200 ms), timer 1047 (2000 ms), the lock
+    // screen shown and 800 ms later told to power the phone off.
+    ASSERT_EQ(Settle(s.phone, 60000), 0);
+    ASSERT_EQ(Settle(s.phone, 4000), 0);
+    EXPECT_EQ(Posts(s.phone, SERVICE, "Veyra", WM_PowerOffDevice).size(), 1u);
+    EXPECT_TRUE(IsWindowVisible(lock));
+    EXPECT_EQ(GetForegroundWindow(), lock);
+    EXPECT_TRUE(LogHas(s.phone, "Timer Notification"));
+}
+
+// Deleted before its time, the sleep timer leaves the music alone.
+TEST(ServicePlayer, TheSleepTimerDeletedBeforeItsTimeLeavesTheMusic) {
+    ServicePhone s;
+    ASSERT_TRUE(s.ok);
+    PresetSetting(u"BlankStart", 1);
+    PresetSetting(u"DebugOn", 1);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "install"}), 0);
+    StartServiceWithLockScreen(s.phone);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "start"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "load", "Night Song"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "play"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"power", "display", "off"}), 0);
+    ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_ServiceLockState));
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "freeze"}), 0);
+    ArmSleepTimer(s.phone, 60000);
+    HKEY key = 0;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    RegDeleteValueW(key, u"SleepTimer");
+    RegCloseKey(key);
+    ASSERT_EQ(Settle(s.phone, 60000), 0);
+    EXPECT_TRUE(LogHas(s.phone, "Timer Notification: cancelled"));
+    EXPECT_TRUE(Running(s.phone, "pavo.exe"));
+    EXPECT_TRUE(PowerHistoryHas(s.phone, "holders -"));
+    for (const auto& m : PlayerMessages(s.phone))
+        EXPECT_NE(m[1], (unsigned long long)WM_CLOSE);
+    DWORD status = 9;
+    EXPECT_TRUE(SUCCEEDED(
+        RegistryGetDWORD(HKEY_CURRENT_USER, u"Software\\Kestrin\\Pavo", u"Status", &status)));
+    EXPECT_EQ(status, 0u) << "still playing";
 }
 
 // Suspended with the player paused: the notification wakes the phone, the player is
@@ -146,20 +242,7 @@ TEST(ServicePlayer, TheSleepTimerWakesASuspendedPhone) {
     ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "play"}), 0);
     ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "pause"}), 0);
     // Twelve seconds: time to lock and suspend first.
-    int64_t at = LocalNow() + 120000000LL;
-    HKEY key = 0;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key, u"SleepTimer", 0, REG_BINARY, (const BYTE*)&at, 8),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-    PostMessageW(FindWindowW(u"Corvel2", u"Corvel2"), WM_ADD_SLEEPTIMER, 0, 0);
-    ASSERT_TRUE(WaitFor([&] {
-        for (const std::string& line : CtlLines(s.phone, {"notify", "list"}))
-            if (line.find("Corvel2Notify") != std::string::npos) return true;
-        return false;
-    }));
+    ArmSleepTimer(s.phone, 12000);
     // Locked, the service lets unattended mode go.
     ASSERT_EQ(TestPhoneCtl(s.phone, {"power", "display", "off"}), 0);
     ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_ServiceLockState));
@@ -198,7 +281,7 @@ TEST(ServicePlayer, TheHeadsetStartsAndClosesThePlayer) {
         return pavo && GetForegroundWindow() == pavo;
     }));
     EXPECT_FALSE(IsWindowVisible(lock));
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "advance", "8000"}), 0);
+    ASSERT_EQ(Settle(s.phone, 8000), 0);
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == lock && IsWindowVisible(lock); }));
     ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "run"}), 0);
 

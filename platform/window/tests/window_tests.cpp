@@ -267,7 +267,9 @@ TEST(Windows, ActivationMessagesFollowTheForegroundWindow) {
     ASSERT_EQ(deact.size(), 2u);
     EXPECT_EQ(deact[1].w, (WPARAM)WA_INACTIVE);
     EXPECT_EQ(deact[1].l, (LPARAM)two.hwnd);
-    EXPECT_EQ(WindowThreadSeenOf(one, WM_KILLFOCUS)[0].w, (WPARAM)two.hwnd);
+    // Focus is per thread: a window of another thread is named as none.
+    EXPECT_EQ(WindowThreadSeenOf(one, WM_KILLFOCUS)[0].w, (WPARAM)0);
+    EXPECT_EQ(WindowThreadSeenOf(two, WM_SETFOCUS)[0].w, (WPARAM)0);
     auto act = WindowThreadSeenOf(two, WM_ACTIVATE);
     ASSERT_EQ(act.size(), 1u);
     EXPECT_EQ(act[0].w, (WPARAM)WA_ACTIVE);
