@@ -103,6 +103,7 @@ void ResetBrowserGlobals() {
     for (Image& image : g.images.ViewerSlots)
         reset(image);
 
+    g.FramesShown = 0;
     g.Instance = 0;
     g.BrowserWindow = 0;
     g.InstallFolder[0] = g.PathScratch[0] = 0;

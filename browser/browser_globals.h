@@ -156,6 +156,7 @@ struct BrowserLists {
 
 struct BrowserGlobals {
     Display display;
+    LONG FramesShown; // whole frames the slides and the tick presented (a measure for tests)
     BrowserTexts texts;
     BrowserImages images;
     BrowserLayout layout;
