@@ -155,7 +155,7 @@ void ResetBrowserGlobals() {
     g.SortByTime = 0;
     g.FoundFileCount = g.RingRows = g.RingCapacity = g.SubFolderCount = 0;
     g.PictureCount = 0;
-    g.GridCellSize = g.GridThumbSize = g.FolderRowHeight = 0;
+    g.GridCellSize = g.GridThumbSize = 0;
     g.GridColumns = g.GridTop = 0;
     g.lists.PictureList.clear();
     g.lists.DisplayList.clear();

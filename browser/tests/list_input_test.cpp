@@ -293,6 +293,58 @@ TEST_F(ListInputTest, AThumbnailTapFindsItsIndex) {
     BrowserPenUp(180 + 30, 50 + 60 + 30);
 }
 
+TEST_F(ListInputTest, ThePressedItemFollowsThePenUntilItStrays) {
+    for (int i = 0; i < 12; i++) {
+        File("\\F\\d" + std::to_string(10 + i) + "\\x.txt");
+        File("\\S\\s" + std::to_string(10 + i) + ".wav");
+    }
+    struct Case {
+        const char* what;
+        BYTE view;
+        LONG press_y;
+        const BYTE PressMarks::*mark;
+    } cases[] = {
+        {"thumbnail", ViewGrid, 50 + 30, &PressMarks::Thumbnail},
+        {"folder row", ViewFolders, 0, &PressMarks::FolderRow},
+        {"file row", ViewFiles, 48 + 28 + 14, &PressMarks::FileRow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.view == ViewFiles) {
+            Files(u"\\S", 0, 0, 0);
+        } else {
+            if (g.BrowserWindow && IsWindow(g.BrowserWindow)) DestroyWindow(g.BrowserWindow);
+            Open();
+            LayoutThumbnailGrid();
+            StringCchCopyW(g.BrowsedFolder, MAX_PATH, u"\\None");
+            StringCchCopyW(g.ParentFolder, MAX_PATH, u"\\F");
+            if (c.view == ViewGrid) {
+                LoadTN(0);
+                g.PictureCount = 40;
+                g.lists.PictureList.assign(40, BrowseItem{});
+                LoadTN(1);
+            } else {
+                ScanSubFolders();
+            }
+            g.ViewMode = c.view;
+        }
+        ASSERT_NE(g.ScrollLimit, 0); // the list scrolls under the pen
+        LONG y = c.press_y ? c.press_y : g.StatusBarHeight + g.HeaderBandHeight + 28 + 14;
+        BrowserPenDown(60, y);
+        ASSERT_EQ(g.press.*c.mark, 1);
+        LONG top = g.press.PressedRect.top;
+        // A move of 5 pulls the list along: the highlight stays on the item.
+        BrowserPenMove(60, y + 5);
+        EXPECT_EQ(g.ScrollOffset, 5);
+        EXPECT_EQ(g.press.*c.mark, 1);
+        EXPECT_EQ(g.press.PressedRect.top, top + 5);
+        // Strayed 10 from the press: nothing is marked, so the release chooses nothing.
+        BrowserPenMove(60, y + 10);
+        EXPECT_EQ(g.press.*c.mark, 0);
+        BrowserPenUp(60, y + 10);
+    }
+}
+
 TEST_F(ListInputTest, ALongTapInTheViewerTogglesTheBars) {
     Open();
     // Held exactly: no millisecond may pass between the press's tick and the release.
