@@ -33,7 +33,7 @@ void WaitFrameRest(int frame, DWORD started) {
 
 void ShowFrame() {
     EndFrame(g_browser.display);
-    PresentFrame(g_browser.display);
+    if (PresentFrame(g_browser.display)) g_browser.FramesShown++;
 }
 
 } // namespace

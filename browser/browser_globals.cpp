@@ -103,6 +103,7 @@ void ResetBrowserGlobals() {
     for (Image& image : g.images.ViewerSlots)
         reset(image);
 
+    g.FramesShown = 0;
     g.Instance = 0;
     g.BrowserWindow = 0;
     g.InstallFolder[0] = g.PathScratch[0] = 0;
@@ -154,7 +155,7 @@ void ResetBrowserGlobals() {
     g.SortByTime = 0;
     g.FoundFileCount = g.RingRows = g.RingCapacity = g.SubFolderCount = 0;
     g.PictureCount = 0;
-    g.GridCellSize = g.GridThumbSize = g.FolderRowHeight = 0;
+    g.GridCellSize = g.GridThumbSize = 0;
     g.GridColumns = g.GridTop = 0;
     g.lists.PictureList.clear();
     g.lists.DisplayList.clear();

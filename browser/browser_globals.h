@@ -156,6 +156,7 @@ struct BrowserLists {
 
 struct BrowserGlobals {
     Display display;
+    LONG FramesShown; // whole frames the slides and the tick presented (a measure for tests)
     BrowserTexts texts;
     BrowserImages images;
     BrowserLayout layout;
@@ -233,7 +234,7 @@ struct BrowserGlobals {
     BYTE SortByTime, SortAscending;
     LONG FoundFileCount, RingRows, RingCapacity, SubFolderCount;
     LONG PictureCount; // pictures of the browsed folder
-    LONG GridCellSize, GridThumbSize, FolderRowHeight;
+    LONG GridCellSize, GridThumbSize;
     LONG GridColumns, GridTop;
     BrowserLists lists;
     // Held by the worker while it reads an item or draws a cell and by the interface thread

@@ -68,9 +68,9 @@ void FollowPressedItem() {
         r.top = top0 + row * g.GridCellSize + g.ScrollOffset;
         r.right = r.left + g.GridThumbSize;
         r.bottom = r.top + g.GridThumbSize;
-    } else if (p.FolderRow && g.FolderRowHeight > 0) {
+    } else if (p.FolderRow) {
         LONG y0 = g.StatusBarHeight + g.HeaderBandHeight;
-        LONG h = g.FolderRowHeight;
+        LONG h = s(28); // the folder rows' height, as the press counts them
         LONG row = (g.PenY - y0 - g.ScrollOffset) / h;
         r.left = s(5);
         r.top = y0 + row * h + g.ScrollOffset;

@@ -339,6 +339,7 @@ void ReleaseFolders(LONG x, LONG y, bool file_request) {
     bool arrow = x > g.ScreenWidth - s(40);
     if (arrow && (file_request || has_sub)) {
         g.ScrollOffset = 0;
+        AbortThumbnails(); // the grid image becomes the list: no pass may draw into it
         DrawFolderListImage(g.images.ThumbnailGrid);
         SlideImages(g.images.ViewerSlots[0], g.images.ThumbnailGrid, 0, 0, 0, 0, 1, 0, 15, 0);
         return;

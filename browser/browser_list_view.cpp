@@ -254,12 +254,15 @@ void SlideImages(const Image& a, const Image& b, LONG ax, LONG ay, LONG bx, LONG
     if (bx == 0) bx = (W - bs.cx) / 2 + (direction == 1 ? W : 0);
     if (ay == 0) ay = (H - as.cy) / 2;
     if (by == 0) by = (H - bs.cy) / 2;
+    // A pass may still be drawing cells into the grid image while it slides.
+    bool grid = &a == &g.images.ThumbnailGrid || &b == &g.images.ThumbnailGrid;
     BeginFrame(g.display);
     RECT& sel = g.press.PressedRect;
     for (int frame = 0; frame < frames; frame++) {
         if (delay) Sleep(delay);
         bool last = frame == frames - 1;
         ClearBackBuffer(g.display, 0);
+        if (grid) EnterCriticalSection(&g.GridLock);
         if (direction == 1) {
             LONG target = (W - bs.cx) / 2;
             bx -= step;
@@ -281,6 +284,7 @@ void SlideImages(const Image& a, const Image& b, LONG ax, LONG ay, LONG bx, LONG
             if (ax != target) Draw(b, bx, by, BlitSrcCopy, 32);
             Draw(a, ax, ay, BlitSrcCopy, 32);
         }
+        if (grid) LeaveCriticalSection(&g.GridLock);
         DrawBrowserStatusBar();
         DrawBarsAndMenu();
         EndFrame(g.display);

@@ -381,7 +381,7 @@ void LoadTN(BYTE resort_only) {
     if (g.PictureCount) MergeSortList(l.PictureList, ComparePictures);
     NormalCursor();
 
-    LONG H = g.ScreenHeight, W = g.ScreenWidth;
+    LONG H = g.ScreenHeight;
     LONG columns = g.GridColumns ? g.GridColumns : 1;
     LONG rows = (columns + g.PictureCount - 1) / columns;
     LONG grid_height = g.GridCellSize * rows;
@@ -398,15 +398,8 @@ void LoadTN(BYTE resort_only) {
     l.GridScrollMarkLength = g.ScrollMarkLength;
     MakeGridBackground(l.GridImageHeight);
 
-    WCHAR title[MAX_PATH + 16];
-    if (g.PictureCount)
-        _snwprintf(title, MAX_PATH + 16, u"%s (%d)", g.BrowsedFolder, (int)g.PictureCount);
-    else
-        StringCchCopyW(title, MAX_PATH + 16, g.BrowsedFolder);
     Image text;
-    RenderText(text, g.display, g.TextHeight, 400, 0x0A0A0A, title, DT_CENTER | DT_WORDBREAK,
-               W - 10, 0, 0, 0xC8C8C8, FALSE, 0);
-    LONG text_y = (s(28) / 2 - GetImageSize(text).cy) / 2 + s(25) + H / 2;
+    LONG text_y = RenderGridTitle(text);
     DrawImageIntoImage(g.images.ThumbnailGrid, g.display, text, 0, text_y, 0, 0, 0, 0, BlitColorKey,
                        32);
     if (!g.PictureCount)
@@ -414,6 +407,21 @@ void LoadTN(BYTE resort_only) {
                            s(55) + H / 2, 0, 0, 0, 0, BlitColorKey, 32);
     LeaveCriticalSection(&g.GridLock);
     DebugLog(u"nTB=%d MCY=%d", g.PictureCount, g.ScrollLimit);
+}
+
+LONG RenderGridTitle(Image& image) {
+    BrowserGlobals& g = g_browser;
+    LONG W = g.ScreenWidth, H = g.ScreenHeight;
+    WCHAR title[MAX_PATH + 16];
+    if (g.PictureCount)
+        _snwprintf(title, MAX_PATH + 16, u"%s (%d)", g.BrowsedFolder, (int)g.PictureCount);
+    else
+        StringCchCopyW(title, MAX_PATH + 16, g.BrowsedFolder);
+    // The box is as tall as the margin above the rows; the image takes the wrapped text's
+    // height.
+    RenderText(image, g.display, g.TextHeight, 400, 0x0A0A0A, title, DT_CENTER | DT_WORDBREAK,
+               W - 10, H / 2, 0, 0xC8C8C8, FALSE, 0);
+    return (s(28) / 2 - GetImageSize(image).cy) / 2 + s(25) + H / 2;
 }
 
 void SetListScrollRange(LONG count) {

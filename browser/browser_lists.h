@@ -28,6 +28,9 @@ void SlideToFileList();
 void SlideToFolderList();
 void SlideToBrowse();
 void LoadTN(BYTE resort_only);
+// The grid's title, "folder (count)" or the folder alone without pictures, wrapped in a box
+// W - 10 wide, into image; returns its y in the grid image.
+LONG RenderGridTitle(Image& image);
 bool CompareFolderNames(const std::u16string& a, const std::u16string& b);
 bool ComparePictures(const BrowseItem& a, const BrowseItem& b);
 bool IsRowAdded(LONG row);

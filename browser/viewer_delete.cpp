@@ -3,6 +3,7 @@
 #include "browser/viewer.h"
 
 #include "browser/browser_globals.h"
+#include "browser/browser_lists.h"
 #include "browser/browser_shell.h"
 #include "browser/browser_steps.h"
 #include "browser/image_ops.h"
@@ -84,14 +85,10 @@ void TitleBandBackground(Image& band) {
 
 void RedrawGridTitle() {
     BrowserGlobals& g = g_browser;
-    LONG W = g.ScreenWidth, H = g.ScreenHeight;
+    LONG H = g.ScreenHeight;
     Image band, text;
     TitleBandBackground(band);
-    WCHAR title[MAX_PATH + 16];
-    _snwprintf(title, MAX_PATH + 16, u"%s (%d)", g.BrowsedFolder, (int)g.PictureCount);
-    RenderText(text, g.display, g.TextHeight, 400, 0x0A0A0A, title, DT_CENTER | DT_WORDBREAK,
-               W - 10, 0, 0, 0xC8C8C8, FALSE, 0);
-    LONG text_y = (s(28) / 2 - GetImageSize(text).cy) / 2 + s(25) + H / 2;
+    LONG text_y = RenderGridTitle(text);
     EnterCriticalSection(&g.GridLock);
     DrawImageIntoImage(g.images.ThumbnailGrid, g.display, band, 0, H / 2, 0, 0, 0, 0, BlitSrcCopy,
                        32);

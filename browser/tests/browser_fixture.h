@@ -53,8 +53,9 @@ inline std::string PhoneInstall(const TestPhone& p) {
 
 class BrowserTest : public ::testing::Test {
   protected:
-    // A low-resolution phone: its theme matches the test process, which reads no screen dpi.
-    ScopedTestPhone phone{"qvga", true};
+    // A phone whose theme matches the test process's dpi: low resolution, unless this is a
+    // copy started on a 192-dpi phone (high_dpi_copy.h).
+    ScopedTestPhone phone{ScaleForDpi(1) == 2 ? "default" : "qvga", true};
     HWND settings = 0, service = 0;
     BrowserGlobals& g = g_browser;
 

@@ -3,59 +3,86 @@
 #include "browser_fixture.h"
 
 #include "common/scale.h"
+#include "high_dpi_copy.h"
 
 namespace {
 
 class ChromeTest : public BrowserTest {
   protected:
     LONG s(LONG n) { return ScaleForDpi(n); }
+    void CheckLayoutTable(SIZE size);
 };
 
-TEST_F(ChromeTest, LayoutTable) {
-    for (SIZE size : {SIZE{240, 320}, SIZE{480, 800}, SIZE{800, 480}}) {
-        Open(size.cx, size.cy);
-        const BrowserLayout& l = g.layout;
-        LONG W = size.cx, H = size.cy, t = H - s(50), BW = g.ButtonWidth;
-        LONG BandH = g.HeaderBandHeight, SH = g.StatusBarHeight;
-        SIZE back = GetImageSize(g.images.BackButtonImage);
-        ASSERT_GT(BW, 0);
-        ASSERT_GT(back.cx, 0);
-        EXPECT_EQ(l.ChoiceBarTop, t);
-        EXPECT_EQ(g.MenuRestTop, t);
-        EXPECT_EQ(l.ChoiceButtonTop, t + s(6));
-        EXPECT_EQ(l.ChoiceLeftX, s(10));
-        EXPECT_EQ(l.ChoiceMiddleX, (W - BW) / 2);
-        EXPECT_EQ(l.ChoiceRightX, W - BW - s(10));
-        EXPECT_EQ(l.OkButtonX, s(30));
-        EXPECT_EQ(l.CancelButtonX, W - s(30) - BW);
-        EXPECT_EQ(l.BottomBarTop, H - BandH);
-        EXPECT_EQ(l.BackButtonX, (W / 3 - back.cx) / 2);
-        EXPECT_EQ(l.MenuButtonX, (W - GetImageSize(g.images.MenuButtonImage).cx) / 2);
-        EXPECT_EQ(l.CloseButtonX,
-                  W - W / 3 + (W / 3 - GetImageSize(g.images.CloseCaptionImage).cx) / 2);
-        EXPECT_EQ(l.BottomButtonsY, H - BandH + (BandH - back.cy) / 2);
-        EXPECT_EQ(l.TopButtonsY, SH + (BandH - back.cy) / 2);
-        LONG q = (W + s(20)) / 4;
-        EXPECT_EQ(l.ZoomOutX, (q - g.ZoomButtonWidth) / 2 - s(10));
-        EXPECT_EQ(l.ZoomInX, l.ZoomOutX + s(20) + W - q);
-        EXPECT_EQ(l.PreviousX, (q - g.ArrowButtonWidth) / 2 + q - s(10));
-        EXPECT_EQ(l.NextX, l.PreviousX + q);
-        EXPECT_EQ(l.DoneButtonX, W - GetImageSize(g.images.DoneButtonImage).cx);
-        EXPECT_EQ(l.ClockCenterX, W / 2);
-        EXPECT_EQ(l.BatteryX, W - s(21));
-        EXPECT_EQ(l.BatteryFillX, W - s(19));
-        EXPECT_EQ(l.ScrollMarkX, W - s(5));
-        EXPECT_EQ(l.ZoomMarkY, H - s(5));
-        EXPECT_EQ(l.RotateRightEdge, W - W / 3);
-        EXPECT_EQ(l.RotateLeftEdge, W / 3);
-        EXPECT_EQ(l.ViewerFitBoxWidth, W);
-        EXPECT_EQ(l.ViewerFitBoxHeight, H);
-        for (BYTE rows : {2, 3, 4}) {
-            g.MenuRowCount = rows;
-            EXPECT_EQ(ComputeMenuOpenTop(), H - s(15) - (g.MenuRowHeight + s(4)) * (rows + 1));
-        }
-        DestroyWindow(g.BrowserWindow);
+// Every value of the layout table at one screen size, with the installed theme's pictures.
+void ChromeTest::CheckLayoutTable(SIZE size) {
+    Open(size.cx, size.cy);
+    SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy << " s=" << s(1) / 2);
+    const BrowserLayout& l = g.layout;
+    LONG W = size.cx, H = size.cy, t = H - s(50), BW = g.ButtonWidth;
+    LONG BandH = g.HeaderBandHeight, SH = g.StatusBarHeight;
+    SIZE back = GetImageSize(g.images.BackButtonImage);
+    ASSERT_GT(BW, 0);
+    ASSERT_GT(back.cx, 0);
+    EXPECT_EQ(l.ChoiceBarTop, t);
+    EXPECT_EQ(g.MenuRestTop, t);
+    EXPECT_EQ(l.ChoiceButtonTop, t + s(6));
+    EXPECT_EQ(l.ChoiceLeftX, s(10));
+    EXPECT_EQ(l.ChoiceMiddleX, (W - BW) / 2);
+    EXPECT_EQ(l.ChoiceRightX, W - BW - s(10));
+    EXPECT_EQ(l.OkButtonX, s(30));
+    EXPECT_EQ(l.CancelButtonX, W - s(30) - BW);
+    EXPECT_EQ(l.BottomBarTop, H - BandH);
+    EXPECT_EQ(l.BackButtonX, (W / 3 - back.cx) / 2);
+    EXPECT_EQ(l.MenuButtonX, (W - GetImageSize(g.images.MenuButtonImage).cx) / 2);
+    EXPECT_EQ(l.CloseButtonX,
+              W - W / 3 + (W / 3 - GetImageSize(g.images.CloseCaptionImage).cx) / 2);
+    EXPECT_EQ(l.BottomButtonsY, H - BandH + (BandH - back.cy) / 2);
+    EXPECT_EQ(l.TopButtonsY, SH + (BandH - back.cy) / 2);
+    LONG q = (W + s(20)) / 4;
+    EXPECT_EQ(l.ZoomOutX, (q - g.ZoomButtonWidth) / 2 - s(10));
+    EXPECT_EQ(l.ZoomInX, l.ZoomOutX + s(20) + W - q);
+    EXPECT_EQ(l.PreviousX, (q - g.ArrowButtonWidth) / 2 + q - s(10));
+    EXPECT_EQ(l.NextX, l.PreviousX + q);
+    EXPECT_EQ(l.DoneButtonX, W - GetImageSize(g.images.DoneButtonImage).cx);
+    EXPECT_EQ(l.ClockCenterX, W / 2);
+    EXPECT_EQ(l.BatteryX, W - s(21));
+    EXPECT_EQ(l.BatteryFillX, W - s(19));
+    EXPECT_EQ(l.ScrollMarkX, W - s(5));
+    EXPECT_EQ(l.ZoomMarkY, H - s(5));
+    EXPECT_EQ(l.RotateRightEdge, W - W / 3);
+    EXPECT_EQ(l.RotateLeftEdge, W / 3);
+    EXPECT_EQ(l.ViewerFitBoxWidth, W);
+    EXPECT_EQ(l.ViewerFitBoxHeight, H);
+    for (BYTE rows : {2, 3, 4}) {
+        g.MenuRowCount = rows;
+        EXPECT_EQ(ComputeMenuOpenTop(), H - s(15) - (g.MenuRowHeight + s(4)) * (rows + 1));
     }
+    DestroyWindow(g.BrowserWindow);
+}
+
+TEST_F(ChromeTest, LayoutTable) {
+    for (SIZE size : {SIZE{240, 320}, SIZE{480, 800}, SIZE{800, 480}})
+        CheckLayoutTable(size);
+}
+
+// The phone's own screens, at the doubled design lengths they are drawn with.
+TEST(ChromeHighDpi, LayoutTableOfTheHighResolutionScreens) {
+    EXPECT_TRUE(RunAtHighDpi("ChromeHighDpiCopy.*"));
+}
+
+class ChromeHighDpiCopy : public ChromeTest {
+    void SetUp() override {
+        REQUIRE_HIGH_DPI_COPY();
+        ChromeTest::SetUp();
+    }
+};
+
+TEST_F(ChromeHighDpiCopy, LayoutTable) {
+    ASSERT_EQ(s(1), 2);
+    for (SIZE size : {SIZE{480, 800}, SIZE{800, 480}})
+        CheckLayoutTable(size);
+    // The bands follow the theme's high-resolution pictures.
+    EXPECT_EQ(g.StatusBarHeight, 32);
 }
 
 TEST_F(ChromeTest, TurningSwapsOnlyBetweenClassesAndTheTurnedPictureBox) {

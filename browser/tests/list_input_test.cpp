@@ -30,6 +30,12 @@ class ListInputTest : public BrowserTest {
     void TapMenuRow(int row) {
         Tap(g.ScreenWidth / 2, g.MenuTop + 4 + row * (g.MenuRowHeight + 4) + g.MenuRowHeight / 2);
     }
+    // The frames of a menu's slide until it is fully open.
+    void SlideMenuOpen() {
+        for (int frame = 0; frame < 20 && g.MenuTop != g.MenuOpenTop; frame++)
+            DrawBarsAndMenu();
+        ASSERT_EQ(g.MenuTop, g.MenuOpenTop);
+    }
     void TapChoice(LONG left) { Tap(left + g.ButtonWidth / 2, g.layout.ChoiceButtonTop + 5); }
     std::u16string Value(LPCWSTR name) {
         WCHAR text[MAX_PATH] = {};
@@ -165,6 +171,60 @@ TEST_F(ListInputTest, TheDoneButtonOnlyInTheExceptionList) {
     EXPECT_EQ(g.CloseRequested, 0);
 }
 
+int g_sound_stops = 0;
+HRESULT CountSoundStop(int scope, void*) {
+    if (scope == 1) g_sound_stops++;
+    return S_OK;
+}
+
+TEST_F(ListInputTest, TheMenusCancelRowAndTheCloseButtonChooseNothing) {
+    File("\\S\\a.wav");
+    RegistrySetString(HKEY_CURRENT_USER, SETTINGS_KEY, u"LockSound", u"kept");
+    RegistrySetString(HKEY_CURRENT_USER, SETTINGS_KEY, u"UnlockSound", u"kept");
+    Files(u"\\S", 0, 0, 0);
+    g.SndStopProc = CountSoundStop;
+    g_sound_stops = 0;
+    // The sound menu's Cancel row, 6 << s below its last row: the preview stops, the row is
+    // let go and the menu slides back to rest.
+    Tap(50, RowY(0));
+    ASSERT_EQ(g.MenuState, MenuSound);
+    ASSERT_EQ(g.MenuOpen, 1);
+    SlideMenuOpen();
+    Tap(g.ScreenWidth / 2, g.MenuTop + 4 + g.MenuRowCount * (g.MenuRowHeight + 4) + 6 + 2);
+    EXPECT_EQ(g.MenuOpen, 0);
+    EXPECT_EQ(g_sound_stops, 1);
+    EXPECT_EQ(g.lists.SelectedRow, -1);
+    EXPECT_EQ(g.press.FileRow, 0);
+    for (int frame = 0; frame < 20 && g.MenuState != MenuNone; frame++)
+        DrawBarsAndMenu();
+    EXPECT_EQ(g.MenuState, MenuNone);
+    // The close button hides the browser with nothing chosen.
+    Tap(g.layout.CloseButtonX + 2, g.layout.BottomBarTop + 5);
+    EXPECT_EQ(g.CloseRequested, 1);
+    EXPECT_EQ(Value(u"LockSound"), u"kept");
+    EXPECT_EQ(Value(u"UnlockSound"), u"kept");
+    PumpMessages();
+    EXPECT_TRUE(SeenBy(settings, WM_BrowseMode).empty());
+
+    // The grid's menu: its Cancel row closes it and stops no sound.
+    KillTimer(g.BrowserWindow, BrowserTimerClose);
+    DestroyWindow(g.BrowserWindow);
+    Open();
+    LayoutThumbnailGrid();
+    File("\\P\\a.png");
+    StringCchCopyW(g.BrowsedFolder, MAX_PATH, u"\\P");
+    LoadTN(0);
+    g.ViewMode = ViewGrid;
+    g.SndStopProc = CountSoundStop;
+    Tap(g.ScreenWidth / 2, g.layout.BottomBarTop + 5);
+    ASSERT_EQ(g.MenuState, MenuFolder);
+    ASSERT_EQ(g.MenuRowCount, 4);
+    SlideMenuOpen();
+    Tap(g.ScreenWidth / 2, g.MenuTop + 4 + 4 * (g.MenuRowHeight + 4) + 6 + 2);
+    EXPECT_EQ(g.MenuOpen, 0);
+    EXPECT_EQ(g_sound_stops, 1);
+}
+
 TEST_F(ListInputTest, TheCornerMinimisesAndWritesNothing) {
     File("\\S\\a.wav");
     Files(u"\\S", 0, 0, 0);
@@ -231,6 +291,58 @@ TEST_F(ListInputTest, AThumbnailTapFindsItsIndex) {
     BrowserPenDown(180 + 30, 50 + 60 + 30);
     EXPECT_EQ(g.press.Thumbnail, 0);
     BrowserPenUp(180 + 30, 50 + 60 + 30);
+}
+
+TEST_F(ListInputTest, ThePressedItemFollowsThePenUntilItStrays) {
+    for (int i = 0; i < 12; i++) {
+        File("\\F\\d" + std::to_string(10 + i) + "\\x.txt");
+        File("\\S\\s" + std::to_string(10 + i) + ".wav");
+    }
+    struct Case {
+        const char* what;
+        BYTE view;
+        LONG press_y;
+        const BYTE PressMarks::*mark;
+    } cases[] = {
+        {"thumbnail", ViewGrid, 50 + 30, &PressMarks::Thumbnail},
+        {"folder row", ViewFolders, 0, &PressMarks::FolderRow},
+        {"file row", ViewFiles, 48 + 28 + 14, &PressMarks::FileRow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.view == ViewFiles) {
+            Files(u"\\S", 0, 0, 0);
+        } else {
+            if (g.BrowserWindow && IsWindow(g.BrowserWindow)) DestroyWindow(g.BrowserWindow);
+            Open();
+            LayoutThumbnailGrid();
+            StringCchCopyW(g.BrowsedFolder, MAX_PATH, u"\\None");
+            StringCchCopyW(g.ParentFolder, MAX_PATH, u"\\F");
+            if (c.view == ViewGrid) {
+                LoadTN(0);
+                g.PictureCount = 40;
+                g.lists.PictureList.assign(40, BrowseItem{});
+                LoadTN(1);
+            } else {
+                ScanSubFolders();
+            }
+            g.ViewMode = c.view;
+        }
+        ASSERT_NE(g.ScrollLimit, 0); // the list scrolls under the pen
+        LONG y = c.press_y ? c.press_y : g.StatusBarHeight + g.HeaderBandHeight + 28 + 14;
+        BrowserPenDown(60, y);
+        ASSERT_EQ(g.press.*c.mark, 1);
+        LONG top = g.press.PressedRect.top;
+        // A move of 5 pulls the list along: the highlight stays on the item.
+        BrowserPenMove(60, y + 5);
+        EXPECT_EQ(g.ScrollOffset, 5);
+        EXPECT_EQ(g.press.*c.mark, 1);
+        EXPECT_EQ(g.press.PressedRect.top, top + 5);
+        // Strayed 10 from the press: nothing is marked, so the release chooses nothing.
+        BrowserPenMove(60, y + 10);
+        EXPECT_EQ(g.press.*c.mark, 0);
+        BrowserPenUp(60, y + 10);
+    }
 }
 
 TEST_F(ListInputTest, ALongTapInTheViewerTogglesTheBars) {

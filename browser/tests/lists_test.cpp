@@ -6,6 +6,9 @@
 #include "browser/browser_lists.h"
 #include "browser/thumbnail_worker.h"
 
+#include "common/text_render.h"
+#include "font/font.h"
+
 #include "test_pictures.h"
 
 #include <filesystem>
@@ -31,6 +34,24 @@ class ListsTest : public BrowserTest {
         auto t = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24) +
                  std::chrono::seconds(seconds);
         std::filesystem::last_write_time(host, t);
+    }
+    // Whether the text pixels of a colour-keyed image (all but its corner's colour) lie in the
+    // grid image at (x, y).
+    bool DrawnInGrid(const Image& text, LONG x, LONG y) {
+        const Image& grid = g.images.ThumbnailGrid;
+        if (!text.pixels || text.width <= 0 || x + text.width > grid.width ||
+            y + text.height > grid.height)
+            return false;
+        WORD key = text.pixels[0];
+        int inked = 0;
+        for (LONG r = 0; r < text.height; r++)
+            for (LONG c = 0; c < text.width; c++) {
+                WORD p = text.pixels[r * text.width + c];
+                if (p == key) continue;
+                inked++;
+                if (grid.pixels[(y + r) * grid.width + x + c] != p) return false;
+            }
+        return inked > 0;
     }
     std::vector<std::u16string> Pictures() {
         std::vector<std::u16string> out;
@@ -254,11 +275,23 @@ TEST_F(ListsTest, AnEmptyFolderTitlesItsGrid) {
     LoadTN(0);
     EXPECT_EQ(g.PictureCount, 0);
     EXPECT_EQ(g.ScrollLimit, 0);
-    // A picture copied in appears on the refresh.
+    // The folder's name alone above "no picture here.", in the band above the first row.
+    const LONG H = g.ScreenHeight;
+    Image title;
+    auto title_drawn = [&](LPCWSTR text) {
+        RenderText(title, g.display, g.TextHeight, 400, 0x0A0A0A, text, DT_CENTER | DT_WORDBREAK,
+                   g.ScreenWidth - 10, H / 2, 0, 0xC8C8C8, FALSE, 0);
+        return DrawnInGrid(title, 0, (28 / 2 - title.height) / 2 + 25 + H / 2);
+    };
+    EXPECT_TRUE(title_drawn(u"\\Empty"));
+    EXPECT_TRUE(DrawnInGrid(g.images.NoPictureImage, 8, 55 + H / 2));
+    // A picture copied in appears on the refresh, counted in the title.
     ASSERT_TRUE(WritePhonePicture(phone.phone, "\\Empty\\a.png", SolidTestPicture(8, 8, 0xF800),
                                   PictureFormat::Png));
     RefreshThumbnails();
     EXPECT_EQ(g.PictureCount, 1);
+    EXPECT_TRUE(title_drawn(u"\\Empty (1)"));
+    EXPECT_FALSE(DrawnInGrid(g.images.NoPictureImage, 8, 55 + H / 2));
 }
 
 } // namespace

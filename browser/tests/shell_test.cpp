@@ -30,7 +30,19 @@ TEST_F(ShellTest, AChoiceHidesTheBrowserBehindTheSettingsWindow) {
     SetForegroundWindow(g.BrowserWindow);
     PumpMessages();
     SetAllTimer();
+    // The screen as it was before the browser: a copy the slide brings back whole.
+    std::vector<WORD> screen((size_t)g.ScreenWidth * g.ScreenHeight, 0);
+    g.display.frame_buffer = (BYTE*)screen.data();
+    constexpr WORD kBefore = 0x07E0;
+    ASSERT_TRUE(FillImage(g.images.SlideImage, g.ScreenWidth, g.ScreenHeight, {kBefore}));
+    g.FramesShown = 0;
     EXPECT_EQ(CloseBrowser(1), 1);
+    g.display.frame_buffer = nullptr;
+    EXPECT_EQ(g.FramesShown, 5);
+    // The last frame holds the copy at its own place: below the status bar, and at both sides.
+    LONG mid = g.ScreenHeight / 2;
+    EXPECT_EQ(screen[(size_t)mid * g.ScreenWidth], kBefore);
+    EXPECT_EQ(screen[(size_t)mid * g.ScreenWidth + g.ScreenWidth - 1], kBefore);
     EXPECT_FALSE(KillTimer(g.BrowserWindow, BrowserTimerTick));
     EXPECT_FALSE(KillTimer(g.BrowserWindow, BrowserTimerClock));
     EXPECT_EQ(GetForegroundWindow(), settings);

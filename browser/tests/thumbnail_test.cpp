@@ -6,6 +6,7 @@
 #include "browser/thumbnail_worker.h"
 
 #include "file/crt_file.h"
+#include "high_dpi_copy.h"
 #include "kernel/handle.h"
 #include "test_pictures.h"
 
@@ -62,6 +63,47 @@ TEST_F(ThumbnailTest, GridGeometry) {
     ThumbnailCellOrigin(4, &x, &y);
     EXPECT_EQ(x, 1);
     EXPECT_EQ(y, 160 + 50 + 60);
+}
+
+// The phone's own high-resolution screens, upright and turned.
+TEST(ThumbnailHighDpi, GridGeometryOfTheHighResolutionScreens) {
+    EXPECT_TRUE(RunAtHighDpi("ThumbnailHighDpiCopy.*"));
+}
+
+class ThumbnailHighDpiCopy : public ThumbnailTest {
+    void SetUp() override {
+        REQUIRE_HIGH_DPI_COPY();
+        ThumbnailTest::SetUp();
+    }
+};
+
+TEST_F(ThumbnailHighDpiCopy, GridGeometry) {
+    struct Case {
+        LONG w, h, columns, cell, thumb;
+    } cases[] = {{480, 800, 4, 120, 116}, {800, 480, 6, 133, 129}};
+    for (const Case& c : cases) {
+        Open(c.w, c.h, false);
+        LayoutThumbnailGrid();
+        EXPECT_EQ(g.GridColumns, c.columns) << c.w;
+        EXPECT_EQ(g.GridCellSize, c.cell) << c.w;
+        EXPECT_EQ(g.GridThumbSize, c.thumb) << c.w;
+        EXPECT_EQ(g.GridTop, c.h / 2 + 100) << c.w;
+        EXPECT_EQ(g.RingCapacity, 800 / 56 - 2) << c.w;
+        LONG x, y;
+        ThumbnailCellOrigin(c.columns + 1, &x, &y);
+        EXPECT_EQ(x, 2 + c.cell) << c.w;
+        EXPECT_EQ(y, g.GridTop + c.cell) << c.w;
+    }
+    // 1,100 pictures in four columns: 275 rows, more than a byte holds.
+    Open(480, 800);
+    LayoutThumbnailGrid();
+    StringCchCopyW(g.BrowsedFolder, MAX_PATH, u"\\None");
+    LoadTN(0);
+    g.PictureCount = 1100;
+    g.lists.PictureList.assign(1100, BrowseItem{});
+    LoadTN(1);
+    EXPECT_EQ(g.ScrollLimit, 400 - 120 * 275);
+    EXPECT_EQ(g.lists.GridImageHeight, 1200 + 120 * 275);
 }
 
 TEST_F(ThumbnailTest, APassFillsEveryCell) {

@@ -82,7 +82,7 @@ TEST_F(DeleteTest, TheTitleCountsThePicturesLeft) {
     std::filesystem::remove(Host(PicturePath(2)));
     Browse();
     const Image& grid = g.images.ThumbnailGrid;
-    LONG top = g.ScreenHeight / 2, rows = 25;
+    LONG top = g.ScreenHeight / 2, rows = ScaleForDpi(50);
     std::vector<WORD> expected(grid.pixels + top * grid.width,
                                grid.pixels + (top + rows) * grid.width);
     ASSERT_TRUE(WritePhonePicture(phone.phone, PicturePath(2), SolidTestPicture(120, 90, kBlue),

@@ -278,6 +278,18 @@ TEST(BrowserGrid, AFlingKeepsTheGridMovingAfterThePenLifts) {
         uint16_t px = rest.at(CellX(cell) + 58, CellY(cell) + 58);
         EXPECT_FALSE(Near(px, kRed) || Near(px, kGreen)) << cell;
     }
+    // The fling ran past the end and sprang back onto it: the scroll limit (half a screen
+    // above the last row's bottom, 400 - 25 * 120) puts the last row at y 380, the grid's
+    // background below it.
+    constexpr int kLastRowY = 380;
+    for (int column = 0; column < 4; column++) {
+        uint16_t colour = column % 2 ? kYellow : kBlue;
+        int x = CellX(column) + 58;
+        EXPECT_TRUE(Near(rest.at(x, kLastRowY + 58), colour)) << column;
+        EXPECT_TRUE(Near(rest.at(x, kLastRowY - 120 + 58), colour)) << column;
+        uint16_t below = rest.at(x, kLastRowY + 120 + 58);
+        EXPECT_FALSE(Near(below, kBlue) || Near(below, kYellow)) << column;
+    }
 }
 
 TEST(BrowserGrid, AProgramsEndDropsItsFolderWatch) {
