@@ -76,15 +76,16 @@ uint32_t ClockAdvanceSettled(DevConn& conn, uint64_t ms) {
             return false;
         }
         uint64_t tick = DeviceTick();
+        uint64_t next = NextDeadline();
+        if (next <= tick) {
+            // Due but not yet answered (the loop looks at the requests in turn): the
+            // program has still to act on it.
+            DeviceKick();
+            return false;
+        }
         if (tick >= target) {
             LinkPutText(reply, LinkText{""});
             return true;
-        }
-        uint64_t next = NextDeadline();
-        if (next <= tick) {
-            // Due now: the loop completes it before it asks again.
-            DeviceKick();
-            return false;
         }
         DeviceClockAdvance(std::min(next, target) - tick);
         step_started = HostNowMs();

@@ -1,11 +1,14 @@
-// A test-only program that takes its time over each step of the phone's clock: it sleeps
-// 100 ms of phone time, works 20 ms of real time, and counts the step in the registry.
+// A test-only program that is slow to start and takes its time over each step of the phone's clock:
+// it sleeps 100 ms of phone time, works 20 ms of real time, and counts the step in the registry.
 #include "kernel/thread.h"
 #include "registry/registry.h"
 
 #include <unistd.h>
 
 int main() {
+    // Late to connect, so that the phone hears from the control tool first and meets this
+    // program's requests after that one's in every round.
+    usleep(200000);
     HKEY key = 0;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\StepsPeer", 0, nullptr, 0, 0, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
