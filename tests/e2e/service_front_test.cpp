@@ -20,24 +20,6 @@ const char* SERVICE = "Corvel2.exe";
 const char* LOCK = "veyra.exe";
 constexpr UINT STANDIN_USER_UNLOCK = PROTOCOL_BASE + 0x200;
 
-std::optional<DWORD> Dword(HKEY root, LPCWSTR key, LPCWSTR name) {
-    DWORD v = 0;
-    if (FAILED(RegistryGetDWORD(root, key, name, &v))) return std::nullopt;
-    return v;
-}
-
-// One column of the window table's first line for the class (RECT 7, SUBCLASS 8).
-std::string Column(TestPhone& p, const std::string& cls, int column) {
-    for (const std::string& line : WindowsOf(p, cls)) {
-        std::istringstream f(line);
-        std::string c;
-        for (int i = 0; i <= column && f >> c; i++) {
-        }
-        return c;
-    }
-    return "";
-}
-
 // The messages of `app messages NAME`, as message numbers with their wParam.
 std::vector<std::pair<unsigned, unsigned long>> Received(TestPhone& p, const std::string& name) {
     std::vector<std::pair<unsigned, unsigned long>> out;
@@ -55,16 +37,6 @@ size_t CountOf(const std::vector<std::pair<unsigned, unsigned long>>& seen, unsi
     size_t n = 0;
     for (size_t i = from; i < seen.size(); i++)
         if (seen[i].first == msg) n++;
-    return n;
-}
-
-size_t FullScreenLines(TestPhone& p) {
-    size_t n = 0;
-    for (const std::string& l : TestPhoneJournal(p))
-        if (l.find(" fullscreen ") != std::string::npos &&
-            l.find("Corvel2.exe") != std::string::npos &&
-            l.find(" Veyra 0x2a ") != std::string::npos)
-            n++;
     return n;
 }
 
@@ -209,25 +181,6 @@ TEST(ServiceFront, TheSixFiveStartMenusLockShowsTheLockScreen) {
             EXPECT_FALSE(IsWindowVisible(lock));
         }
     }
-}
-
-bool PowerHistoryHas(TestPhone& p, const std::string& text) {
-    for (const std::string& line : CtlLines(p, {"power"}))
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
-
-// The tick of the first line of `power` that ends with text; -1 when none.
-long PowerLineTick(TestPhone& p, const std::string& text) {
-    for (const std::string& line : CtlLines(p, {"power"})) {
-        if (line.size() < text.size() ||
-            line.compare(line.size() - text.size(), text.size(), text) != 0)
-            continue;
-        char* end = nullptr;
-        long tick = strtol(line.c_str(), &end, 10);
-        if (end != line.c_str() && *end == ' ') return tick;
-    }
-    return -1;
 }
 
 // The tick of each journal line of a post by the service to the lock screen with this

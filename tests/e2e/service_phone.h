@@ -5,6 +5,7 @@
 
 #include "protocol/protocol.h"
 #include "registry/registry.h"
+#include "registry/state.h"
 #include "test_files.h"
 #include "test_phone.h"
 #include "text/utf.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -220,3 +222,81 @@ struct ServicePhone {
     TestPhone& phone = scoped.phone;
     bool ok = scoped.ok && InstallStandIn(scoped.phone);
 };
+
+// A DWORD of the registry, or none when it cannot be read.
+inline std::optional<DWORD> Dword(HKEY root, LPCWSTR key, LPCWSTR name) {
+    DWORD v = 0;
+    if (FAILED(RegistryGetDWORD(root, key, name, &v))) return std::nullopt;
+    return v;
+}
+
+// The five notification classes whose "Options" the service turns down while locked:
+// reminder, SMS, MMS, e-mail, missed call.
+inline const WCHAR* const kOptionKeys[] = {
+    u"ControlPanel\\Notifications\\{15F11F90-8A5F-454c-89FC-BA9B7AAB0CAD}",
+    u"ControlPanel\\Notifications\\{A877D65B-239C-47a7-9304-0D347F580408}",
+    u"ControlPanel\\Notifications\\{C3465585-39EF-4c9b-B2A3-5558BF27BFB0}",
+    u"ControlPanel\\Notifications\\{A877D65A-239C-47a7-9304-0D347F580408}",
+    u"ControlPanel\\Notifications\\{A877D660-239C-47a7-9304-0D347F580408}",
+};
+
+inline bool AllOptionsAre(DWORD v) {
+    for (LPCWSTR k : kOptionKeys)
+        if (Dword(HKEY_CURRENT_USER, k, u"Options") != v) return false;
+    return true;
+}
+
+// One column of the window table's first line for the class (RECT 7, SUBCLASS 8).
+inline std::string Column(TestPhone& p, const std::string& cls, int column) {
+    for (const std::string& line : WindowsOf(p, cls)) {
+        std::istringstream f(line);
+        std::string c;
+        for (int i = 0; i <= column && f >> c; i++) {
+        }
+        return c;
+    }
+    return "";
+}
+
+// Whether `devicectl power` prints this line (the state, a holder, a history line).
+inline bool PowerHas(TestPhone& p, const std::string& line) {
+    for (const std::string& l : CtlLines(p, {"power"}))
+        if (l == line) return true;
+    return false;
+}
+
+// Whether a line of `devicectl power` holds text.
+inline bool PowerHistoryHas(TestPhone& p, const std::string& text) {
+    for (const std::string& line : CtlLines(p, {"power"}))
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// The tick of the first line of `power` after `after` that ends with text; -1 when none.
+inline long PowerLineTick(TestPhone& p, const std::string& text, long after = -1) {
+    for (const std::string& line : CtlLines(p, {"power"})) {
+        if (line.size() < text.size() ||
+            line.compare(line.size() - text.size(), text.size(), text) != 0)
+            continue;
+        char* end = nullptr;
+        long tick = strtol(line.c_str(), &end, 10);
+        if (end != line.c_str() && *end == ' ' && tick > after) return tick;
+    }
+    return -1;
+}
+
+// Advances the frozen clock deadline by deadline, each once the programs have acted.
+inline int Settle(TestPhone& p, long ms) {
+    return TestPhoneCtl(p, {"clock", "advance", std::to_string(ms), "--settle"});
+}
+
+// The journal's lines of the service making the lock screen full screen.
+inline size_t FullScreenLines(TestPhone& p) {
+    size_t n = 0;
+    for (const std::string& l : TestPhoneJournal(p))
+        if (l.find(" fullscreen ") != std::string::npos &&
+            l.find("Corvel2.exe") != std::string::npos &&
+            l.find(" Veyra 0x2a ") != std::string::npos)
+            n++;
+    return n;
+}

@@ -15,16 +15,22 @@ namespace {
 
 const char* SERVICE = "Corvel2.exe";
 
-bool PowerHistoryHas(TestPhone& p, const std::string& text) {
-    for (const std::string& line : CtlLines(p, {"power"}))
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
-
 bool LogHas(TestPhone& p, const std::string& text) {
     for (const std::string& l : ServiceLog(p))
         if (l.find(text) != std::string::npos) return true;
     return false;
+}
+
+// The service and the lock screen's stand-in running with BlankStart and DebugOn, and the
+// player playing a song.
+void StartWithMusicPlaying(ServicePhone& s) {
+    PresetSetting(u"BlankStart", 1);
+    PresetSetting(u"DebugOn", 1);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "install"}), 0);
+    StartServiceWithLockScreen(s.phone);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "start"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "load", "Night Song"}), 0);
+    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "play"}), 0);
 }
 
 // Music keeps the phone running: the power button only turns the display off, and the
@@ -77,24 +83,6 @@ std::vector<std::array<unsigned long long, 3>> PlayerMessages(TestPhone& p) {
     return out;
 }
 
-// The tick of the first line of `power` after `after` that ends with text; -1 when none.
-long PowerLineTick(TestPhone& p, const std::string& text, long after = -1) {
-    for (const std::string& line : CtlLines(p, {"power"})) {
-        if (line.size() < text.size() ||
-            line.compare(line.size() - text.size(), text.size(), text) != 0)
-            continue;
-        char* end = nullptr;
-        long tick = strtol(line.c_str(), &end, 10);
-        if (end != line.c_str() && *end == ' ' && tick > after) return tick;
-    }
-    return -1;
-}
-
-// Advances the frozen clock deadline by deadline, each once the programs have acted.
-int Settle(TestPhone& p, long ms) {
-    return TestPhoneCtl(p, {"clock", "advance", std::to_string(ms), "--settle"});
-}
-
 // Stores SleepTimer `ahead_ms` after the phone's local time, tells the service and waits
 // for its one notification in the queue.
 void ArmSleepTimer(TestPhone& p, int64_t ahead_ms) {
@@ -123,14 +111,8 @@ void ArmSleepTimer(TestPhone& p, int64_t ahead_ms) {
 TEST(ServicePlayer, AtTheSleepTimeTheMusicEndsAndThePhoneSuspends) {
     ServicePhone s;
     ASSERT_TRUE(s.ok);
-    PresetSetting(u"BlankStart", 1);
-    PresetSetting(u"DebugOn", 1);
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "install"}), 0);
     ASSERT_EQ(TestPhoneCtl(s.phone, {"power", "timeouts", "battery", "0", "0", "180000"}), 0);
-    StartServiceWithLockScreen(s.phone);
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "start"}), 0);
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "load", "Night Song"}), 0);
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "play"}), 0);
+    ASSERT_NO_FATAL_FAILURE(StartWithMusicPlaying(s));
     ASSERT_EQ(TestPhoneCtl(s.phone, {"power", "display", "off"}), 0);
     ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_ServiceLockState));
     // Locked, the service lets unattended mode go.
@@ -200,13 +182,7 @@ TEST(ServicePlayer, AtTheSleepTimeAnUnlockedPhoneIsLockedAndPoweredOff) {
 TEST(ServicePlayer, TheSleepTimerDeletedBeforeItsTimeLeavesTheMusic) {
     ServicePhone s;
     ASSERT_TRUE(s.ok);
-    PresetSetting(u"BlankStart", 1);
-    PresetSetting(u"DebugOn", 1);
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "install"}), 0);
-    StartServiceWithLockScreen(s.phone);
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "start"}), 0);
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "load", "Night Song"}), 0);
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "play"}), 0);
+    ASSERT_NO_FATAL_FAILURE(StartWithMusicPlaying(s));
     ASSERT_EQ(TestPhoneCtl(s.phone, {"power", "display", "off"}), 0);
     ASSERT_TRUE(WaitForPost(s.phone, SERVICE, "Veyra", WM_ServiceLockState));
     ASSERT_EQ(TestPhoneCtl(s.phone, {"clock", "freeze"}), 0);
@@ -233,13 +209,7 @@ TEST(ServicePlayer, TheSleepTimerDeletedBeforeItsTimeLeavesTheMusic) {
 TEST(ServicePlayer, TheSleepTimerWakesASuspendedPhone) {
     ServicePhone s;
     ASSERT_TRUE(s.ok);
-    PresetSetting(u"BlankStart", 1);
-    PresetSetting(u"DebugOn", 1);
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "install"}), 0);
-    StartServiceWithLockScreen(s.phone);
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "start"}), 0);
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "load", "Night Song"}), 0);
-    ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "play"}), 0);
+    ASSERT_NO_FATAL_FAILURE(StartWithMusicPlaying(s));
     ASSERT_EQ(TestPhoneCtl(s.phone, {"pavo", "pause"}), 0);
     // Twelve seconds: time to lock and suspend first.
     ArmSleepTimer(s.phone, 12000);

@@ -18,26 +18,6 @@ const char* SERVICE = "Corvel2.exe";
 const char* LOCK = "veyra.exe";
 constexpr UINT STANDIN_USER_UNLOCK = PROTOCOL_BASE + 0x200;
 
-const WCHAR* const kOptionKeys[] = {
-    u"ControlPanel\\Notifications\\{15F11F90-8A5F-454c-89FC-BA9B7AAB0CAD}",
-    u"ControlPanel\\Notifications\\{A877D65B-239C-47a7-9304-0D347F580408}",
-    u"ControlPanel\\Notifications\\{C3465585-39EF-4c9b-B2A3-5558BF27BFB0}",
-    u"ControlPanel\\Notifications\\{A877D65A-239C-47a7-9304-0D347F580408}",
-    u"ControlPanel\\Notifications\\{A877D660-239C-47a7-9304-0D347F580408}",
-};
-
-std::optional<DWORD> Dword(HKEY root, LPCWSTR key, LPCWSTR name) {
-    DWORD v = 0;
-    if (FAILED(RegistryGetDWORD(root, key, name, &v))) return std::nullopt;
-    return v;
-}
-
-bool AllOptionsAre(DWORD v) {
-    for (LPCWSTR k : kOptionKeys)
-        if (Dword(HKEY_CURRENT_USER, k, u"Options") != v) return false;
-    return true;
-}
-
 RECT TaskBarRect() {
     RECT r{};
     GetWindowRect(FindWindowW(u"HHTaskBar", nullptr), &r);

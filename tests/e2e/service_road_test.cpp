@@ -23,51 +23,14 @@ constexpr uint16_t kFill = 0x0821;
 constexpr uint16_t kStandInColour = 0xF81F;
 constexpr long kWakeUpDelayMs = 500; // the setting's default
 
-const WCHAR* const kOptionKeys[] = {
-    u"ControlPanel\\Notifications\\{15F11F90-8A5F-454c-89FC-BA9B7AAB0CAD}",
-    u"ControlPanel\\Notifications\\{A877D65B-239C-47a7-9304-0D347F580408}",
-    u"ControlPanel\\Notifications\\{C3465585-39EF-4c9b-B2A3-5558BF27BFB0}",
-    u"ControlPanel\\Notifications\\{A877D65A-239C-47a7-9304-0D347F580408}",
-    u"ControlPanel\\Notifications\\{A877D660-239C-47a7-9304-0D347F580408}",
-};
 const WCHAR* const kOptionBackups[] = {u"LastReminderOption", u"LastSMSReminderOption",
                                        u"LastMMSReminderOption", u"LastEmailReminderOption",
                                        u"LastMissedCallOption"};
-
-std::optional<DWORD> Dword(HKEY root, LPCWSTR key, LPCWSTR name) {
-    DWORD v = 0;
-    if (FAILED(RegistryGetDWORD(root, key, name, &v))) return std::nullopt;
-    return v;
-}
-
-bool OptionsAre(DWORD v) {
-    for (LPCWSTR k : kOptionKeys)
-        if (Dword(HKEY_CURRENT_USER, k, u"Options") != v) return false;
-    return true;
-}
 
 bool BackupsAre(std::optional<DWORD> v) {
     for (LPCWSTR name : kOptionBackups)
         if (Dword(HKEY_CURRENT_USER, SETTINGS_BACKUP_KEY, name) != v) return false;
     return true;
-}
-
-// One column of the window table's first line for the class (RECT 7, SUBCLASS 8).
-std::string Column(TestPhone& p, const std::string& cls, int column) {
-    for (const std::string& line : WindowsOf(p, cls)) {
-        std::istringstream f(line);
-        std::string c;
-        for (int i = 0; i <= column && f >> c; i++) {
-        }
-        return c;
-    }
-    return "";
-}
-
-bool PowerHas(TestPhone& p, const std::string& line) {
-    for (const std::string& l : CtlLines(p, {"power"}))
-        if (l == line) return true;
-    return false;
 }
 
 size_t DesktopActivations(TestPhone& p) {
@@ -80,24 +43,10 @@ size_t DesktopActivations(TestPhone& p) {
     return n;
 }
 
-size_t FullScreenLines(TestPhone& p) {
-    size_t n = 0;
-    for (const std::string& l : TestPhoneJournal(p))
-        if (l.find(" fullscreen ") != std::string::npos && l.find(SERVICE) != std::string::npos &&
-            l.find(" Veyra 0x2a ") != std::string::npos)
-            n++;
-    return n;
-}
-
 uint16_t Centre() {
     ScreenPicture p;
     if (!ScreenUserSnapshot(&p) || p.pixels.empty()) return kFill;
     return p.pixels[(p.height / 2) * p.width + p.width / 2];
-}
-
-// Advances the frozen clock deadline by deadline, each once the programs have acted.
-int Settle(TestPhone& p, long ms) {
-    return TestPhoneCtl(p, {"clock", "advance", std::to_string(ms), "--settle"});
 }
 
 // Steps the frozen clock a frame (50 ms) at a time, settled, until cond holds (checked
@@ -169,7 +118,7 @@ TEST_P(ServiceRoad, TheDisplayIdlesOffTheLockComesInFrontAndTheUnlockPutsAllBack
     EXPECT_TRUE(WaitFor([&] { return Column(p, "DesktopExplorerWindow", 8) == SERVICE; }));
     EXPECT_EQ(Column(p, "WinCENotify", 8), SERVICE);
     EXPECT_EQ(Column(p, "HHTaskBar", 7), "0,-52,0,-52");
-    EXPECT_TRUE(OptionsAre(0x05));
+    EXPECT_TRUE(AllOptionsAre(0x05));
     EXPECT_TRUE(BackupsAre(0x0D));
     EXPECT_EQ(Dword(HKEY_LOCAL_MACHINE, u"System\\State", u"Lock"), 1u);
 
@@ -195,7 +144,7 @@ TEST_P(ServiceRoad, TheDisplayIdlesOffTheLockComesInFrontAndTheUnlockPutsAllBack
     EXPECT_EQ(Posts(p, SERVICE, "Veyra", WM_ServiceLockState).back().w, 0u);
     EXPECT_TRUE(WaitFor([&] { return Column(p, "HHTaskBar", 7) == "0,0,480,52"; }));
     EXPECT_TRUE(WaitFor([&] { return Column(p, "DesktopExplorerWindow", 8) == "-"; }));
-    EXPECT_TRUE(WaitFor([&] { return OptionsAre(0x0D); }));
+    EXPECT_TRUE(WaitFor([&] { return AllOptionsAre(0x0D); }));
     EXPECT_TRUE(BackupsAre(std::nullopt));
     EXPECT_TRUE(
         WaitFor([&] { return Dword(HKEY_LOCAL_MACHINE, u"System\\State", u"Lock") == DWORD(0); }));

@@ -11,10 +11,8 @@
 #include "common/draw.h"
 #include "common/image_transform.h"
 #include "common/scale.h"
+#include "high_dpi_copy.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -39,21 +37,3 @@ class DrawTest : public UiTest {
         g_settings.ui.ScreenOrientation = orientation;
     }
 };
-
-// Runs the tests of filter in a copy of this program on a phone of the default profile
-// (192 dpi); true when they all pass.
-inline bool RunAtHighDpi(const std::string& filter) {
-    ScopedTestPhone phone{"default", false};
-    if (!phone.ok) return false;
-    char self[PATH_MAX] = {};
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return false;
-    int pid = TestPhoneSpawn(phone.phone, self, {"--gtest_filter=" + filter});
-    return TestPhoneWaitExit(pid, 60000) == 0;
-}
-
-// In the tests the copy runs: skipped in any process that started at 96 dpi.
-#define REQUIRE_HIGH_DPI()                                                                         \
-    do {                                                                                           \
-        if (ScaleForDpi(1) != 2) GTEST_SKIP() << "runs in the 192 dpi copy";                       \
-    } while (0)

@@ -408,7 +408,7 @@ TEST(KeypadHighDpi, AShortScreenShrinksTheSpacing) {
 
 class KeypadHighDpiCopy : public KeypadTest {
     void SetUp() override {
-        REQUIRE_HIGH_DPI();
+        REQUIRE_HIGH_DPI_COPY();
         KeypadTest::SetUp();
     }
 };
