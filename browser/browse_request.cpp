@@ -1,6 +1,7 @@
 // Browse requests: the path a request stands for, and the browse state a path gives.
 #include "browser/browser_globals.h"
 #include "browser/browser_steps.h"
+#include "browser/browser_lists.h"
 #include "browser/browser_shell.h"
 
 #include "common/log.h"
@@ -44,22 +45,6 @@ void CopyPath(LPWSTR out, LPCWSTR text) {
 bool PathEndsWith(LPCWSTR path, LPCWSTR ending) {
     size_t n = wcslen(path), m = wcslen(ending);
     return n >= m && _wcsicmp(path + n - m, ending) == 0;
-}
-
-bool IsPictureName(LPCWSTR path) {
-    for (LPCWSTR ext : {u".bmp", u".jpg", u".jpeg", u".png", u".gif"})
-        if (PathEndsWith(path, ext)) return true;
-    return false;
-}
-
-void GetParentFolder(LPCWSTR path, LPWSTR out) {
-    CopyPath(out, path);
-    WCHAR* cut = wcsrchr(out, u'\\');
-    if (!cut) return;
-    if (cut == out)
-        out[1] = 0; // a file of the root: its folder is "\"
-    else
-        *cut = 0;
 }
 
 bool BrowserGfxPath(LPCWSTR name, LPWSTR out) {
@@ -125,10 +110,10 @@ void ResetFolderParam() {
                                                             : u".wav";
     if (PathEndsWith(path, kind)) {
         CopyPath(g.SelectedFile, path);
-        GetParentFolder(path, g.ParentFolder);
+        GetParentFolder(path, g.ParentFolder, MAX_PATH);
         g.ViewMode = ViewFiles;
-    } else if (exists && IsPictureName(path)) {
-        GetParentFolder(path, g.ParentFolder);
+    } else if (exists && IsPictureFileName(path)) {
+        GetParentFolder(path, g.ParentFolder, MAX_PATH);
     } else {
         CopyPath(g.ParentFolder, path);
         size_t m = wcslen(g.ParentFolder);

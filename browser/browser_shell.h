@@ -40,10 +40,7 @@ void RedrawScreen();
 void DrawFolderListImage(struct Image& image);
 void SlideInScreen();
 
-// The parent folder of a path: the path cut at its last backslash ("\" for a root file).
-void GetParentFolder(LPCWSTR path, LPWSTR out);
 // Case-insensitive test of a path's ending.
 bool PathEndsWith(LPCWSTR path, LPCWSTR ending);
-bool IsPictureName(LPCWSTR path);
 // "<InstallFolder>\gfx\<name>" into out (MAX_PATH); false when it does not fit.
 bool BrowserGfxPath(LPCWSTR name, LPWSTR out);
