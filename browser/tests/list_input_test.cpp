@@ -20,6 +20,16 @@ class ListInputTest : public BrowserTest {
         std::filesystem::create_directories(host.parent_path());
         std::ofstream(host, std::ios::binary) << "x";
     }
+    // The grid of \P with these pictures, shown.
+    void OpenGrid(const std::vector<std::string>& pictures) {
+        Open();
+        LayoutThumbnailGrid();
+        for (const std::string& name : pictures)
+            File("\\P\\" + name);
+        StringCchCopyW(g.BrowsedFolder, MAX_PATH, u"\\P");
+        LoadTN(0);
+        g.ViewMode = ViewGrid;
+    }
     // A press held held_ms, moved by (dx, dy) before the release.
     void Tap(LONG x, LONG y, DWORD held_ms = 120, LONG dx = 0, LONG dy = 0) {
         BrowserPenDown(x, y);
@@ -209,12 +219,7 @@ TEST_F(ListInputTest, TheMenusCancelRowAndTheCloseButtonChooseNothing) {
     // The grid's menu: its Cancel row closes it and stops no sound.
     KillTimer(g.BrowserWindow, BrowserTimerClose);
     DestroyWindow(g.BrowserWindow);
-    Open();
-    LayoutThumbnailGrid();
-    File("\\P\\a.png");
-    StringCchCopyW(g.BrowsedFolder, MAX_PATH, u"\\P");
-    LoadTN(0);
-    g.ViewMode = ViewGrid;
+    OpenGrid({"a.png"});
     g.SndStopProc = CountSoundStop;
     Tap(g.ScreenWidth / 2, g.layout.BottomBarTop + 5);
     ASSERT_EQ(g.MenuState, MenuFolder);
@@ -236,12 +241,7 @@ TEST_F(ListInputTest, TheCornerMinimisesAndWritesNothing) {
 }
 
 TEST_F(ListInputTest, GridMenuSortsAndFolderWallpaper) {
-    Open();
-    LayoutThumbnailGrid();
-    File("\\P\\a.png");
-    StringCchCopyW(g.BrowsedFolder, MAX_PATH, u"\\P");
-    LoadTN(0);
-    g.ViewMode = ViewGrid;
+    OpenGrid({"a.png"});
     struct Case {
         LONG row;
         BYTE by_time, ascending;
@@ -271,13 +271,7 @@ TEST_F(ListInputTest, GridMenuSortsAndFolderWallpaper) {
 }
 
 TEST_F(ListInputTest, AThumbnailTapFindsItsIndex) {
-    Open();
-    LayoutThumbnailGrid();
-    for (int i = 0; i < 6; i++)
-        File("\\P\\p" + std::to_string(i) + ".png");
-    StringCchCopyW(g.BrowsedFolder, MAX_PATH, u"\\P");
-    LoadTN(0);
-    g.ViewMode = ViewGrid;
+    OpenGrid({"p0.png", "p1.png", "p2.png", "p3.png", "p4.png", "p5.png"});
     // Row 1, column 1 on the screen: index 5.
     BrowserPenDown(60 + 30, 50 + 60 + 30);
     EXPECT_EQ(g.lists.PressedThumbnail, 5);
