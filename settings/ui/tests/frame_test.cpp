@@ -196,7 +196,7 @@ TEST(FrameHighDpi, TheCreditLineMovesTwiceAsFastAt192Dpi) {
 
 class FrameHighDpiCopy : public FrameTest {
     void SetUp() override {
-        if (ScaleForDpi(1) != 2) GTEST_SKIP() << "runs in the 192 dpi copy";
+        REQUIRE_HIGH_DPI_COPY();
         FrameTest::SetUp();
     }
 };

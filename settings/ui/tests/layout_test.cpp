@@ -281,7 +281,7 @@ TEST(LayoutHighDpi, TheTablesHoldAt192Dpi) {
 
 class LayoutHighDpiCopy : public DrawTest {
     void SetUp() override {
-        if (ScaleForDpi(1) != 2) GTEST_SKIP() << "runs in the 192 dpi copy";
+        REQUIRE_HIGH_DPI_COPY();
         DrawTest::SetUp();
     }
 };
