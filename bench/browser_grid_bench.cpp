@@ -2,7 +2,7 @@
 // JPEG and 50 PNG of 480 × 800, per pass and per picture), LoadTN of a folder of 1,000
 // files, one grid frame with the chrome, and one list scroll of a row. Read the pass beside
 // common_text_image_bench's decoding figures: it should cost about the sum of its decodes.
-#include "bench_frame.h"
+#include "bench_browser.h"
 #include "browser/browser_globals.h"
 #include "browser/browser_steps.h"
 #include "browser/browser_list_view.h"
@@ -23,28 +23,13 @@ namespace {
 
 TestPhone g_phone;
 
-void PrepareBrowser() {
-    BrowserGlobals& g = g_browser;
-    ResetBrowserGlobals();
-    FillBrowserHost();
-    MakeBenchDisplay(g.display);
-    g.ScreenWidth = kBenchWidth;
-    g.ScreenHeight = kBenchHeight;
-    g.TextHeight = 30;
-    StringCchCopyW(g.InstallFolder, MAX_PATH, u"\\Program Files\\Veyra");
-    LoadGfx();
-    LoadLangTexts();
-    LayoutBrowserScreen();
-    LayoutThumbnailGrid();
-}
-
 void Browse(LPCWSTR folder) {
     StringCchCopyW(g_browser.BrowsedFolder, MAX_PATH, folder);
     LoadTN(0);
 }
 
 void BM_WorkerPass100(benchmark::State& state) {
-    PrepareBrowser();
+    PrepareBenchBrowser();
     Browse(u"\\Bench100");
     for (auto _ : state) {
         g_browser.ThumbnailAbort = 0;
@@ -55,7 +40,7 @@ void BM_WorkerPass100(benchmark::State& state) {
 }
 
 void BM_LoadTN1000(benchmark::State& state) {
-    PrepareBrowser();
+    PrepareBenchBrowser();
     for (auto _ : state) {
         Browse(u"\\Bench1000");
         benchmark::ClobberMemory();
@@ -64,7 +49,7 @@ void BM_LoadTN1000(benchmark::State& state) {
 }
 
 void BM_GridFrame(benchmark::State& state) {
-    PrepareBrowser();
+    PrepareBenchBrowser();
     Browse(u"\\Bench1000");
     g_browser.ViewMode = ViewGrid;
     g_browser.BarsAlpha = 32;
@@ -76,7 +61,7 @@ void BM_GridFrame(benchmark::State& state) {
 }
 
 void BM_ListScrollOneRow(benchmark::State& state) {
-    PrepareBrowser();
+    PrepareBenchBrowser();
     BrowserGlobals& g = g_browser;
     StringCchCopyW(g.BrowsedFolder, MAX_PATH, u"\\BenchSounds");
     LoadFileList();

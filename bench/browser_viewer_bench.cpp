@@ -4,7 +4,7 @@
 // fitted size) and one step, the wallpaper bitmap of a full screen, and the two frames of a
 // slot's animated turn without their pauses. A slide frame should cost about two
 // screen-sized copies, the chrome and a present (common_present_bench).
-#include "bench_frame.h"
+#include "bench_browser.h"
 #include "browser/browser_globals.h"
 #include "browser/browser_list_view.h"
 #include "browser/browser_shell.h"
@@ -28,18 +28,8 @@ TestPhone g_phone;
 
 void PrepareViewer() {
     BrowserGlobals& g = g_browser;
-    ResetBrowserGlobals();
-    FillBrowserHost();
-    MakeBenchDisplay(g.display);
-    g.ScreenWidth = kBenchWidth;
-    g.ScreenHeight = kBenchHeight;
-    g.TextHeight = 30;
+    PrepareBenchBrowser();
     g.StartPending = 0;
-    StringCchCopyW(g.InstallFolder, MAX_PATH, u"\\Program Files\\Veyra");
-    LoadGfx();
-    LoadLangTexts();
-    LayoutBrowserScreen();
-    LayoutThumbnailGrid();
     StringCchCopyW(g.BrowsedFolder, MAX_PATH, u"\\BenchView");
     LoadTN(0);
     OpenViewer(0);

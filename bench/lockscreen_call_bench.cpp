@@ -5,6 +5,7 @@
 #include "common/display.h"
 #include "lock_globals.h"
 #include "lock_screen_draw.h"
+#include "bench_lockscreen.h"
 #include "bench_phone_window.h"
 #include "registry/state.h"
 #include "window/window.h"
@@ -16,23 +17,7 @@ namespace {
 HWND g_window = 0;
 
 bool Prepare(LockGlobals& g) {
-    ResetLockGlobals(g);
-    const char16_t dir[] = u"\\Program Files\\Veyra";
-    std::copy(dir, dir + sizeof dir / sizeof dir[0], g.InstallDir);
-    g.ScreenWidth = 480;
-    g.ScreenHeight = 800;
-    g.LockWindow = g_window;
-    BYTE mode = DisplayModeGdi;
-    if (InitDisplay(g.display, g_window, &mode) != 1) return false;
-    ChooseTextRenderer(g);
-    BindSliderLabels(g);
-    UpdateWallpaper(g);
-    LoadGraphics(g);
-    LoadLangStrings(g);
-    LayoutScreen(g);
-    LayoutTopBar(g);
-    LoadWallpaper(g);
-    return true;
+    return PrepareBenchLockScreen(g, g_window, DisplayModeGdi);
 }
 
 void BM_CallerScreenFrame(benchmark::State& state) {

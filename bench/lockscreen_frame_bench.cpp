@@ -9,6 +9,7 @@
 #include "lock_screen_draw.h"
 #include "password_pad.h"
 #include "screen/screen.h"
+#include "bench_lockscreen.h"
 #include "bench_phone_window.h"
 #include "window/window.h"
 
@@ -24,22 +25,7 @@ HWND g_window = 0;
 
 // The lock screen as start-up leaves it, drawing in mode; false when the mode is missing.
 bool PrepareLockScreen(LockGlobals& g, BYTE mode) {
-    ResetLockGlobals(g);
-    const char16_t dir[] = u"\\Program Files\\Veyra";
-    std::copy(dir, dir + sizeof dir / sizeof dir[0], g.InstallDir);
-    g.ScreenWidth = 480;
-    g.ScreenHeight = 800;
-    g.LockWindow = g_window;
-    BYTE used = mode;
-    if (InitDisplay(g.display, g_window, &used) != 1 || used != mode) return false;
-    ChooseTextRenderer(g);
-    BindSliderLabels(g);
-    UpdateWallpaper(g);
-    LoadGraphics(g);
-    LoadLangStrings(g);
-    LayoutScreen(g);
-    LayoutTopBar(g);
-    LoadWallpaper(g);
+    if (!PrepareBenchLockScreen(g, g_window, mode)) return false;
     LockGraphics& x = g.gfx;
     x.EndLabel.SetText(x.texts.UnlockText, g.sizes.LabelFontSize, 500, 0x969696, 0xFFFFFF, TRUE,
                        FALSE);

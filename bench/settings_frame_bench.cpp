@@ -16,6 +16,7 @@
 #include "common/scale.h"
 #include "screen/screen.h"
 #include "bench_phone_window.h"
+#include "bench_settings.h"
 #include "text/wprintf.h"
 #include "text/wstring.h"
 #include "window/window.h"
@@ -55,19 +56,7 @@ void FillList(SettingsGlobals& g) {
 // mode is missing.
 bool PrepareSettings(BYTE mode, int screen) {
     SettingsGlobals& g = g_settings;
-    ResetSettingsGlobals();
-    InstallStoreUi();
-    StringCchCopyW(g_store.ProgramFolder, MAX_PATH, u"\\Program Files\\Veyra");
-    g_store.SettingsWindow = g_window;
-    g.ui.ScreenWidth = 480;
-    g.ui.ScreenHeight = 800;
-    BYTE used = mode;
-    if (InitDisplay(g.display, g_window, &used) != 1 || used != mode) return false;
-    LoadPageGraphics();
-    LoadUiTexts();
-    BuildSettingsTable();
-    ComputeSettingsLayout();
-    if (!BuildMenuBackground()) return false;
+    if (!PrepareBenchSettings(g_window, mode)) return false;
     g.ui.PageState = State_Menu;
     if (screen == ScreenPage || screen == ScreenQuestion) {
         g.ui.PageState = State_Settings;

@@ -7,6 +7,7 @@
 // The phone's clock runs; each move is stamped 20 ms after the one before. The benchmarks
 // run in a copy of the program started on the phone, at the phone's 192 dpi.
 #include "backgrounds.h"
+#include "bench_settings.h"
 #include "kinetic_scroll.h"
 #include "layout.h"
 #include "page_drawing.h"
@@ -45,19 +46,7 @@ int g_phone_page = -1;
 // display or the page cannot be made.
 bool PreparePhonePage() {
     SettingsGlobals& g = g_settings;
-    ResetSettingsGlobals();
-    InstallStoreUi();
-    StringCchCopyW(g_store.ProgramFolder, MAX_PATH, u"\\Program Files\\Veyra");
-    g_store.SettingsWindow = g_window;
-    g.ui.ScreenWidth = 480;
-    g.ui.ScreenHeight = 800;
-    BYTE mode = DisplayModeRawBuffer;
-    if (InitDisplay(g.display, g_window, &mode) != 1) return false;
-    LoadPageGraphics();
-    LoadUiTexts();
-    BuildSettingsTable();
-    ComputeSettingsLayout();
-    if (!BuildMenuBackground()) return false;
+    if (!PrepareBenchSettings(g_window, DisplayModeRawBuffer)) return false;
     int item = 0;
     if (!FindSettingRow(u"CallerID", &g_phone_page, &item)) return false;
     g.ui.CurrentCategory = (BYTE)g_phone_page;

@@ -18,9 +18,7 @@ class Badges : public LockWindowTest {
     void SetUp() override {
         LockWindowTest::SetUp();
         CloseDisplay(g.display);
-        MakeTestDisplay(g.display, 480, 800);
-        g.ScreenWidth = 480;
-        g.ScreenHeight = 800;
+        UseTestScreen(g, 480, 800);
         Clear();
     }
     void Clear() { std::fill(g.display.back_buffer, g.display.back_buffer + 480 * 800, 0); }

@@ -31,9 +31,7 @@ class CallerControlsTest : public LockWindowTest {
   protected:
     void SetUp() override {
         LockWindowTest::SetUp();
-        MakeTestDisplay(g.display, 480, 800);
-        g.ScreenWidth = 480;
-        g.ScreenHeight = 800;
+        UseTestScreen(g, 480, 800);
     }
 
     LONG row_gap = S(50);

@@ -13,9 +13,7 @@ class EndCallerTest : public LockWindowTest {
   protected:
     void SetUp() override {
         LockWindowTest::SetUp();
-        MakeTestDisplay(g.display, 480, 800);
-        g.ScreenWidth = 480;
-        g.ScreenHeight = 800;
+        UseTestScreen(g, 480, 800);
     }
 
     static void SetPhone(LPCWSTR name, DWORD v) {

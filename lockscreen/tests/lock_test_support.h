@@ -8,13 +8,18 @@
 
 #include <algorithm>
 
+// g drawing on a w × h back buffer of its own.
+inline void UseTestScreen(LockGlobals& g, LONG w, LONG h) {
+    MakeTestDisplay(g.display, w, h);
+    g.ScreenWidth = w;
+    g.ScreenHeight = h;
+}
+
 // Fresh globals drawing on a w × h back buffer, with no window and no screen.
 inline LockGlobals& UseTestGlobals(LONG w, LONG h) {
     LockGlobals& g = g_lock;
     ResetLockGlobals(g);
-    MakeTestDisplay(g.display, w, h);
-    g.ScreenWidth = w;
-    g.ScreenHeight = h;
+    UseTestScreen(g, w, h);
     return g;
 }
 

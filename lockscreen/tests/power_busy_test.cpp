@@ -21,9 +21,7 @@ class PowerBusyTest : public LockWindowTest {
   protected:
     void SetUp() override {
         LockWindowTest::SetUp();
-        MakeTestDisplay(g.display, 480, 800);
-        g.ScreenWidth = 480;
-        g.ScreenHeight = 800;
+        UseTestScreen(g, 480, 800);
         g.layout.TrackX = 20;
     }
 

@@ -19,9 +19,7 @@ class VolumeTest : public LockWindowTest {
   protected:
     void SetUp() override {
         LockWindowTest::SetUp();
-        MakeTestDisplay(g.display, 480, 800);
-        g.ScreenWidth = 480;
-        g.ScreenHeight = 800;
+        UseTestScreen(g, 480, 800);
         Bars();
         g.modes.ScreenState = ScreenRingerVolume;
     }

@@ -113,6 +113,22 @@ struct CropPhone {
     }
 };
 
+// Brings up the bars with a held tap at (240, held_y), keeps the screen as it is then
+// (when shot is given), and chooses Set as wallpaper in the menu, then the choice at x.
+void ChooseWallpaper(TestPhone& p, int held_y, int choice_x, Shot* shot = nullptr) {
+    ASSERT_TRUE(WaitForStillScreen(p));
+    ASSERT_TRUE(HeldTap(p, 240, held_y, 250));
+    ASSERT_TRUE(WaitForStillScreen(p));
+    if (shot) {
+        ASSERT_TRUE(TakeShot(p, *shot));
+    }
+    ASSERT_TRUE(Tap(p, 240, kHeaderY));
+    ASSERT_TRUE(WaitForStillScreen(p));
+    ASSERT_TRUE(Tap(p, 240, kWallpaperRowY));
+    ASSERT_TRUE(WaitForStillScreen(p));
+    ASSERT_TRUE(Tap(p, choice_x, kChoiceY));
+}
+
 TEST(BrowserViewerCrop, TheZoomedViewBecomesTheWallpaperBitmap) {
     CropPhone c;
     ASSERT_TRUE(c.ok);
@@ -126,16 +142,8 @@ TEST(BrowserViewerCrop, TheZoomedViewBecomesTheWallpaperBitmap) {
     ASSERT_TRUE(c.Holds(330, 440, kRed));
     ASSERT_TRUE(c.Holds(350, 460, kYellow));
     // The bars, then the screen as the menu is about to open.
-    ASSERT_TRUE(WaitForStillScreen(p));
-    ASSERT_TRUE(HeldTap(p, 240, 300, 250));
-    ASSERT_TRUE(WaitForStillScreen(p));
     Shot screen;
-    ASSERT_TRUE(TakeShot(p, screen));
-    ASSERT_TRUE(Tap(p, 240, kHeaderY));
-    ASSERT_TRUE(WaitForStillScreen(p));
-    ASSERT_TRUE(Tap(p, 240, kWallpaperRowY));
-    ASSERT_TRUE(WaitForStillScreen(p));
-    ASSERT_TRUE(Tap(p, kPortraitX, kChoiceY));
+    ASSERT_NO_FATAL_FAILURE(ChooseWallpaper(p, 300, kPortraitX, &screen));
     ASSERT_TRUE(WaitFor([&] { return CountRecorded(p, "WatchWallpaper ") >= 2; }));
     EXPECT_EQ(Setting(p, "Wallpaper"), R"(sz "\\Program Files\\Veyra\\lumop.bmp\0")");
     EXPECT_TRUE(WaitFor([&] { return !FlagsOf(p, "VeyraC").visible; }));
@@ -171,14 +179,7 @@ TEST(BrowserViewerCrop, AReadOnlyBitmapKeepsTheWallpaper) {
     std::string stored = Setting(p, "Wallpaper");
     ASSERT_TRUE(c.Start());
     ASSERT_EQ(TestPhoneCtl(p, {"key", "up"}), 0);
-    ASSERT_TRUE(WaitForStillScreen(p));
-    ASSERT_TRUE(HeldTap(p, 240, 300, 250));
-    ASSERT_TRUE(WaitForStillScreen(p));
-    ASSERT_TRUE(Tap(p, 240, kHeaderY));
-    ASSERT_TRUE(WaitForStillScreen(p));
-    ASSERT_TRUE(Tap(p, 240, kWallpaperRowY));
-    ASSERT_TRUE(WaitForStillScreen(p));
-    ASSERT_TRUE(Tap(p, kPortraitX, kChoiceY));
+    ASSERT_NO_FATAL_FAILURE(ChooseWallpaper(p, 300, kPortraitX));
     std::string boxes;
     ASSERT_TRUE(WaitFor([&] {
         TestPhoneCtl(p, {"msgbox"}, &boxes);
@@ -205,16 +206,8 @@ TEST(BrowserViewerCrop, ATurnedViewAsTheLandscapeWallpaper) {
     ASSERT_EQ(TestPhoneCtl(p, {"drag", "400", "200", "400", "600"}), 0);
     ASSERT_TRUE(c.Holds(10, 300, kBlue)); // the bottom-left quadrant is now at the top-left
     EXPECT_GT(c.ZoomToTheLimit(), 10);
-    ASSERT_TRUE(WaitForStillScreen(p));
-    ASSERT_TRUE(HeldTap(p, 240, 400, 250));
-    ASSERT_TRUE(WaitForStillScreen(p));
     Shot screen;
-    ASSERT_TRUE(TakeShot(p, screen));
-    ASSERT_TRUE(Tap(p, 240, kHeaderY));
-    ASSERT_TRUE(WaitForStillScreen(p));
-    ASSERT_TRUE(Tap(p, 240, kWallpaperRowY));
-    ASSERT_TRUE(WaitForStillScreen(p));
-    ASSERT_TRUE(Tap(p, kLandscapeX, kChoiceY));
+    ASSERT_NO_FATAL_FAILURE(ChooseWallpaper(p, 400, kLandscapeX, &screen));
     ASSERT_TRUE(WaitFor([&] { return CountRecorded(p, "WatchWallpaperL ") >= 2; }));
     EXPECT_EQ(Setting(p, "WallpaperL"), R"(sz "\\Program Files\\Veyra\\lumol.bmp\0")");
     EXPECT_EQ(CountRecorded(p, "WatchWallpaper "), 0);
@@ -241,14 +234,7 @@ TEST(BrowserViewerCrop, AZoomedGifIsHandedOverByItsPath) {
     ASSERT_TRUE(c.Start(false));
     ASSERT_TRUE(c.Holds(240, 400, kGreen));
     ASSERT_EQ(TestPhoneCtl(p, {"key", "up"}), 0);
-    ASSERT_TRUE(WaitForStillScreen(p));
-    ASSERT_TRUE(HeldTap(p, 240, 400, 250));
-    ASSERT_TRUE(WaitForStillScreen(p));
-    ASSERT_TRUE(Tap(p, 240, kHeaderY));
-    ASSERT_TRUE(WaitForStillScreen(p));
-    ASSERT_TRUE(Tap(p, 240, kWallpaperRowY));
-    ASSERT_TRUE(WaitForStillScreen(p));
-    ASSERT_TRUE(Tap(p, kPortraitX, kChoiceY));
+    ASSERT_NO_FATAL_FAILURE(ChooseWallpaper(p, 400, kPortraitX));
     ASSERT_TRUE(WaitFor([&] { return CountRecorded(p, "WatchWallpaper ") >= 2; }));
     EXPECT_EQ(Setting(p, "Wallpaper"), R"(sz "\\My Documents\\My Pictures\\a.gif\0")");
     EXPECT_FALSE(std::filesystem::exists(InstallDir(p) + "/lumop.bmp"));
