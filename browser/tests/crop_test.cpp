@@ -41,18 +41,6 @@ class CropTest : public ViewerTest {
         for (int i = 0; full && i < 100 && g.viewer.ZoomWidth < g.viewer.ZoomMaxWidth; i++)
             StepZoom(VK_UP_KEY);
     }
-    // Answers the first box showing text; its whole line, or empty when none came.
-    std::string AnswerBox(const std::string& text) {
-        std::string boxes;
-        if (!WaitFor([&] {
-                TestPhoneCtl(phone.phone, {"msgbox"}, &boxes);
-                return boxes.find(text) != std::string::npos;
-            }))
-            return "";
-        std::string id = boxes.substr(0, boxes.find_first_of(" \t"));
-        TestPhoneCtl(phone.phone, {"msgbox", "answer", id, "ok"});
-        return boxes;
-    }
 };
 
 TEST_F(CropTest, TheBitmapFormat) {
@@ -195,7 +183,7 @@ TEST_F(CropTest, AFailedWriteKeepsTheOldBitmapAndStoresNothing) {
     View(0);
     ZoomTo(true);
     std::string shown;
-    std::thread answer([&] { shown = AnswerBox("Image Crop Failed - "); });
+    std::thread answer([&] { shown = TestPhoneAnswerBox(phone.phone, "Image Crop Failed - "); });
     EXPECT_FALSE(CropToWallpaper(u"lumop.bmp", u"Wallpaper"));
     answer.join();
     EXPECT_NE(shown, "");

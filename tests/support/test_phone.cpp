@@ -237,3 +237,15 @@ long TestPhoneStatusCount(const std::string& name) {
     if (at == std::string::npos) return -1;
     return strtol(status.c_str() + at + name.size() + 2, nullptr, 10);
 }
+
+std::string TestPhoneAnswerBox(TestPhone& phone, const std::string& text) {
+    std::string boxes;
+    if (!WaitFor([&] {
+            TestPhoneCtl(phone, {"msgbox"}, &boxes);
+            return boxes.find(text) != std::string::npos;
+        }))
+        return "";
+    std::string id = boxes.substr(0, boxes.find_first_of(" \t"));
+    TestPhoneCtl(phone, {"msgbox", "answer", id, "ok"});
+    return boxes;
+}

@@ -40,6 +40,10 @@ int TestPhoneWaitExit(int pid, int timeout_ms = 10000);
 int TestPhoneCtl(TestPhone& phone, const std::vector<std::string>& args,
                  std::string* output = nullptr);
 
+// Waits for a message box whose line of `devicectl msgbox` holds text and answers it OK;
+// the listing it stood in, or empty when none came before the deadline.
+std::string TestPhoneAnswerBox(TestPhone& phone, const std::string& text);
+
 // The phone's journal, one whole line each (a line still being written is left out).
 // Tests read it only through here, so that reading rotated copies is one change.
 std::vector<std::string> TestPhoneJournal(const TestPhone& phone);

@@ -36,17 +36,6 @@ class ConfirmTest : public InputTest {
         }
         return -1;
     }
-    std::string Answered(const std::string& text) {
-        std::string boxes;
-        if (!WaitFor([&] {
-                TestPhoneCtl(phone.phone, {"msgbox"}, &boxes);
-                return boxes.find(text) != std::string::npos;
-            }))
-            return "";
-        std::string id = boxes.substr(0, boxes.find_first_of(" \t"));
-        TestPhoneCtl(phone.phone, {"msgbox", "answer", id, "ok"});
-        return text;
-    }
 };
 
 TEST_F(ConfirmTest, SaveAndYesSavesRestartsTheOthersAndQuits) {
@@ -68,7 +57,7 @@ TEST_F(ConfirmTest, ASaveThatFailsKeepsThePageAndQuitsNothing) {
     ASSERT_GE(FlipASwitch(), 0);
     Ctl({"reg", "fail-writes", "on"});
     Ask(1);
-    std::thread answer([&] { Answered("Cannot save the settings."); });
+    std::thread answer([&] { TestPhoneAnswerBox(phone.phone, "Cannot save the settings."); });
     Yes();
     answer.join();
     Ctl({"reg", "fail-writes", "off"});
