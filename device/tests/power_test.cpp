@@ -143,6 +143,14 @@ std::vector<Broadcast> Drain(HANDLE q) {
     return out;
 }
 
+// The state names of the transitions waiting in q, in order.
+std::vector<std::u16string> DrainNames(HANDLE q) {
+    std::vector<std::u16string> out;
+    for (const Broadcast& b : Drain(q))
+        out.push_back(b.name);
+    return out;
+}
+
 HANDLE PowerQueue(DWORD kinds) {
     MSGQUEUEOPTIONS o{};
     o.dwSize = sizeof o;
@@ -200,12 +208,7 @@ TEST(DevicePowerManager, ThePowerKeyIsTheButtonAtItsRelease) {
     ASSERT_TRUE(p.ok);
     HANDLE q = PowerQueue(PBT_TRANSITION);
     ASSERT_NE(q, 0u);
-    auto names = [&] {
-        std::vector<std::u16string> out;
-        for (const Broadcast& b : Drain(q))
-            out.push_back(b.name);
-        return out;
-    };
+    auto names = [&] { return DrainNames(q); };
     using Names = std::vector<std::u16string>;
     keybd_event(0xDF, 0, 0, 0);
     EXPECT_EQ(names(), Names{}); // decided at the release
@@ -232,12 +235,7 @@ TEST(DevicePowerManager, AHeldPowerKeyStartsTheLongPressCommandInstead) {
     ASSERT_TRUE(p.ok);
     HANDLE q = PowerQueue(PBT_TRANSITION);
     ASSERT_NE(q, 0u);
-    auto names = [&] {
-        std::vector<std::u16string> out;
-        for (const Broadcast& b : Drain(q))
-            out.push_back(b.name);
-        return out;
-    };
+    auto names = [&] { return DrainNames(q); };
     auto started = [&] {
         int n = 0;
         for (const std::string& line : TestPhoneDeviceLog(p.phone))
