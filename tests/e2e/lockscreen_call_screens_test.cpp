@@ -21,22 +21,6 @@ theme::DecodedImage Picture(const TestPhone& p, const std::string& name) {
     return image;
 }
 
-LONGLONG LastLockTime() {
-    BYTE bytes[8] = {};
-    HKEY key = 0;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
-        return -1;
-    DWORD type = 0, size = 8;
-    LONG rc = RegQueryValueExW(key, u"LastLockTime", nullptr, &type, bytes, &size);
-    RegCloseKey(key);
-    if (rc != ERROR_SUCCESS) return -1;
-    LONGLONG v = 0;
-    for (int i = 0; i < 8; i++)
-        v |= (LONGLONG)bytes[i] << (8 * i);
-    return v;
-}
-
 bool PostedWith(const TestPhone& p, const char* from, const char* to, unsigned msg,
                 unsigned long long w, long long l) {
     for (const JournalPost& j : Posts(p, from, to, msg))

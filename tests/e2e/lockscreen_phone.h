@@ -108,3 +108,20 @@ inline bool SyncWithVeyra(TestPhone& p, unsigned mark) {
     snprintf(line, sizeof line, "Message:0x%X 0x%X 0x0", WM_Redraw, mark);
     return WaitFor([&] { return HasLine(VeyraLog(p), line); });
 }
+
+// The lock screen's stored "LastLockTime" (a FILETIME); -1 when it cannot be read.
+inline LONGLONG LastLockTime() {
+    HKEY key = 0;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return -1;
+    BYTE bytes[8] = {};
+    DWORD type = 0, size = 8;
+    LONG rc = RegQueryValueExW(key, u"LastLockTime", nullptr, &type, bytes, &size);
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS) return -1;
+    LONGLONG v = 0;
+    for (int i = 0; i < 8; i++)
+        v |= (LONGLONG)bytes[i] << (8 * i);
+    return v;
+}

@@ -49,22 +49,6 @@ struct UnlockPhone {
     int EndX() const { return knob.x + 152 * scale; } // the knob's left edge at the far end
 };
 
-LONGLONG LastLockTime() {
-    HKEY key = 0;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Kestrin\\Veyra", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
-        return -1;
-    BYTE bytes[8] = {};
-    DWORD type = 0, size = 8;
-    LONG rc = RegQueryValueExW(key, u"LastLockTime", nullptr, &type, bytes, &size);
-    RegCloseKey(key);
-    if (rc != ERROR_SUCCESS) return -1;
-    LONGLONG v = 0;
-    for (int i = 0; i < 8; i++)
-        v |= (LONGLONG)bytes[i] << (8 * i);
-    return v;
-}
-
 TEST(LockScreenUnlock, DraggingTheKnobToTheEndUnlocks) {
     UnlockPhone u;
     ASSERT_FALSE(::testing::Test::HasFailure());
