@@ -9,6 +9,7 @@
 #include "kernel/sync.h"
 #include "kernel/thread.h"
 #include "window/window.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +43,7 @@ Worker w;
 int RunTool(const char* tool, const std::string& folder, const std::string& args,
             std::string& err) {
     std::string cmd = "'" + TestBinDir() + "/" + tool + "' '" + folder + "' " + args + " 2>&1";
-    FILE* f = popen(cmd.c_str(), "r");
-    char buf[512];
-    err.clear();
-    while (f && fgets(buf, sizeof buf, f))
-        err += buf;
-    int status = f ? pclose(f) : -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunShellCommand(cmd, &err);
 }
 
 int RawConnect(const std::string& folder) {

@@ -2,6 +2,7 @@
 // refused with its key and range.
 #include "ipc/profile.h"
 #include "test_phone.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -72,14 +73,8 @@ TEST(ProfileCheck, TheDeviceRefusesToStartWithTheMessageOnStderr) {
     std::ofstream(folder + "/profile.ini") << "[screen]\nwidth = 480\nheight = 800\n"
                                            << "[leds]\ncount = 2000000000\n";
     std::string cmd = "'" + TestBinDir() + "/device' '" + folder + "' 2>&1";
-    FILE* f = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(f);
     std::string out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, f))
-        out += buf;
-    int status = pclose(f);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+    EXPECT_EQ(RunShellCommand(cmd, &out), 1) << out;
     EXPECT_NE(out.find("device: profile.ini: [leds] count = 2000000000 is out of range (0 to 32)"),
               std::string::npos)
         << out;

@@ -7,6 +7,7 @@
 
 #include "kernel/handle.h"
 #include "kernel/sync.h"
+#include "test_files.h"
 
 #include <map>
 
@@ -52,16 +53,7 @@ std::string ProbeEnv(const TestPhone& p, const std::string& module) {
 }
 
 int Shell(const std::string& cmd, std::string* out = nullptr) {
-    FILE* f = popen((cmd + " 2>&1").c_str(), "r");
-    if (!f) return -1;
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    const int rc = pclose(f);
-    if (out) *out = text;
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return RunShellCommand(cmd + " 2>&1", out);
 }
 
 std::map<std::string, std::string> Tree(const fs::path& root) {

@@ -3,6 +3,7 @@
 #include "service_phone.h"
 #include "settings_schema.h"
 #include "time/time.h"
+#include "test_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,16 +18,7 @@ int Probe(TestPhone& p, const std::string& args, std::string* out = nullptr) {
     std::string cmd = "VEYRA_DEVICE='" + p.folder +
                       "' VEYRA_MODULE='\\Program Files\\Veyra\\settings_probe.exe' '" +
                       TestBinDir() + "/settings_probe' " + args + " 2>&1";
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return -1;
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    int rc = pclose(f);
-    if (out) *out = text;
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return RunShellCommand(cmd, out);
 }
 
 std::string Dump(TestPhone& p) {

@@ -8,6 +8,7 @@
 #include "settings_phone.h"
 #include "test_pictures.h"
 #include "test_screen.h"
+#include "test_files.h"
 
 #include <chrono>
 #include <csignal>
@@ -28,21 +29,8 @@ std::string ProbeCommand(const TestPhone& p, const std::string& args) {
            "/settings_probe' " + args + " 2>&1";
 }
 
-int Shell(const std::string& cmd, std::string* out = nullptr) {
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return -1;
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    int rc = pclose(f);
-    if (out) *out = text;
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
 int Probe(const TestPhone& p, const std::string& args, std::string* out = nullptr) {
-    return Shell(ProbeCommand(p, args), out);
+    return RunShellCommand(ProbeCommand(p, args), out);
 }
 
 std::string ReadBytes(const fs::path& path) {
@@ -194,7 +182,7 @@ with zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED) as zout:
     std::ofstream(from.parent_path() / "variant.py") << script;
     std::string cmd = "/usr/bin/python3 '" + (from.parent_path() / "variant.py").string() + "' '" +
                       from.string() + "' '" + to.string() + "' " + op + " '" + arg + "'";
-    ASSERT_EQ(Shell(cmd), 0) << cmd;
+    ASSERT_EQ(RunShellCommand(cmd), 0) << cmd;
 }
 
 // Starts a load held at step, and kills the probe with SIGKILL once it says it is held.
@@ -231,7 +219,7 @@ void Unpack(const fs::path& package, const fs::path& to) {
     std::string cmd = "/usr/bin/python3 -c 'import sys, zipfile; "
                       "zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' '" +
                       package.string() + "' '" + to.string() + "'";
-    ASSERT_EQ(Shell(cmd), 0) << cmd;
+    ASSERT_EQ(RunShellCommand(cmd), 0) << cmd;
 }
 
 // ---- What the lock screen shows (the real veyra on a 480 x 800 phone) ----
@@ -352,15 +340,15 @@ TEST_F(ThemePhone, ASavedPackageReadsBackWithOutsideTools) {
     std::string package = SavePackage();
     ASSERT_NE(package, "<none>");
     std::string path = (dir / "theme.veyra").string(), out;
-    EXPECT_EQ(Shell("/usr/bin/unzip -l '" + path + "'", &out), 0) << out;
+    EXPECT_EQ(RunShellCommand("/usr/bin/unzip -l '" + path + "'", &out), 0) << out;
     EXPECT_NE(out.find("theme.reg"), std::string::npos);
     EXPECT_NE(out.find("gfx/clock/"), std::string::npos);
-    EXPECT_EQ(Shell("/usr/bin/unzip -t '" + path + "'", &out), 0);
+    EXPECT_EQ(RunShellCommand("/usr/bin/unzip -t '" + path + "'", &out), 0);
     EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
     std::ofstream(dir.parent_path() / "check.py") << kZipCheck;
-    EXPECT_EQ(Shell("/usr/bin/python3 '" + (dir.parent_path() / "check.py").string() + "' '" +
-                        path + "' " + RequiredNames(),
-                    &out),
+    EXPECT_EQ(RunShellCommand("/usr/bin/python3 '" + (dir.parent_path() / "check.py").string() +
+                                  "' '" + path + "' " + RequiredNames(),
+                              &out),
               0)
         << out;
     EXPECT_FALSE(fs::exists(dir / "theme.reg"));
@@ -542,8 +530,9 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
     z.writestr('lang.Danish.ini', b'\xff\xfe\x41')
 )PY";
     std::ofstream(fs::path(p.folder) / "pack.py") << script;
-    ASSERT_EQ(Shell("/usr/bin/python3 '" + (fs::path(p.folder) / "pack.py").string() + "' '" +
-                    (dir / "VeyraLanguagePack.zip").string() + "' '" + entry.string() + "'"),
+    ASSERT_EQ(RunShellCommand("/usr/bin/python3 '" + (fs::path(p.folder) / "pack.py").string() +
+                              "' '" + (dir / "VeyraLanguagePack.zip").string() + "' '" +
+                              entry.string() + "'"),
               0);
     EXPECT_EQ(Probe(p, "language German", &out), 0) << out;
     EXPECT_EQ(ReadBytes(dir / "lang.ini"), german);

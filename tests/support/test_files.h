@@ -29,3 +29,7 @@ std::string FileBytes(const std::string& path);
 // The complete lines of a text file, without their "\n": a last line that is still being
 // written (no "\n" yet) is left out.
 std::vector<std::string> WholeLines(const std::string& path);
+
+// Runs command through the shell; its exit status (-1 when it could not run or did not
+// exit), with what it wrote to its standard output in output.
+int RunShellCommand(const std::string& command, std::string* output = nullptr);

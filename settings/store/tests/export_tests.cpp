@@ -13,6 +13,7 @@
 #include "common/host.h"
 
 #include "kernel/kernel.h"
+#include "test_files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,13 +57,7 @@ std::string Json(const std::string& s) {
 
 std::string RunCommand(const std::string& command) {
     std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int rc = pclose(p);
+    int rc = RunShellCommand(command, &out);
     return rc == 0 ? out : "exit " + std::to_string(rc) + ": " + out;
 }
 

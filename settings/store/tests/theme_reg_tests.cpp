@@ -6,6 +6,7 @@
 #include "theme_reg.h"
 
 #include "file/crt_file.h"
+#include "test_files.h"
 
 namespace {
 
@@ -61,14 +62,8 @@ TEST_F(ThemeRegTest, TheSaveWritesTheFixtureByteForByteAndReadsItBack) {
     ExpectSame(ReadBack(), Fixture());
     // The export's checker reads the same lines.
     std::string cmd = "/usr/bin/python3 " STORE_CHECK_SCRIPT " '" + Install() + "theme.reg'";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
     std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    EXPECT_EQ(pclose(p), 0) << out;
+    EXPECT_EQ(RunShellCommand(cmd, &out), 0) << out;
     EXPECT_NE(out.find("[\"CurtainAlpha\", \"hex:20\"]"), std::string::npos) << out;
     EXPECT_NE(out.find(R"(["ClockPath", "\"clock\\\""])"), std::string::npos) << out;
 }

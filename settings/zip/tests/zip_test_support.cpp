@@ -1,5 +1,7 @@
 #include "zip_test_support.h"
 
+#include "test_files.h"
+
 #include "text/utf.h"
 #include "time/calendar.h"
 
@@ -64,16 +66,7 @@ void ZipTest::SetWriteTime(const std::string& rel, int64_t seconds) const {
 }
 
 int RunCommand(const std::string& command, std::string* output) {
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-        text.append(buffer, n);
-    int status = pclose(p);
-    if (output) *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunShellCommand(command + " 2>&1", output);
 }
 
 FILETIME FileTimeOf(int64_t unixSeconds) {
