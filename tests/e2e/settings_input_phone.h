@@ -102,17 +102,10 @@ struct SettingsInput {
     }
     // The pen held ms phone milliseconds: the clock moves once the program has the press.
     bool Hold(int x, int y, int ms = 150) {
-        const int before = SettingsPenDowns(p);
-        int status = -1;
-        std::thread pen([&] {
-            status = TestPhoneCtl(
-                p, {"touch", std::to_string(x), std::to_string(y), std::to_string(ms)});
-        });
-        bool pressed = WaitFor([&] { return SettingsPenDowns(p) > before; }, 20000);
-        bool advanced = Ctl({"clock", "advance", std::to_string(ms)});
-        pen.join();
+        int status = 0;
+        bool held = SettingsHold(p, x, y, ms, &status);
         if (status != 0) ShowWindows();
-        return pressed && advanced && status == 0;
+        return held;
     }
     // Which windows stood where when a touch or drag failed (none in front, say).
     void ShowWindows() {

@@ -203,18 +203,7 @@ struct PagesPhone {
                AdvanceUntil([&] { return LogHasPrefix(p, "SetAllTimer"); }) && Settle();
     }
     // The pen held ms phone milliseconds: the clock moves once the program has the press.
-    bool Hold(int x, int y, int ms = 150) {
-        const int before = SettingsPenDowns(p);
-        int status = -1;
-        std::thread pen([&] {
-            status = TestPhoneCtl(
-                p, {"touch", std::to_string(x), std::to_string(y), std::to_string(ms)});
-        });
-        const bool pressed = WaitFor([&] { return SettingsPenDowns(p) > before; }, 20000);
-        const bool advanced = Ctl({"clock", "advance", std::to_string(ms)});
-        pen.join();
-        return pressed && advanced && status == 0;
-    }
+    bool Hold(int x, int y, int ms = 150) { return SettingsHold(p, x, y, ms); }
     bool Hold(SettingsPlaces::Point at, int ms = 150) { return at.ok() && Hold(at.x, at.y, ms); }
     // The middle of the first row of a kind on its page (the page at its top).
     SettingsPlaces::Point RowOfKind(int kind) const { return places.Box(places.Kind(kind), "row"); }

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -45,6 +46,22 @@ template <typename Cond> bool AdvanceClockUntil(TestPhone& p, Cond cond, int ms 
             return cond() || (TestPhoneCtl(p, {"clock", "advance", "50"}) == 0 && false);
         },
         ms);
+}
+
+// The pen held ms phone milliseconds at (x, y): the clock moves once the program has the
+// press. The touch's exit status goes to *touch_status when asked for.
+inline bool SettingsHold(TestPhone& p, int x, int y, int ms, int* touch_status = nullptr) {
+    const int before = SettingsPenDowns(p);
+    int status = -1;
+    std::thread pen([&] {
+        status =
+            TestPhoneCtl(p, {"touch", std::to_string(x), std::to_string(y), std::to_string(ms)});
+    });
+    const bool pressed = WaitFor([&] { return SettingsPenDowns(p) > before; }, 20000);
+    const bool advanced = TestPhoneCtl(p, {"clock", "advance", std::to_string(ms)}) == 0;
+    pen.join();
+    if (touch_status) *touch_status = status;
+    return pressed && advanced && status == 0;
 }
 
 // A phone with the suite, the settings key preset (no first-run notices) and Corvel2
